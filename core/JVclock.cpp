@@ -1,0 +1,24 @@
+#include "JVclock.h"
+
+namespace {
+QDateTime &pinned()
+{
+    static QDateTime value;
+    return value;
+}
+} // namespace
+
+QDateTime JVclock::now()
+{
+    return pinned().isValid() ? pinned() : QDateTime::currentDateTime();
+}
+
+QDate JVclock::today()
+{
+    return now().date();
+}
+
+void JVclock::setNow(const QDateTime &fixed)
+{
+    pinned() = fixed;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The one road by which the program opens message boxes and dialogs. In normal operation each call
+// runs the real modal window; a test switches on scripted mode, queues answers and reads back what
+// was asked for, so that no test ever blocks on a window.
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+class JVdialogs
+{
+public:
+    enum Kind {
+        MessageBox,
+        FatalError,
+        InputText,
+        InputItem,
+        InputInt,
+        OpenFile,
+        OpenFiles,
+        SaveFile,
+        Directory,
+        Color,
+        Font,
+        Dialog
+    };
+
+    // One request as the program made it.
+    struct Request {
+        Kind kind = MessageBox;
+        QString title;
+        QString text;
+        QStringList buttons; // button labels, items of a choice, or filters
+        int icon = 0;        // QMessageBox::Icon for message boxes
+        QString className;   // the dialog's class for Dialog requests
+    };
+
+    // Message box with standard buttons; returns the button pressed.
+    static QMessageBox::StandardButton
+    message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    static QMessageBox::StandardButton information(QWidget *parent, const QString &title,
+                                                   const QString &text);
+    static QMessageBox::StandardButton warning(QWidget *parent, const QString &title,
+                                               const QString &text);
+    static QMessageBox::StandardButton critical(QWidget *parent, const QString &title,
+                                                const QString &text);
+    static QMessageBox::StandardButton
+    question(QWidget *parent, const QString &title, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // Message box with buttons of our own texts; returns the index of the button pressed, or
+    // escapeButton when the box was closed otherwise (-1 when there is none).
+    static int choice(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                      const QString &text, const QStringList &buttonTexts, int defaultButton = 0,
+                      int escapeButton = -1);
+
+    // The program-ending box: shows the message and quits the event loop once it is closed.
+    static void fatal(const QString &title, const QString &text, const QString &buttonText);
+
+    static QString getText(QWidget *parent, const QString &title, const QString &label,
+                           const QString &text = QString(), bool *ok = nullptr,
+                           bool password = false);
+    static QString getItem(QWidget *parent, const QString &title, const QString &label,
+                           const QStringList &items, int current = 0, bool *ok = nullptr);
+    static int getInt(QWidget *parent, const QString &title, const QString &label, int value,
+                      int minValue, int maxValue, bool *ok = nullptr);
+    static QString getOpenFileName(QWidget *parent, const QString &caption,
+                                   const QString &dir = QString(),
+                                   const QString &filter = QString());
+    static QStringList getOpenFileNames(QWidget *parent, const QString &caption,
+                                        const QString &dir = QString(),
+                                        const QString &filter = QString());
+    static QString getSaveFileName(QWidget *parent, const QString &caption,
+                                   const QString &dir = QString(),
+                                   const QString &filter = QString());
+    static QString getExistingDirectory(QWidget *parent, const QString &caption,
+                                        const QString &dir = QString());
+    static QColor getColor(const QColor &initial, QWidget *parent, const QString &title);
+    static QFont getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title);
+
+    // Runs a dialog of ours modally (QDialog::exec) and returns its result.
+    static int exec(QDialog *dialog);
+
+    // ---- scripted mode, for tests ----
+    // A handler sees each request (and, for exec, the dialog itself) and returns the answer:
+    // a StandardButton / button index (int), a text, a string list, a colour, a font, or an
+    // invalid QVariant for "cancelled". Without a handler queued answers are used in order;
+    // with nothing queued the answer is the default button, or "cancelled".
+    using Handler = std::function<QVariant(const Request &, QDialog *)>;
+
+    static void setScripted(bool on);
+    static bool isScripted();
+    static void queueAnswer(const QVariant &answer);
+    static void setHandler(Handler handler);
+    static QList<Request> requests();
+    static Request lastRequest();
+    static void clear();
+
+    // True once fatal() was called (scripted mode records instead of quitting).
+    static bool fatalRaised();
+    static void resetFatal();
+
+private:
+    static QVariant scriptedAnswer(const Request &request, QDialog *dialog, bool *answered);
+};

@@ -1,0 +1,82 @@
+#include "JVlauncher.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+
+namespace {
+struct LauncherState {
+    bool recording = false;
+    bool result = true;
+    QList<JVlauncher::Started> started;
+    QList<QUrl> urls;
+    int restarts = 0;
+};
+
+LauncherState &state()
+{
+    static LauncherState s;
+    return s;
+}
+} // namespace
+
+bool JVlauncher::startDetached(const QString &program, const QStringList &arguments,
+                               const QString &workingDirectory)
+{
+    LauncherState &s = state();
+    if (s.recording) {
+        s.started << Started{program, arguments, workingDirectory};
+        return s.result;
+    }
+    return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
+bool JVlauncher::restartProgram(const QStringList &arguments)
+{
+    LauncherState &s = state();
+    if (s.recording) {
+        ++s.restarts;
+        s.started << Started{QCoreApplication::applicationFilePath(), arguments, QString()};
+        return s.result;
+    }
+    // The start-up changes the working directory, so argv[0] may no longer resolve.
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+}
+
+bool JVlauncher::openUrl(const QUrl &url)
+{
+    LauncherState &s = state();
+    if (s.recording) {
+        s.urls << url;
+        return s.result;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+void JVlauncher::setRecording(bool on, bool result)
+{
+    state().recording = on;
+    state().result = result;
+}
+
+QList<JVlauncher::Started> JVlauncher::started()
+{
+    return state().started;
+}
+
+QList<QUrl> JVlauncher::openedUrls()
+{
+    return state().urls;
+}
+
+int JVlauncher::restartCount()
+{
+    return state().restarts;
+}
+
+void JVlauncher::clear()
+{
+    state().started.clear();
+    state().urls.clear();
+    state().restarts = 0;
+}

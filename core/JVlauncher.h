@@ -1,0 +1,33 @@
+#pragma once
+// The one road to the world outside the program: starting programs, restarting ourselves and
+// opening URLs with the default application. Tests replace the whole road with a recorder.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+class JVlauncher
+{
+public:
+    struct Started {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+    };
+
+    // Starts a detached process from a program and an argument list (never through a shell).
+    static bool startDetached(const QString &program, const QStringList &arguments,
+                              const QString &workingDirectory = QString());
+    // Starts a new copy of this program with the given arguments.
+    static bool restartProgram(const QStringList &arguments);
+    static bool openUrl(const QUrl &url);
+
+    // ---- tests ----
+    // While recording, nothing is started; every request is kept and answered with `result`.
+    static void setRecording(bool on, bool result = true);
+    static QList<Started> started();
+    static QList<QUrl> openedUrls();
+    static int restartCount();
+    static void clear();
+};

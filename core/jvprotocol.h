@@ -1,0 +1,109 @@
+#pragma once
+// The screen protocol's fixed vocabulary: command tags, action codes, the marker text, caption
+// colours, and the field accessors every handler reads through.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+// Ordered: the index of a tag is the command number that selects its handler.
+inline const QStringList commandTags = {
+    QStringLiteral("<OPERATE>"),  QStringLiteral("<FORM>"),    QStringLiteral("<LV>"),
+    QStringLiteral("<TF>"),       QStringLiteral("<LOOKUP>"),  QStringLiteral("<DBFIND>"),
+    QStringLiteral("<MENU>"),     QStringLiteral("<MEMO>"),    QStringLiteral("<LBAR>"),
+    QStringLiteral("<SBAR>"),     QStringLiteral("<GEDIT>"),   QStringLiteral("<FILEPIK>"),
+    QStringLiteral("<FILEMOVE>"), QStringLiteral("<FILEVIEW>"), QStringLiteral("<PBAR>"),
+    QStringLiteral("<SQUERY>"),   QStringLiteral("<BROWSE>"),  QStringLiteral("<FILEDIR>"),
+    QStringLiteral("<SYS>"),      QStringLiteral("<JVSERVER>"), QStringLiteral("<UPGRADE>"),
+    QStringLiteral("<REDIRECT>")};
+
+enum CommandNumber {
+    CMD_OPERATE = 0,
+    CMD_FORM,
+    CMD_LV,
+    CMD_TF,
+    CMD_LOOKUP,
+    CMD_DBFIND,
+    CMD_MENU,
+    CMD_MEMO,
+    CMD_LBAR,
+    CMD_SBAR,
+    CMD_GEDIT,
+    CMD_FILEPIK,
+    CMD_FILEMOVE,
+    CMD_FILEVIEW,
+    CMD_PBAR,
+    CMD_SQUERY,
+    CMD_BROWSE,
+    CMD_FILEDIR,
+    CMD_SYS,
+    CMD_JVSERVER,
+    CMD_UPGRADE,
+    CMD_REDIRECT,
+    CMD_COUNT
+};
+
+// Every tag begins with this character; the dispatcher compares a line's first character with it.
+inline const QString TAG_START = QStringLiteral("<");
+
+// "<FORM>" -> "</FORM>": "/" after the first character. Both directions use the same rule.
+inline QString closingTag(const QString &tag)
+{
+    QString closing = tag;
+    closing.insert(1, QLatin1Char('/'));
+    return closing;
+}
+
+// Action codes: decimal numbers held as text naming the key or event that ended an input.
+inline const QString AK_ENTER = QStringLiteral("13");
+inline const QString AK_NOCHANGE = QStringLiteral("000");
+inline const QString AK_QUIT = QStringLiteral("417");
+inline const QString AK_F1 = QStringLiteral("501");
+inline const QString AK_F2 = QStringLiteral("502");
+inline const QString AK_F3 = QStringLiteral("503");
+inline const QString AK_F4 = QStringLiteral("504");
+inline const QString AK_F5 = QStringLiteral("505");
+inline const QString AK_F6 = QStringLiteral("506");
+inline const QString AK_F7 = QStringLiteral("507");
+inline const QString AK_F8 = QStringLiteral("508");
+inline const QString AK_F9 = QStringLiteral("509");
+inline const QString AK_F10 = QStringLiteral("510");
+inline const QString AK_F11 = QStringLiteral("511");
+inline const QString AK_F12 = QStringLiteral("512");
+inline const QString AK_LV_SELECT = QStringLiteral("560");
+inline const QString AK_LV_CHANGED = QStringLiteral("561");
+inline const QString AK_UP = QStringLiteral("603");
+inline const QString AK_DOWN = QStringLiteral("604");
+inline const QString AK_RIGHT = QStringLiteral("605");
+inline const QString AK_LEFT = QStringLiteral("606");
+inline const QString AK_DELETE = QStringLiteral("666");
+inline const QString AK_ESCAPE = QStringLiteral("888");
+inline const QString AK_SPACER = QStringLiteral("900");
+inline const QString AK_SPACE = QStringLiteral("901");
+inline const QString AK_LV_ACTIVATE = QStringLiteral("902");
+inline const QString AK_LV_HEADER = QStringLiteral("903");
+inline const QString AK_BACKTAB = QStringLiteral("997");
+inline const QString AK_TAB = QStringLiteral("998");
+inline const QString AK_END = QStringLiteral("999");
+
+// A text given to an entry field may carry this marker.
+inline const QString NLMODEON = QStringLiteral("^NLMODEON^");
+
+inline const QColor COLOR_CAPTION(75, 100, 255);
+inline const QColor COLOR_FORM_CAPTION(0, 84, 166);
+inline const QColor COLOR_CAPTION_TEXT(255, 255, 255);
+inline const QColor COLOR_TRIGGER(235, 235, 235);
+inline const QColor COLOR_TRIGGER_TEXT(0, 0, 0);
+
+// Size of the key-code table: codes 0..999.
+constexpr int KEYMAP_SIZE = 1000;
+extern int keyMap[KEYMAP_SIZE];
+
+// The one conversion of server numbers: a text that is no decimal number reads as 0.
+int numberFrom(const QString &text);
+
+// Data field k of a command line: the blank " " when it is missing or is the closing tag.
+QString field(const QStringList &args, int k);
+
+// numberFrom(field(args, k)).
+int fieldNumber(const QStringList &args, int k);

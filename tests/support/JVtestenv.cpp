@@ -1,0 +1,74 @@
+#include "JVtestenv.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVlauncher.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace JVtest {
+
+namespace {
+QTemporaryDir *root = nullptr;
+
+void setPath(const char *variable, const QString &path)
+{
+    QDir().mkpath(path);
+    qputenv(variable, QFile::encodeName(path));
+}
+} // namespace
+
+void prepareEnvironment()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/jvtest-XXXXXX"));
+    root = &dir;
+    const QString base = dir.path();
+    setPath("HOME", base + QStringLiteral("/home"));
+    setPath("XDG_CONFIG_HOME", base + QStringLiteral("/config"));
+    setPath("XDG_DATA_HOME", base + QStringLiteral("/data"));
+    setPath("XDG_CACHE_HOME", base + QStringLiteral("/cache"));
+    const QString runtime = base + QStringLiteral("/runtime");
+    setPath("XDG_RUNTIME_DIR", runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString work = base + QStringLiteral("/work");
+    QDir().mkpath(work);
+    QDir::setCurrent(work);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void prepareApplication()
+{
+    JVdialogs::setScripted(true);
+    JVlauncher::setRecording(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("JolvaneLLC"));
+    QCoreApplication::setApplicationName(QStringLiteral("Jolvane"));
+}
+
+QString rootDir()
+{
+    return root ? root->path() : QString();
+}
+
+QString sourceDir()
+{
+    return QStringLiteral(JV_SOURCE_DIR);
+}
+
+QString buildDir()
+{
+    return QStringLiteral(JV_BUILD_DIR);
+}
+
+QString certDir()
+{
+    return QStringLiteral(JV_BUILD_DIR) + QStringLiteral("/certs");
+}
+
+void resetSeams()
+{
+    JVdialogs::clear();
+    JVlauncher::clear();
+}
+
+} // namespace JVtest

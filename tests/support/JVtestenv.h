@@ -1,0 +1,36 @@
+#pragma once
+// Every test process runs in a private world: its own HOME, XDG folders and working directory,
+// the offscreen platform, scripted dialogs and a recording launcher.
+
+#include <QApplication>
+#include <QString>
+#include <QtTest>
+
+namespace JVtest {
+
+// Before the application object: private folders and environment.
+void prepareEnvironment();
+// After the application object: scripted boxes, recorded launches, identity.
+void prepareApplication();
+
+// The private root folder of this test process.
+QString rootDir();
+QString sourceDir();
+QString buildDir();
+// Where the build put the test certificates (CA, server, and the bad ones).
+QString certDir();
+
+// Empties the scripted dialog and launcher records.
+void resetSeams();
+
+} // namespace JVtest
+
+#define JV_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        JVtest::prepareEnvironment();                                                              \
+        QApplication app(argc, argv);                                                              \
+        JVtest::prepareApplication();                                                              \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test (and the bounded fuzz run).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/tools/install-packages.sh"
+jobs=$(nproc)
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j "$jobs"
+cd "$top/build"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
+if [ -f "$top/tests/fuzz/CMakeLists.txt" ]; then
+    bash "$top/tests/fuzz/run-fuzz.sh"
+fi
