@@ -10,7 +10,8 @@
 #include <QQueue>
 
 namespace {
-struct ScriptState {
+struct ScriptState
+{
     bool scripted = false;
     bool fatalRaised = false;
     QQueue<QVariant> answers;
@@ -70,16 +71,16 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
 {
     if (state().scripted) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(
-            makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon), nullptr,
-            &answered);
+        const QVariant a =
+            scriptedAnswer(makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon),
+                           nullptr, &answered);
         if (answered && a.isValid())
             return QMessageBox::StandardButton(a.toInt());
         if (defaultButton != QMessageBox::NoButton)
             return defaultButton;
         // Like a box closed by Escape: the escape-like button, or the first one.
-        for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No,
-                                              QMessageBox::Ok, QMessageBox::Close}) {
+        for (QMessageBox::StandardButton b :
+             {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok, QMessageBox::Close}) {
             if (buttons & b)
                 return b;
         }
@@ -123,9 +124,8 @@ int JVdialogs::choice(QWidget *parent, QMessageBox::Icon icon, const QString &ti
 {
     if (state().scripted) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(MessageBox, title, text, buttonTexts, icon), nullptr,
-                           &answered);
+        const QVariant a = scriptedAnswer(makeRequest(MessageBox, title, text, buttonTexts, icon),
+                                          nullptr, &answered);
         if (answered && a.isValid())
             return a.toInt();
         return defaultButton;
@@ -213,8 +213,8 @@ QString JVdialogs::getOpenFileName(QWidget *parent, const QString &caption, cons
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QStringList JVdialogs::getOpenFileNames(QWidget *parent, const QString &caption,
-                                        const QString &dir, const QString &filter)
+QStringList JVdialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                        const QString &filter)
 {
     if (state().scripted) {
         bool answered = false;
@@ -237,13 +237,11 @@ QString JVdialogs::getSaveFileName(QWidget *parent, const QString &caption, cons
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
-QString JVdialogs::getExistingDirectory(QWidget *parent, const QString &caption,
-                                        const QString &dir)
+QString JVdialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
     if (state().scripted) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(Directory, caption, dir), nullptr, &answered);
+        const QVariant a = scriptedAnswer(makeRequest(Directory, caption, dir), nullptr, &answered);
         return answered && a.isValid() ? a.toString() : QString();
     }
     return QFileDialog::getExistingDirectory(parent, caption, dir);
@@ -253,8 +251,8 @@ QColor JVdialogs::getColor(const QColor &initial, QWidget *parent, const QString
 {
     if (state().scripted) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(Color, title, initial.name()), nullptr,
-                                          &answered);
+        const QVariant a =
+            scriptedAnswer(makeRequest(Color, title, initial.name()), nullptr, &answered);
         return answered && a.isValid() ? a.value<QColor>() : QColor();
     }
     return QColorDialog::getColor(initial, parent, title);

@@ -34,7 +34,8 @@ public:
     };
 
     // One request as the program made it.
-    struct Request {
+    struct Request
+    {
         Kind kind = MessageBox;
         QString title;
         QString text;

@@ -32,8 +32,7 @@ bool windowsThemed = false;
 
 // Carried from a moved-aside data directory into the fresh one, so an upgrade loses no settings.
 const QStringList carriedFiles = {QStringLiteral("sessionsettings.dat"),
-                                  QStringLiteral("jvservers.dat"),
-                                  QStringLiteral("themesV2.dat")};
+                                  QStringLiteral("jvservers.dat"), QStringLiteral("themesV2.dat")};
 
 // A version text from the data directory ends up in a directory name: it must stay one name.
 bool isSafeVersionSuffix(const QString &text)
@@ -56,6 +55,17 @@ bool writeVersionFile(const QString &path)
 }
 } // namespace
 
+static void registerEmbeddedImages()
+{
+    Q_INIT_RESOURCE(images);
+}
+
+void JVglobals::initResources()
+{
+    static const bool registered = (registerEmbeddedImages(), true);
+    Q_UNUSED(registered);
+}
+
 JVglobals::JVglobals()
 {
     runStartup(QCoreApplication::applicationDirPath(), dataDirectory());
@@ -63,8 +73,10 @@ JVglobals::JVglobals()
 
 QString JVglobals::clientVersion()
 {
-    return QStringLiteral("%1.%2.%3").arg(JV_VERSION_MAJOR).arg(JV_VERSION_MINOR).arg(
-        JV_VERSION_PATCH);
+    return QStringLiteral("%1.%2.%3")
+        .arg(JV_VERSION_MAJOR)
+        .arg(JV_VERSION_MINOR)
+        .arg(JV_VERSION_PATCH);
 }
 
 QString JVglobals::dataDirectory()
@@ -89,6 +101,7 @@ bool JVglobals::isNewerVersion(const QString &build, const QString &lastUsed)
 
 void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir)
 {
+    initResources();
     const QStringList arguments = QCoreApplication::arguments();
     clientName = (arguments.isEmpty() ? QString() : QFileInfo(arguments.at(0)).baseName()) +
                  QStringLiteral("V5");
@@ -226,13 +239,13 @@ QString JVglobals::unescapeText(const QString &text)
 {
     QString out = shortenEntities(text);
     // The order matters: "&" comes after "<", ">", "|" and "=" but before the rest.
-    static const struct {
+    static const struct
+    {
         const char *reference;
         char character;
-    } table[] = {{"&#xD;", '\r'}, {"&#xA;", '\n'}, {"&#126;", '~'}, {"&#60;", '<'},
-                 {"&#62;", '>'},  {"&#124;", '|'}, {"&#61;", '='},  {"&#38;", '&'},
-                 {"&#39;", '\''}, {"&#34;", '"'},  {"&#94;", '^'},  {"&#37;", '%'},
-                 {"&#64;", '@'},  {"&#92;", '\\'}};
+    } table[] = {{"&#xD;", '\r'}, {"&#xA;", '\n'}, {"&#126;", '~'}, {"&#60;", '<'},  {"&#62;", '>'},
+                 {"&#124;", '|'}, {"&#61;", '='},  {"&#38;", '&'},  {"&#39;", '\''}, {"&#34;", '"'},
+                 {"&#94;", '^'},  {"&#37;", '%'},  {"&#64;", '@'},  {"&#92;", '\\'}};
     if (!out.contains(QLatin1String("&#")))
         return out;
     for (const auto &entry : table)
@@ -404,6 +417,7 @@ QPixmap JVglobals::iconFor(const QString &tag)
     static int iconHeight = -1;
 
     if (cache.isEmpty()) {
+        initResources();
         for (const auto &entry : table)
             cache.insert(entry.second, QPixmap(entry.second));
     }

@@ -40,6 +40,9 @@ public:
     // The whole start-up against explicit folders; the constructor passes the real ones.
     static void runStartup(const QString &applicationDir, const QString &dataDir);
 
+    // Registers the embedded pictures (the library is static, so nothing else pulls them in).
+    static void initResources();
+
     // "5.10.2": the client version the data directory and the login line carry.
     static QString clientVersion();
     static QString dataDirectory();

@@ -5,7 +5,8 @@
 #include <QProcess>
 
 namespace {
-struct LauncherState {
+struct LauncherState
+{
     bool recording = false;
     bool result = true;
     QList<JVlauncher::Started> started;

@@ -10,7 +10,8 @@
 class JVlauncher
 {
 public:
-    struct Started {
+    struct Started
+    {
         QString program;
         QStringList arguments;
         QString workingDirectory;

@@ -3,7 +3,10 @@
 // Placeholder: the connection lands with its own change.
 
 jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name, int m)
-    : QObject(parent), port(quint16(p)), host(h), mode(m)
+    : QObject(parent)
+    , port(quint16(p))
+    , host(h)
+    , mode(m)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

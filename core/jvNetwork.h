@@ -2,11 +2,11 @@
 // One TLS connection to the server: login, delivery of received text or bytes, framed answers
 // and keep-alive pings.
 
+#include <QAbstractSocket>
 #include <QList>
 #include <QObject>
 #include <QSslError>
 #include <QString>
-#include <QAbstractSocket>
 
 class QSslSocket;
 

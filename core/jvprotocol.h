@@ -8,12 +8,12 @@
 
 // Ordered: the index of a tag is the command number that selects its handler.
 inline const QStringList commandTags = {
-    QStringLiteral("<OPERATE>"),  QStringLiteral("<FORM>"),    QStringLiteral("<LV>"),
-    QStringLiteral("<TF>"),       QStringLiteral("<LOOKUP>"),  QStringLiteral("<DBFIND>"),
-    QStringLiteral("<MENU>"),     QStringLiteral("<MEMO>"),    QStringLiteral("<LBAR>"),
-    QStringLiteral("<SBAR>"),     QStringLiteral("<GEDIT>"),   QStringLiteral("<FILEPIK>"),
+    QStringLiteral("<OPERATE>"),  QStringLiteral("<FORM>"),     QStringLiteral("<LV>"),
+    QStringLiteral("<TF>"),       QStringLiteral("<LOOKUP>"),   QStringLiteral("<DBFIND>"),
+    QStringLiteral("<MENU>"),     QStringLiteral("<MEMO>"),     QStringLiteral("<LBAR>"),
+    QStringLiteral("<SBAR>"),     QStringLiteral("<GEDIT>"),    QStringLiteral("<FILEPIK>"),
     QStringLiteral("<FILEMOVE>"), QStringLiteral("<FILEVIEW>"), QStringLiteral("<PBAR>"),
-    QStringLiteral("<SQUERY>"),   QStringLiteral("<BROWSE>"),  QStringLiteral("<FILEDIR>"),
+    QStringLiteral("<SQUERY>"),   QStringLiteral("<BROWSE>"),   QStringLiteral("<FILEDIR>"),
     QStringLiteral("<SYS>"),      QStringLiteral("<JVSERVER>"), QStringLiteral("<UPGRADE>"),
     QStringLiteral("<REDIRECT>")};
 

@@ -1,6 +1,7 @@
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
+#include "core/JVglobals.h"
 #include "core/JVlauncher.h"
 
 #include <QDir>
@@ -39,6 +40,7 @@ void prepareEnvironment()
 
 void prepareApplication()
 {
+    JVglobals::initResources();
     JVdialogs::setScripted(true);
     JVlauncher::setRecording(true);
     QCoreApplication::setOrganizationName(QStringLiteral("JolvaneLLC"));

@@ -1,0 +1,189 @@
+#include "JVtestenv.h"
+
+#include "core/JVglobals.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+} // namespace
+
+// Each case builds an installation folder and a data directory under a fresh temporary folder
+// and restores the working directory afterwards.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir *tmp = nullptr;
+    QString appDir, dataDir, savedCwd;
+
+    void makeInstallation(bool withResources)
+    {
+        if (withResources) {
+            writeFile(appDir + QStringLiteral("/resources/jvbg.png"), "picture");
+            writeFile(appDir + QStringLiteral("/resources/sessionsettings.dat"), "defaults");
+            writeFile(appDir + QStringLiteral("/resources/language/French"), "Save|Enregistrer\n");
+        }
+        writeFile(appDir + QStringLiteral("/css/main.css"), "QWidget {}");
+    }
+
+private slots:
+    void init()
+    {
+        savedCwd = QDir::currentPath();
+        tmp = new QTemporaryDir;
+        appDir = tmp->path() + QStringLiteral("/app");
+        dataDir = tmp->path() + QStringLiteral("/data/JolvaneLLC/Jolvane");
+    }
+    void cleanup()
+    {
+        QDir::setCurrent(savedCwd);
+        delete tmp;
+    }
+
+    void firstUse();
+    void versionCheck_data();
+    void versionCheck();
+    void existingDirectoryWithoutVersionFile();
+    void installationWithoutResources();
+    void unsafeVersionTextIsNeverAPath_data();
+    void unsafeVersionTextIsNeverAPath();
+    void clientNameAndSessionFile();
+};
+
+void TestStartup::firstUse()
+{
+    makeInstallation(true);
+    JVglobals::runStartup(appDir, dataDir);
+    QCOMPARE(readFile(dataDir + QStringLiteral("/jvbg.png")), QByteArray("picture"));
+    QCOMPARE(readFile(dataDir + QStringLiteral("/language/French")),
+             QByteArray("Save|Enregistrer\n"));
+    QCOMPARE(readFile(dataDir + QStringLiteral("/css/main.css")), QByteArray("QWidget {}"));
+    QCOMPARE(readFile(dataDir + QStringLiteral("/version.txt")), QByteArray("5.10.2\n"));
+    QCOMPARE(QDir::currentPath(), QDir(dataDir).canonicalPath());
+    QCOMPARE(keyMap[417], int(Qt::AltModifier) + Qt::Key_Q);
+}
+
+void TestStartup::versionCheck_data()
+{
+    QTest::addColumn<QByteArray>("lastUsed");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("older patch") << QByteArray("5.9.4\n") << true;
+    QTest::newRow("older, not a number") << QByteArray("5.x.1\n") << true;
+    QTest::newRow("older major, CRLF") << QByteArray("4.99.99\r\n") << true;
+    QTest::newRow("same") << QByteArray("5.10.2\n") << false;
+    QTest::newRow("newer") << QByteArray("6.0.0\n") << false;
+    QTest::newRow("newer minor") << QByteArray("5.11.0\n") << false;
+    QTest::newRow("two parts") << QByteArray("5.10\n") << false;
+    QTest::newRow("four parts") << QByteArray("5.10.2.1\n") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+}
+
+void TestStartup::versionCheck()
+{
+    QFETCH(QByteArray, lastUsed);
+    QFETCH(bool, moved);
+    makeInstallation(true);
+    writeFile(dataDir + QStringLiteral("/version.txt"), lastUsed);
+    writeFile(dataDir + QStringLiteral("/sessionsettings.dat"), "user settings");
+    writeFile(dataDir + QStringLiteral("/jvservers.dat"), "user servers");
+    writeFile(dataDir + QStringLiteral("/themesV2.dat"), "user themes");
+    writeFile(dataDir + QStringLiteral("/notes.txt"), "stays behind");
+
+    JVglobals::runStartup(appDir, dataDir);
+
+    QString version = QString::fromLatin1(lastUsed);
+    version.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    const QString aside = dataDir + QStringLiteral("-") + version;
+    QCOMPARE(QDir(aside).exists(), moved);
+    if (moved) {
+        QCOMPARE(readFile(aside + QStringLiteral("/notes.txt")), QByteArray("stays behind"));
+        QCOMPARE(readFile(dataDir + QStringLiteral("/version.txt")), QByteArray("5.10.2\n"));
+        QCOMPARE(readFile(dataDir + QStringLiteral("/jvbg.png")), QByteArray("picture"));
+        QVERIFY(QDir(dataDir + QStringLiteral("/css")).exists());
+        QVERIFY(!QFile::exists(dataDir + QStringLiteral("/notes.txt")));
+        // The user's settings come along and win over the installation's defaults.
+        QCOMPARE(readFile(dataDir + QStringLiteral("/sessionsettings.dat")),
+                 QByteArray("user settings"));
+        QCOMPARE(readFile(dataDir + QStringLiteral("/jvservers.dat")), QByteArray("user servers"));
+        QCOMPARE(readFile(dataDir + QStringLiteral("/themesV2.dat")), QByteArray("user themes"));
+    } else {
+        QCOMPARE(readFile(dataDir + QStringLiteral("/version.txt")), lastUsed);
+        QCOMPARE(readFile(dataDir + QStringLiteral("/notes.txt")), QByteArray("stays behind"));
+        QVERIFY(!QFile::exists(dataDir + QStringLiteral("/jvbg.png")));
+        QVERIFY(!QDir(dataDir + QStringLiteral("/css")).exists());
+    }
+    QCOMPARE(QDir::currentPath(), QDir(dataDir).canonicalPath());
+}
+
+void TestStartup::existingDirectoryWithoutVersionFile()
+{
+    makeInstallation(true);
+    QDir().mkpath(dataDir);
+    JVglobals::runStartup(appDir, dataDir);
+    QCOMPARE(readFile(dataDir + QStringLiteral("/version.txt")), QByteArray("5.10.2\n"));
+    QVERIFY(!QFile::exists(dataDir + QStringLiteral("/jvbg.png")));
+}
+
+void TestStartup::installationWithoutResources()
+{
+    makeInstallation(false);
+    JVglobals::runStartup(appDir, dataDir);
+    // Nothing was copied, but the data directory exists and is the working directory.
+    QVERIFY(QDir(dataDir).exists());
+    QVERIFY(!QDir(dataDir + QStringLiteral("/css")).exists());
+    QVERIFY(!QFile::exists(dataDir + QStringLiteral("/version.txt")));
+    QCOMPARE(QDir::currentPath(), QDir(dataDir).canonicalPath());
+}
+
+void TestStartup::unsafeVersionTextIsNeverAPath_data()
+{
+    QTest::addColumn<QByteArray>("lastUsed");
+    QTest::newRow("slash") << QByteArray("1.0.0/x\n");
+    QTest::newRow("backslash") << QByteArray("1.0.0\\x\n");
+    QTest::newRow("control character") << QByteArray("1.0.0\x01\n");
+}
+
+void TestStartup::unsafeVersionTextIsNeverAPath()
+{
+    QFETCH(QByteArray, lastUsed);
+    makeInstallation(true);
+    // With the folder "<data>-1.0.0" present, "/x" would move the data directory into it.
+    QDir().mkpath(dataDir + QStringLiteral("-1.0.0"));
+    writeFile(dataDir + QStringLiteral("/version.txt"), lastUsed);
+    writeFile(dataDir + QStringLiteral("/notes.txt"), "mine");
+    JVglobals::runStartup(appDir, dataDir);
+    QCOMPARE(readFile(dataDir + QStringLiteral("/notes.txt")), QByteArray("mine"));
+    QCOMPARE(
+        QDir(dataDir + QStringLiteral("-1.0.0")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList());
+    QCOMPARE(QDir(QFileInfo(dataDir).path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
+             2);
+}
+
+void TestStartup::clientNameAndSessionFile()
+{
+    makeInstallation(true);
+    JVglobals::runStartup(appDir, dataDir);
+    QCOMPARE(clientName,
+             QFileInfo(QCoreApplication::arguments().at(0)).baseName() + QStringLiteral("V5"));
+    QCOMPARE(QDir::cleanPath(sessionFile.fileName()),
+             QDir::cleanPath(dataDir + QStringLiteral("/sessionsettings.dat")));
+    QVERIFY(QFileInfo(sessionFile.fileName()).isAbsolute());
+}
+
+JV_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"
