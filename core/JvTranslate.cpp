@@ -8,7 +8,10 @@ namespace {
 JvTranslate *current = nullptr;
 }
 
-JvTranslate::JvTranslate(const QString &lang) : language(lang) {}
+JvTranslate::JvTranslate(const QString &lang)
+    : language(lang)
+{
+}
 
 JvTranslate::~JvTranslate() = default;
 
@@ -17,10 +20,15 @@ QString JvTranslate::translate(const QString &text)
     return text;
 }
 
+QString JvTranslate::translateText(const QString &text)
+{
+    return current ? current->translate(text) : text;
+}
+
 QString JvTranslate::getAssetsDir() const
 {
     return language == QLatin1String("English") ? QString()
-                                                 : QStringLiteral("language/%1.d").arg(language);
+                                                : QStringLiteral("language/%1.d").arg(language);
 }
 
 JvTranslate *JVglobals::translator()

@@ -11,6 +11,8 @@ public:
     virtual ~JvTranslate();
 
     QString translate(const QString &text);
+    // Through the current translator; the text itself while there is none.
+    static QString translateText(const QString &text);
     QString getAssetsDir() const;
 
 private:
