@@ -9,18 +9,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
 
 void clearStore()
 {
@@ -28,6 +16,16 @@ void clearStore()
     settings.clear();
     settings.sync();
 }
+
+// userNameSave, multiServer, language, displayPingInfo, cssStylesheets, useThemes,
+// inactivityWarning, addEditServers.
+QVariantList switches(const SessionData &data)
+{
+    return {data.userNameSave,   data.multiServer, data.language,          data.displayPingInfo,
+            data.cssStylesheets, data.useThemes,   data.inactivityWarning, data.addEditServers};
+}
+const QVariantList defaultSwitches = {true,  false, QStringLiteral("English"), false, true, true,
+                                      false, true};
 
 bool hasRequest(const QString &title, const QString &textPart)
 {
@@ -145,7 +143,7 @@ private slots:
         QFile f(file);
         QVERIFY(data.Save(f));
 
-        const QByteArray bytes = readAll(file);
+        const QByteArray bytes = JVtest::readFile(file);
         QCOMPARE(bytes.size(), 1340);
         QCOMPARE(bytes.left(32), QByteArray(32, '\0'));
         QCOMPARE(bytes.mid(32, 13), QByteArray("host.example\0", 13));
@@ -198,7 +196,7 @@ private slots:
         image.setInt32At(SessionRecord::BoldOffset, bold);
         image.setInt32At(SessionRecord::ItalicOffset, italic);
         const QString file = path(QStringLiteral("font.dat"));
-        writeAll(file, image.bytes());
+        QVERIFY(JVtest::writeFile(file, image.bytes()));
 
         setFontsToProbe();
         SessionData data;
@@ -245,7 +243,7 @@ private slots:
         image[308] = 0x02;
         image[309] = 0x01;
         const QString file = path(QStringLiteral("cut.dat"));
-        writeAll(file, image.left(fileSize));
+        QVERIFY(JVtest::writeFile(file, image.left(fileSize)));
 
         SessionData data;
         data.setServerAddress(QStringLiteral("old-host-name"));
@@ -285,7 +283,7 @@ private slots:
         QVERIFY(QDir().mkpath(dataDir));
         SessionRecord image;
         image.setServerAddress(QStringLiteral("from-data-dir"));
-        writeAll(dataDir + QStringLiteral("/retry.dat"), image.bytes());
+        QVERIFY(JVtest::writeFile(dataDir + QStringLiteral("/retry.dat"), image.bytes()));
 
         // The working directory is elsewhere: only the retry finds the file.
         QVERIFY(!QFile::exists(QStringLiteral("retry.dat")));
@@ -300,7 +298,7 @@ private slots:
     {
         SessionRecord image;
         const QString file = path(QStringLiteral("switches.dat"));
-        writeAll(file, image.bytes());
+        QVERIFY(JVtest::writeFile(file, image.bytes()));
 
         ::displayPingInfo = true;
         ::inactivityWarning = true;
@@ -308,14 +306,7 @@ private slots:
         data.addEditServers = false;
         QFile f(file);
         data.Restore(f);
-        QCOMPARE(data.userNameSave, true);
-        QCOMPARE(data.multiServer, false);
-        QCOMPARE(data.language, QStringLiteral("English"));
-        QCOMPARE(data.displayPingInfo, false);
-        QCOMPARE(data.cssStylesheets, true);
-        QCOMPARE(data.useThemes, true);
-        QCOMPARE(data.inactivityWarning, false);
-        QCOMPARE(data.addEditServers, true);
+        QCOMPARE(switches(data), defaultSwitches);
         QCOMPARE(::displayPingInfo, false);
         QCOMPARE(::inactivityWarning, false);
 
@@ -368,7 +359,7 @@ private slots:
         SessionRecord image;
         image.setServerAddress(QStringLiteral("h"));
         const QString file = path(QStringLiteral("load.dat"));
-        writeAll(file, image.bytes());
+        QVERIFY(JVtest::writeFile(file, image.bytes()));
 
         ::inactivityWarning = false;
         const QFont before = normalFont;
@@ -400,7 +391,7 @@ private slots:
         QByteArray image(1340, '\0');
         image.replace(96, 12, QByteArray("bob\0secret12", 12));
         const QString file = path(QStringLiteral("user.dat"));
-        writeAll(file, image);
+        QVERIFY(JVtest::writeFile(file, image));
 
         SessionData data;
         QFile f(file);
@@ -410,14 +401,14 @@ private slots:
         } else {
             QCOMPARE(field, QByteArray(32, '\0'));
         }
-        QCOMPARE(readAll(file), image);
+        QCOMPARE(JVtest::readFile(file), image);
     }
 
     void saveFailureIsReported()
     {
         // A regular file where a folder should be: no write can succeed, even for root.
         const QString blocker = path(QStringLiteral("blocker"));
-        writeAll(blocker, "x");
+        QVERIFY(JVtest::writeFile(blocker, "x"));
         SessionData data;
         data.setServerAddress(QStringLiteral("lost?"));
         data.language = QStringLiteral("English");
@@ -435,11 +426,11 @@ private slots:
         const QString file = path(QStringLiteral("store.dat"));
         SessionRecord image;
         image.setServerAddress(QStringLiteral("old"));
-        writeAll(file, image.bytes());
+        QVERIFY(JVtest::writeFile(file, image.bytes()));
 
         // Point the store below a regular file so that it cannot be written.
         const QString blocker = path(QStringLiteral("store-blocker"));
-        writeAll(blocker, "x");
+        QVERIFY(JVtest::writeFile(blocker, "x"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker);
         SessionData data;
         data.setServerAddress(QStringLiteral("new"));
@@ -458,7 +449,8 @@ private slots:
     void firstStartUsesTheInstalledDefault()
     {
         const QString installed = JVtest::buildDir() + QStringLiteral("/resources");
-        const QByteArray shipped = readAll(installed + QStringLiteral("/sessionsettings.dat"));
+        const QByteArray shipped =
+            JVtest::readFile(installed + QStringLiteral("/sessionsettings.dat"));
         QCOMPARE(shipped.size(), 1340);
         QCOMPARE(shipped.mid(304, 4), QByteArray("\xe2\xe3\x80\x00", 4));
 
@@ -472,14 +464,7 @@ private slots:
         QCOMPARE(data.record.bytes(), shipped);
         QCOMPARE(data.record.serverAddress(), QString());
         QCOMPARE(data.record.serverPort(), quint16(0));
-        QCOMPARE(data.userNameSave, true);
-        QCOMPARE(data.multiServer, false);
-        QCOMPARE(data.language, QStringLiteral("English"));
-        QCOMPARE(data.displayPingInfo, false);
-        QCOMPARE(data.cssStylesheets, true);
-        QCOMPARE(data.useThemes, true);
-        QCOMPARE(data.inactivityWarning, false);
-        QCOMPARE(data.addEditServers, true);
+        QCOMPARE(switches(data), defaultSwitches);
         QCOMPARE(normalFont.weight(), 50);
         QDir::setCurrent(dir.path());
     }

@@ -37,19 +37,6 @@ const QColor fileBase(20, 21, 22);
 const QColor fileText(30, 31, 32);
 const QColor fileFg(40, 41, 42);
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-
 bool isPaletteTheme(const JVtheme *theme)
 {
     const QPalette p = QApplication::palette();
@@ -125,7 +112,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(countRequests(JVdialogs::MessageBox), 0);
 
-        const QByteArray file = readAll(ThemeDialog::themeFilePath());
+        const QByteArray file = JVtest::readFile(ThemeDialog::themeFilePath());
         QCOMPARE(file.size(), 44000);
         QCOMPARE(file.mid(5 * 44, 44), encodeRecord(Qt::red, base5, text5, fg5));
         const JVtheme *t9 = themeTable[9];
@@ -168,7 +155,7 @@ private slots:
             file[damagedRecord * 44 + 22] = 9; // the text colour's spec byte
         if (damage == 2)
             file.replace(damagedRecord * 44, 44, QByteArray(44, '\0'));
-        writeAll(ThemeDialog::themeFilePath(), file.left(size));
+        QVERIFY(JVtest::writeFile(ThemeDialog::themeFilePath(), file.left(size)));
 
         JVglobals::restoreThemes();
         for (int n = 0; n < THEME_COUNT; ++n) {
@@ -321,7 +308,7 @@ private slots:
             emit combo->activated(5);
         }
         button(dialog, "saveButton")->click();
-        const QByteArray file = readAll(ThemeDialog::themeFilePath());
+        const QByteArray file = JVtest::readFile(ThemeDialog::themeFilePath());
         QCOMPARE(file.size(), 44000);
         const JVtheme *t = themeTable[0];
         const QByteArray record = encodeRecord(t->background, t->base, t->text, t->foreground);
@@ -355,7 +342,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(themeTable[5]->background, QColor(Qt::red));
-        QCOMPARE(readAll(path).size(), 44000);
+        QCOMPARE(JVtest::readFile(path).size(), 44000);
     }
 
     void cancelDiscardsTheEdits()

@@ -5,21 +5,6 @@
 
 #include <QTemporaryDir>
 
-namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-}
-} // namespace
-
 class TestTranslator : public QObject
 {
     Q_OBJECT
@@ -120,37 +105,37 @@ private slots:
         QFETCH(QByteArray, appended);
 
         freshWorkDir();
-        writeAll(QStringLiteral("language/French"), file);
+        QVERIFY(JVtest::writeFile(QStringLiteral("language/French"), file));
         JvTranslate translator(QStringLiteral("French"));
         QCOMPARE(translator.translate(text), shown);
-        QCOMPARE(readAll(QStringLiteral("language/French")), file + appended);
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")), file + appended);
         // Learned once per run: a second meeting appends nothing more.
         QCOMPARE(translator.translate(text), shown);
-        QCOMPARE(readAll(QStringLiteral("language/French")), file + appended);
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")), file + appended);
     }
 
     void learnedEntriesSurviveTheNextRun()
     {
         freshWorkDir();
-        writeAll(QStringLiteral("language/French"), "Save|Enregistrer");
+        QVERIFY(JVtest::writeFile(QStringLiteral("language/French"), "Save|Enregistrer"));
         {
             JvTranslate first(QStringLiteral("French"));
             first.translate(QStringLiteral("Quit"));
             first.translate(QStringLiteral("Open (4)"));
         }
-        QCOMPARE(readAll(QStringLiteral("language/French")),
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")),
                  QByteArray("Save|Enregistrer\nQuit|Quit\n\nOpen|Open\n"));
         // A translator edits a learned line; the next run uses it and appends nothing.
         QFile f(QStringLiteral("language/French"));
         QVERIFY(f.open(QIODevice::Append));
         f.write("Quit|Quitter\n");
         f.close();
-        const QByteArray before = readAll(QStringLiteral("language/French"));
+        const QByteArray before = JVtest::readFile(QStringLiteral("language/French"));
         JvTranslate second(QStringLiteral("French"));
         QCOMPARE(second.translate(QStringLiteral("Quit ")), QStringLiteral("Quitter "));
         QCOMPARE(second.translate(QStringLiteral("Open (5)")), QStringLiteral("Open (5)"));
         QCOMPARE(second.translate(QStringLiteral("Save")), QStringLiteral("Enregistrer"));
-        QCOMPARE(readAll(QStringLiteral("language/French")), before);
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")), before);
     }
 
     void englishPassesEverythingThrough()
@@ -161,7 +146,7 @@ private slots:
         for (const QString &text : {QStringLiteral("Quit"), QStringLiteral(" Total (3)"),
                                     QStringLiteral("a|b"), QString()})
             QCOMPARE(translator.translate(text), text);
-        QCOMPARE(readAll(QStringLiteral("language/English")), QByteArray());
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/English")), QByteArray());
         QCOMPARE(translator.getAssetsDir(), QString());
     }
 
@@ -172,7 +157,8 @@ private slots:
         QVERIFY(QFileInfo(QStringLiteral("language")).isDir());
         QVERIFY(!QFile::exists(QStringLiteral("language/French")));
         QCOMPARE(translator.translate(QStringLiteral("Connect")), QStringLiteral("Connect"));
-        QCOMPARE(readAll(QStringLiteral("language/French")), QByteArray("\nConnect|Connect\n"));
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")),
+                 QByteArray("\nConnect|Connect\n"));
     }
 
     void unwritableFileStillTranslates()
@@ -213,7 +199,7 @@ private slots:
     void setLanguageReplacesTheTranslator()
     {
         freshWorkDir();
-        writeAll(QStringLiteral("language/Spanish"), "Connect|Conectar\n");
+        QVERIFY(JVtest::writeFile(QStringLiteral("language/Spanish"), "Connect|Conectar\n"));
         JVglobals::setLanguage(QStringLiteral("Spanish"));
         QVERIFY(JVglobals::translator() != nullptr);
         QCOMPARE(JVglobals::translator()->languageName(), QStringLiteral("Spanish"));
@@ -225,7 +211,8 @@ private slots:
 
     void shippedSpanishFileIsWellFormed()
     {
-        const QByteArray file = readAll(JVtest::sourceDir() + QStringLiteral("/language/Spanish"));
+        const QByteArray file =
+            JVtest::readFile(JVtest::sourceDir() + QStringLiteral("/language/Spanish"));
         QVERIFY(!file.isEmpty());
         for (const QByteArray &line : file.split('\n')) {
             if (line.isEmpty())
@@ -234,11 +221,11 @@ private slots:
             QVERIFY2(!line.endsWith('\r'), line.constData());
         }
         freshWorkDir();
-        writeAll(QStringLiteral("language/Spanish"), file);
+        QVERIFY(JVtest::writeFile(QStringLiteral("language/Spanish"), file));
         JvTranslate translator(QStringLiteral("Spanish"));
         QCOMPARE(translator.translate(QStringLiteral("Quit   ")), QStringLiteral("Salir   "));
         QCOMPARE(translator.translate(QStringLiteral(" Port: ")), QStringLiteral(" Puerto: "));
-        QCOMPARE(readAll(QStringLiteral("language/Spanish")), file);
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/Spanish")), file);
     }
 
     void assetPath_data()
