@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 namespace {
-// The file's colour encoding, written out by hand: spec byte, then alpha, red, green, blue and a
-// padding word, each big-endian and scaled by 257.
+// The file's colour encoding, written out by hand: the colour-kind byte, then alpha, red, green,
+// blue and a padding word, each big-endian and scaled by 257.
 QByteArray encodeRgb(const QColor &c)
 {
     QByteArray out(1, char(1));
@@ -127,7 +127,7 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("damagedRecord");
-        QTest::addColumn<int>("damage"); // 0: none, 1: unknown spec byte, 2: zeros
+        QTest::addColumn<int>("damage"); // 0: none, 1: unknown colour kind, 2: zeros
         QTest::addColumn<int>("wholeRecords");
 
         QTest::newRow("whole file") << 44000 << -1 << 0 << 1000;
@@ -152,7 +152,7 @@ private slots:
             file += encodeRecord(fileBg(n), fileBase, fileText, fileFg);
         file += QByteArray(10, '\x01');
         if (damage == 1)
-            file[damagedRecord * 44 + 22] = 9; // the text colour's spec byte
+            file[damagedRecord * 44 + 22] = 9; // the text colour's kind byte
         if (damage == 2)
             file.replace(damagedRecord * 44, 44, QByteArray(44, '\0'));
         QVERIFY(JVtest::writeFile(ThemeDialog::themeFilePath(), file.left(size)));
