@@ -3,27 +3,148 @@
 #include "JVglobals.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace {
 JvTranslate *current = nullptr;
+
+const QString english = QStringLiteral("English");
+
+// The language name becomes a file name below "language/": it must stay one plain name.
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
 }
+
+bool isTrailingDecoration(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')') || c.isDigit();
+}
+
+// A learned line is "core|core": a core with its own separator or line break would come back as
+// a different entry, or as several.
+bool isStorableCore(const QString &core)
+{
+    return !core.contains(QLatin1Char('|')) && !core.contains(QLatin1Char('\r')) &&
+           !core.contains(QLatin1Char('\n'));
+}
+} // namespace
 
 JvTranslate::JvTranslate(const QString &lang)
     : language(lang)
 {
+    if (!isPlainName(language))
+        qWarning("JvTranslate: language name \"%s\" is not a plain file name; no language file",
+                 qPrintable(language));
+    load();
+    if (!QDir(QStringLiteral("language")).exists())
+        QDir().mkdir(QStringLiteral("language"));
 }
 
 JvTranslate::~JvTranslate() = default;
 
-QString JvTranslate::translate(const QString &text)
+QString JvTranslate::languageFile() const
 {
-    return text;
+    return isPlainName(language) ? QStringLiteral("language/") + language : QString();
+}
+
+void JvTranslate::load()
+{
+    const QString path = languageFile();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.exists()) {
+        // On the very first start the folder is not there yet; the first learned entry creates
+        // the file then.
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QStringList parts = QString::fromUtf8(line).split(QLatin1Char('|'));
+        if (parts.size() == 2)
+            dictionary.insert(parts.at(0), parts.at(1));
+    }
 }
 
 QString JvTranslate::getAssetsDir() const
 {
-    return language == QLatin1String("English") ? QString()
-                                                : QStringLiteral("language/%1.d").arg(language);
+    if (language == english)
+        return QString();
+    const QString dir =
+        isPlainName(language) ? QStringLiteral("language/%1.d").arg(language) : QString();
+    qDebug("getAssetsDir: %s", qPrintable(dir));
+    return dir;
+}
+
+QString JvTranslate::translate(const QString &text)
+{
+    if (language == english)
+        return text;
+
+    const int length = text.size();
+    int end = length - 1;
+    while (end >= 0 && isTrailingDecoration(text.at(end)))
+        --end;
+    int start = 0;
+    while (start < length && text.at(start) == QLatin1Char(' '))
+        ++start;
+    if (start == length)
+        start = 0;
+
+    const QString prefix = text.left(start);
+    const QString core = end < 0 ? text.mid(start) : text.mid(start, end - start + 1);
+    const QString suffix = end < 0 ? QString() : text.mid(end + 1);
+
+    // A blank core is never an entry, even when a hand-edited file names one.
+    if (core.trimmed().isEmpty())
+        return text;
+    const auto found = dictionary.constFind(core);
+    if (found != dictionary.constEnd())
+        return prefix + found.value() + suffix;
+    learn(core);
+    return text;
+}
+
+void JvTranslate::learn(const QString &core)
+{
+    dictionary.insert(core, core);
+    const QString path = languageFile();
+    if (path.isEmpty() || !isStorableCore(core))
+        return;
+    // Opened and closed for each entry: every learned text is on disk at once, and whatever an
+    // earlier run wrote is only ever appended to.
+    QFile file(path);
+    const QByteArray line = "\n" + core.toUtf8() + '|' + core.toUtf8() + '\n';
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(line) == line.size() &&
+        file.flush()) {
+        return;
+    }
+    if (!appendFailureLogged) {
+        appendFailureLogged = true;
+        qWarning("JvTranslate: cannot append to %s: %s", qPrintable(path),
+                 qPrintable(file.errorString()));
+    }
+}
+
+QString JvTranslate::translateText(const QString &text)
+{
+    return current ? current->translate(text) : text;
 }
 
 JvTranslate *JVglobals::translator()
@@ -34,11 +155,23 @@ JvTranslate *JVglobals::translator()
 void JVglobals::setLanguage(const QString &language)
 {
     delete current;
+    current = nullptr;
     current = new JvTranslate(language);
 }
 
 QString JVglobals::assetPath(const QString &name)
 {
+    // Assets come from below the assets directory only.
+    bool escapes = QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('\\'));
+    for (const QString &part : name.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (part == QLatin1String(".."))
+            escapes = true;
+    }
+    if (escapes) {
+        qWarning("JVglobals::assetPath refused \"%s\": not a name below the assets directory",
+                 qPrintable(name));
+        return QString();
+    }
     const QString assets = current ? current->getAssetsDir() : QString();
     const QString base =
         QDir::cleanPath(QString::fromLocal8Bit(qgetenv("JOLVANE")) + QLatin1Char('/') + assets);

@@ -67,6 +67,18 @@ QString certDir()
     return QStringLiteral(JV_BUILD_DIR) + QStringLiteral("/certs");
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 void resetSeams()
 {
     JVdialogs::clear();

@@ -20,6 +20,11 @@ QString buildDir();
 // Where the build put the test certificates (CA, server, and the bad ones).
 QString certDir();
 
+// Whole-file helpers for tests that check bytes on disk: an unreadable file reads as empty, and
+// writeFile reports whether every byte was written.
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 // Empties the scripted dialog and launcher records.
 void resetSeams();
 
