@@ -28,7 +28,7 @@ void BlinkLabel::setInterval(int milliseconds)
 
 void BlinkLabel::setBlinkText(const QString &blink)
 {
-    text = blink;
+    message = blink;
 }
 
 bool BlinkLabel::isBlinking() const
@@ -48,7 +48,7 @@ int BlinkLabel::interval() const
 
 QString BlinkLabel::blinkText() const
 {
-    return text;
+    return message;
 }
 
 void BlinkLabel::startBlink()
@@ -76,6 +76,6 @@ void BlinkLabel::tick()
         clear();
         return;
     }
-    setText(count % 2 ? QString() : text);
+    setText(count % 2 ? QString() : message);
     ++count;
 }

@@ -33,7 +33,7 @@ private slots:
 
 private:
     QPointer<QWidget> owner;
-    QString text;
+    QString message;
     QPointer<QTimer> timer;
     int count = 0;
     int maximum = 10;
