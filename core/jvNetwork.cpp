@@ -1,18 +1,110 @@
 #include "jvNetwork.h"
 
-// Placeholder: the connection lands with its own change.
+#include "JVclock.h"
+#include "JVdialogs.h"
+#include "JVglobals.h"
+#include "jvprotocol.h"
+
+#include <QPointer>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTime>
+#include <QTimerEvent>
+
+namespace {
+
+// Every connection of the process takes the next number, file transfers included.
+int connectionCounter = 0;
+
+// Read buffer and read piece: a large burst reaches the receiver in few deliveries.
+constexpr int readPiece = 256000;
+// A notification whose first read yields nothing is retried this often before it ends.
+constexpr int emptyReadRetries = 3;
+
+const QString sslIssueTitle = QStringLiteral("jvnetwork - SSL issue ");
+const QString criticalTitle = QStringLiteral("Critical!");
+const QString reasonGotDisconnect = QStringLiteral("gotDisconnect");
+const QString reasonLoginFailure = QStringLiteral("login failure");
+
+// Latin-1 bytes; a character outside Latin-1 (a surrogate pair counts as one) becomes "?".
+QByteArray latin1Bytes(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += '?';
+            ++i;
+        } else {
+            out += c.unicode() < 256 ? char(c.unicode()) : '?';
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const QString jvNetwork::extraCaCertificatesKey = QStringLiteral("extraCaCertificates");
+const QString jvNetwork::allowedCertDomainsKey = QStringLiteral("allowedCertDomains");
 
 jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name, int m)
     : QObject(parent)
-    , port(quint16(p))
-    , host(h)
-    , mode(m)
 {
+    connectError = NoError;
+    disconnectReported = false;
+    port = quint16(p);
+    connectionStatus = 0;
+    timerID = 0;
+    host = h;
+    mode = m;
     if (name)
         setObjectName(QString::fromLatin1(name));
+    jvHostName = connectHostName(host, port);
+
+    socket = new QSslSocket(this);
+    // Qt drops this while unconnected; socketConnected sets it again.
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const bool tls = QSslSocket::supportsSsl();
+    if (!tls) {
+        finish(NoTlsSupport, reasonGotDisconnect, QMessageBox::Information, sslIssueTitle,
+               QStringLiteral("This system does not appear to have OpenSSL installed correctly "
+                              "for this application.  Check the installation for the required "
+                              "files.\n") +
+                   QStringLiteral(" OpenSSL is required - execution cannot continue until this "
+                                  "issue has been resolved."));
+    }
+    socket->setReadBufferSize(readPiece);
+    if (tls)
+        trustExtraCertificates();
+
+    connect(socket, &QSslSocket::encrypted, this, &jvNetwork::ready);
+    connect(socket, &QSslSocket::readyRead, this, &jvNetwork::dataRecieved);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &jvNetwork::socketError);
+    connect(socket, qOverload<const QList<QSslError> &>(&QSslSocket::sslErrors), this,
+            qOverload<const QList<QSslError> &>(&jvNetwork::sslError));
+    connect(socket, &QAbstractSocket::disconnected, this, &jvNetwork::gotDisconnected);
+    connect(socket, &QAbstractSocket::connected, this, &jvNetwork::socketConnected);
+    // Without TLS the attempt could only fail again, with a second box.
+    if (tls)
+        socket->connectToHostEncrypted(jvHostName, port, QIODevice::ReadWrite,
+                                       QAbstractSocket::AnyIPProtocol);
+
+    keepAliveTimer = 60000;
+    pingCount = 0;
+    startKeepAlive(keepAliveTimer);
+    flushAfterWrite = false;
+    sessionIdx = ++connectionCounter;
 }
 
-jvNetwork::~jvNetwork() = default;
+jvNetwork::~jvNetwork()
+{
+    stopKeepAlive();
+    // The socket dies with us; its last signals must not reach a half-destroyed connection.
+    socket->disconnect(this);
+}
 
 void jvNetwork::setUserName(const QString &name)
 {
@@ -24,19 +116,391 @@ void jvNetwork::setPassword(const QString &pw)
     password = pw;
 }
 
-void jvNetwork::restartKeepAlive() {}
-void jvNetwork::newTimer(int) {}
-void jvNetwork::killTimer(int) {}
-bool jvNetwork::isAllowedCertName(const QStringList &) const
+// ------------------------------------------------------------------------ settings and names
+
+QString jvNetwork::connectHostName(const QString &host, quint16 port)
 {
+    if (port != 443)
+        return host;
+    const int dot = host.indexOf(QLatin1Char('.'));
+    // A name without a dot has no first label to extend; it is used as it stands.
+    if (dot < 0)
+        return host;
+    return host.left(dot) + QStringLiteral("-jv") + host.mid(dot);
+}
+
+QStringList jvNetwork::defaultCertDomains()
+{
+    return {QStringLiteral("jolvane.com")};
+}
+
+QStringList jvNetwork::allowedCertDomains()
+{
+    const QVariant value = QSettings().value(allowedCertDomainsKey);
+    if (!value.isValid())
+        return defaultCertDomains();
+    // A list, or one text with the domains separated by commas.
+    const QStringList entries = value.type() == QVariant::StringList
+                                    ? value.toStringList()
+                                    : value.toString().split(QLatin1Char(','));
+    QStringList domains;
+    for (QString d : entries) {
+        d = d.trimmed();
+        while (d.startsWith(QLatin1Char('.')))
+            d.remove(0, 1);
+        if (!d.isEmpty())
+            domains << d;
+    }
+    return domains;
+}
+
+bool jvNetwork::certNameAllowed(const QString &host, const QStringList &names,
+                                const QStringList &domains)
+{
+    const QString hostTail = host.right(14);
+    for (const QString &name : names) {
+        if (name.right(14).compare(hostTail, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &domain : domains) {
+            // On a label boundary: "example.com" must not accept "evilexample.com".
+            if (name.compare(domain, Qt::CaseInsensitive) == 0 ||
+                name.endsWith(QLatin1Char('.') + domain, Qt::CaseInsensitive))
+                return true;
+        }
+    }
     return false;
 }
-void jvNetwork::dataRecieved() {}
-void jvNetwork::disconnectNow() {}
-void jvNetwork::SendToServer(const QString &) {}
-void jvNetwork::SendToServer(const char *, int) {}
-void jvNetwork::ClientResponse(const QString &, const QString &) {}
-void jvNetwork::ClientResponse(const QString &) {}
-void jvNetwork::gotDisconnected() {}
-void jvNetwork::userQuit() {}
-void jvNetwork::timerEvent(QTimerEvent *) {}
+
+bool jvNetwork::isAllowedCertName(const QStringList &names) const
+{
+    return certNameAllowed(host, names, allowedCertDomains());
+}
+
+void jvNetwork::trustExtraCertificates()
+{
+    const QString path = QSettings().value(extraCaCertificatesKey).toString();
+    if (path.isEmpty())
+        return;
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (extra.isEmpty()) {
+        qWarning("jvNetwork::trustExtraCertificates no CA certificate in %s", qPrintable(path));
+        return;
+    }
+    // Reading the system store takes a noticeable moment: once per run is enough.
+    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setCaCertificates(system + extra);
+    socket->setSslConfiguration(configuration);
+}
+
+// ----------------------------------------------------------------------------- socket events
+
+void jvNetwork::socketConnected()
+{
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+}
+
+void jvNetwork::ready()
+{
+    const QSslCertificate certificate = socket->peerCertificate();
+    const QDateTime now = JVclock::now();
+    const bool accepted = !certificate.isNull() && !certificate.isBlacklisted() &&
+                          now >= certificate.effectiveDate() && now < certificate.expiryDate() &&
+                          isAllowedCertName(certificate.subjectInfo(QSslCertificate::CommonName)) &&
+                          !certificate.isSelfSigned();
+    if (accepted)
+        return;
+    // Stop before anything can be read or written: no login line reaches a refused server.
+    socket->disconnect(this);
+    socket->abort();
+    finish(CertificateRefused, reasonGotDisconnect, QMessageBox::Information, sslIssueTitle,
+           QStringLiteral("This system does not appear to have a valid or trusted SSL "
+                          "certificate!\n") +
+               QStringLiteral(" Execution cannot continue until this issue has been resolved."));
+}
+
+void jvNetwork::sslError(const QList<QSslError> &)
+{
+    // Not ignored: the handshake fails and arrives as a socket error.
+}
+
+void jvNetwork::writeOK(int)
+{
+    emit sendReady();
+}
+
+void jvNetwork::socketError(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        reportDisconnect();
+        return;
+    }
+    const QString text = QStringLiteral("Network connection problem - Unable to connect to ") +
+                         host + QStringLiteral(".") +
+                         QStringLiteral("\nIf problem continues,  please check with your "
+                                        "support representative.");
+    qWarning("Error - connect to socket failure: %s", qPrintable(text));
+    finish(SocketFailure, reasonGotDisconnect, QMessageBox::Critical, criticalTitle, text);
+}
+
+void jvNetwork::gotDisconnected()
+{
+    reportDisconnect();
+}
+
+void jvNetwork::disconnectNow()
+{
+    stopKeepAlive();
+    if (disconnectReported)
+        return;
+    connectionStatus = 0;
+    disconnectReported = true;
+    emit disconnected(QStringLiteral("disconnect"));
+}
+
+void jvNetwork::reportDisconnect()
+{
+    if (disconnectReported)
+        return;
+    connectionStatus = 0;
+    disconnectReported = true;
+    loginStage = LoginEnded;
+    stopKeepAlive();
+    emit disconnected(reasonGotDisconnect);
+}
+
+void jvNetwork::finish(int error, const QString &reason, QMessageBox::Icon icon,
+                       const QString &title, const QString &text)
+{
+    // The bookkeeping comes before the box: its event loop may deliver more socket signals, or
+    // the owner may delete this connection.
+    if (error != NoError)
+        connectError = error;
+    const bool report = !disconnectReported;
+    connectionStatus = 0;
+    disconnectReported = true;
+    loginStage = LoginEnded;
+    stopKeepAlive();
+    QPointer<jvNetwork> self(this);
+    if (icon == QMessageBox::Critical)
+        JVdialogs::message(nullptr, icon, title, text, QMessageBox::Ok | QMessageBox::Abort,
+                           QMessageBox::Ok);
+    else if (!text.isEmpty())
+        JVdialogs::message(nullptr, icon, title, text);
+    if (self && report)
+        emit disconnected(reason);
+}
+
+// ---------------------------------------------------------------------------------- reading
+
+void jvNetwork::dataRecieved()
+{
+    readScheduled = false;
+    stopKeepAlive();
+    QByteArray bytes;
+    for (int empty = 0;;) {
+        const QByteArray piece = socket->read(readPiece);
+        if (!piece.isEmpty()) {
+            bytes += piece;
+            continue;
+        }
+        if (!bytes.isEmpty() || ++empty > emptyReadRetries)
+            break;
+    }
+    QPointer<jvNetwork> self(this);
+    if (!bytes.isEmpty())
+        deliver(bytes);
+    if (!self)
+        return;
+    if (connectionStatus == 1 && keepAliveTimer > 0) {
+        pingCount = 0;
+        startKeepAlive(keepAliveTimer);
+    }
+    // A nested event loop inside the delivery may have let data in without a new notification.
+    if (socket->bytesAvailable() > 0)
+        scheduleRead();
+}
+
+void jvNetwork::scheduleRead()
+{
+    if (readScheduled)
+        return;
+    readScheduled = true;
+    QMetaObject::invokeMethod(this, &jvNetwork::dataRecieved, Qt::QueuedConnection);
+}
+
+void jvNetwork::deliver(const QByteArray &bytes)
+{
+    switch (loginStage) {
+    case AwaitingGreeting:
+        autoLogin(); // the greeting's content does not matter
+        break;
+    case AwaitingAnswer:
+        loginCheck(bytes);
+        break;
+    case LoggedIn:
+        if (mode == ByteMode)
+            emit NewData(bytes);
+        else
+            emit NewText(QString::fromLatin1(bytes));
+        break;
+    case LoginEnded:
+        break;
+    }
+}
+
+// ------------------------------------------------------------------------------------ login
+
+QString jvNetwork::loginLine() const
+{
+    const QStringList fields = {QLatin1Char('[') + clientVersion + QLatin1Char(']'),
+                                clientName,
+                                JVglobals::macAddress(),
+                                JVglobals::systemInfo(),
+                                userName,
+                                password,
+                                startApp};
+    for (const QString &field : fields) {
+        // A line break inside a field would shift every later field.
+        if (field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')))
+            return QString();
+    }
+    return fields.join(QLatin1Char('\r')) + QLatin1Char('\r');
+}
+
+void jvNetwork::autoLogin()
+{
+    const QString line = loginLine();
+    if (line.isEmpty()) {
+        socket->disconnect(this);
+        socket->abort();
+        finish(NoError, reasonLoginFailure, QMessageBox::Warning,
+               QStringLiteral("jvnetwork - login"),
+               QStringLiteral("The user name, password or start application contains a line "
+                              "break, which a login cannot carry. The login was not sent."));
+        return;
+    }
+    loginStage = AwaitingAnswer;
+    SendToServer(line);
+}
+
+void jvNetwork::loginCheck(const QByteArray &answer)
+{
+    stopKeepAlive();
+    if (answer.contains("<AUTHENTICATION FAILED>")) {
+        qWarning("Error - login failure! username=%s", qPrintable(userName));
+        finish(NoError, reasonLoginFailure, QMessageBox::NoIcon, QString(), QString());
+        return;
+    }
+    if (answer.contains("<STARTAPP FAILURE>")) {
+        qWarning("Error - startApp failure!");
+        finish(NoError, QStringLiteral("startApp failure"), QMessageBox::Critical, criticalTitle,
+               QStringLiteral("jvNetwork::Startup Application Failure for ") + startApp);
+        return;
+    }
+    // Logged in before the signals: a receiver's nested event loop may deliver more already.
+    loginStage = LoggedIn;
+    connectionStatus = 1;
+    QPointer<jvNetwork> self(this);
+    emit connected();
+    if (!self)
+        return;
+    // The bytes as they came, never decoded and encoded again.
+    emit NewData(answer);
+    if (!self)
+        return;
+    emit NewText(mode == ByteMode ? QString::fromUtf8(answer) : QString::fromLatin1(answer));
+}
+
+// ---------------------------------------------------------------------------------- writing
+
+QString jvNetwork::responseFrame(const QString &tag, const QString &text)
+{
+    return QLatin1Char('!') + tag + QLatin1Char('|') + text + QLatin1Char('|') + closingTag(tag) +
+           QLatin1Char('\n');
+}
+
+void jvNetwork::SendToServer(const QString &text)
+{
+    const QByteArray bytes = latin1Bytes(text);
+    SendToServer(bytes.constData(), bytes.size());
+}
+
+void jvNetwork::SendToServer(const char *text, int length)
+{
+    if (!socket->isOpen())
+        return;
+    socket->write(text, length);
+    if (flushAfterWrite)
+        socket->flush();
+}
+
+void jvNetwork::ClientResponse(const QString &TypeOut, const QString &OutStr)
+{
+    SendToServer(responseFrame(TypeOut, OutStr));
+}
+
+void jvNetwork::ClientResponse(const QString &Response)
+{
+    SendToServer(Response + QLatin1Char('\n'));
+}
+
+void jvNetwork::userQuit()
+{
+    flushAfterWrite = true;
+    ClientResponse(QStringLiteral("<SYS>"), QStringLiteral("SESSION|USERQUIT|0"));
+}
+
+void jvNetwork::flush()
+{
+    if (socket->isOpen())
+        socket->flush();
+}
+
+// ------------------------------------------------------------------------------- keep-alive
+
+void jvNetwork::startKeepAlive(int interval)
+{
+    stopKeepAlive();
+    // An interval of 0 would fire without pause; it means "no pings".
+    if (interval > 0)
+        timerID = startTimer(interval, Qt::CoarseTimer);
+}
+
+void jvNetwork::stopKeepAlive()
+{
+    if (timerID != 0)
+        QObject::killTimer(timerID);
+    timerID = 0;
+}
+
+void jvNetwork::restartKeepAlive()
+{
+    startKeepAlive(keepAliveTimer);
+}
+
+void jvNetwork::newTimer(int interval)
+{
+    startKeepAlive(interval);
+}
+
+void jvNetwork::killTimer(int)
+{
+    stopKeepAlive();
+}
+
+void jvNetwork::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != timerID)
+        qWarning("jvNetwork::timerEvent Unexpected timer event! e->timerid()=%d expecting "
+                 "timerID=%d",
+                 event->timerId(), timerID);
+    if (keepAliveTimer > 0 && connectionStatus == 1) {
+        ++pingCount;
+        ClientResponse(QStringLiteral("<PING>"),
+                       QStringLiteral("KEEPALIVE|") + QString::number(sessionIdx) +
+                           QLatin1Char('|') + QString::number(pingCount) + QLatin1Char('|') +
+                           JVclock::now().time().toString(Qt::TextDate) + QLatin1Char('|') +
+                           startApp);
+    }
+}

@@ -4,9 +4,11 @@
 
 #include <QAbstractSocket>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QSslError>
 #include <QString>
+#include <QStringList>
 
 class QSslSocket;
 
@@ -26,6 +28,26 @@ public:
     void newTimer(int interval);
     void killTimer(int id);
     bool isAllowedCertName(const QStringList &names) const;
+
+    // The frame of one answer: "!" + tag + "|" + text + "|" + closing tag + "\n".
+    static QString responseFrame(const QString &tag, const QString &text);
+    // The name the socket connects to: on port 443 the first label of the host gains "-jv".
+    static QString connectHostName(const QString &host, quint16 port);
+    // True when one of `names` ends like `host` (last 14 characters) and lies in one of
+    // `domains` (the name is the domain or ends with "." + domain).
+    static bool certNameAllowed(const QString &host, const QStringList &names,
+                                const QStringList &domains);
+    // The settings: a PEM file of CA certificates trusted beside the system's, and the domains
+    // an accepted server certificate's common name must belong to.
+    static const QString extraCaCertificatesKey;
+    static const QString allowedCertDomainsKey;
+    static QStringList allowedCertDomains();
+    static QStringList defaultCertDomains();
+
+    // The TLS socket, for callers that must flush or inspect it (file transfers, tests).
+    QSslSocket *sslSocket() const { return socket; }
+    // Pushes everything written so far to the network now.
+    void flush();
 
     quint16 port = 0;
     QString host;
@@ -62,8 +84,33 @@ public slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
 
+private slots:
+    void ready();
+    void sslError(const QList<QSslError> &errors);
+    void writeOK(int sockFD);
+    void socketError(QAbstractSocket::SocketError error);
+    void socketConnected();
+
 private:
+    enum LoginStage { AwaitingGreeting, AwaitingAnswer, LoggedIn, LoginEnded };
+
+    void startKeepAlive(int interval);
+    void stopKeepAlive();
+    void reportDisconnect();
+    // Ends the connection: bookkeeping, then the box (if any text), then one report.
+    void finish(int error, const QString &reason, QMessageBox::Icon icon, const QString &title,
+                const QString &text);
+    void autoLogin();
+    void loginCheck(const QByteArray &answer);
+    void deliver(const QByteArray &bytes);
+    void scheduleRead();
+    QString loginLine() const;
+    void trustExtraCertificates();
+
     QSslSocket *socket = nullptr;
+    QString jvHostName;
     QString userName;
     QString password;
+    LoginStage loginStage = AwaitingGreeting;
+    bool readScheduled = false;
 };

@@ -1,0 +1,200 @@
+// The scripted test server itself: its script format, several connections at once, file-transfer
+// logins, and the process the demo runs. The client on the other end is the real connection.
+
+#include "JVtestScript.h"
+#include "JVtestServer.h"
+#include "JVtestenv.h"
+#include "core/JVglobals.h"
+#include "core/jvNetwork.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <memory>
+
+namespace {
+
+QString certFile(const QString &name)
+{
+    return JVtest::certDir() + QLatin1Char('/') + name;
+}
+
+std::unique_ptr<jvNetwork> makeClient(quint16 port, const QString &app, int mode)
+{
+    auto client =
+        std::make_unique<jvNetwork>(QStringLiteral("localhost"), port, nullptr, nullptr, mode);
+    client->clientVersion = QStringLiteral("5.10.2");
+    client->startApp = app;
+    client->setUserName(QStringLiteral("user-") + app);
+    client->setPassword(QStringLiteral("pw"));
+    return client;
+}
+
+// Collects a client's deliveries from its login on, and its end report.
+struct Transcript
+{
+    QString text;
+    QStringList reasons;
+    explicit Transcript(jvNetwork *client)
+    {
+        QObject::connect(client, &jvNetwork::connected, client, [this, client] {
+            QObject::connect(client, &jvNetwork::NewText, client,
+                             [this](const QString &t) { text += t; });
+        });
+        QObject::connect(client, &jvNetwork::disconnected, client,
+                         [this](const QString &r) { reasons << r; });
+    }
+};
+
+} // namespace
+
+class TestServerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        clientName = QStringLiteral("JolvaneV5");
+        QSettings settings;
+        settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
+        settings.setValue(jvNetwork::allowedCertDomainsKey, QStringLiteral("localhost"));
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("all steps") << "# demo\n\ngreeting HI\nlogin accept OK\n<FORM>|A|</FORM>\n"
+                                      "send x\\ty\nraw a\\nb\nwait !<FORM>\nsleep 5\nclose\n"
+                                   << "" << 6;
+        QTest::newRow("CRLF lines") << "login fail\r\nsend x\r\n"
+                                    << "" << 1;
+        QTest::newRow("unknown step") << "send a\nshout b\n"
+                                      << "line 2: unknown step" << 0;
+        QTest::newRow("wait without prefix") << "wait\n"
+                                             << "line 1: wait needs" << 0;
+        QTest::newRow("sleep without number") << "sleep soon\n"
+                                              << "line 1: sleep needs" << 0;
+        QTest::newRow("login mode") << "login maybe\n"
+                                    << "line 1: login takes" << 0;
+    }
+
+    void parse()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, error);
+        QFETCH(int, steps);
+        JVtestScript s;
+        QString message;
+        QCOMPARE(s.parse(script, &message), error.isEmpty());
+        if (error.isEmpty())
+            QCOMPARE(s.steps().size(), steps);
+        else
+            QVERIFY2(message.startsWith(error), qPrintable(message));
+    }
+
+    // A script plays on each session: it sends, waits for the client's answers, and closes.
+    void scriptPlays()
+    {
+        JVtestScript script;
+        QString error;
+        QVERIFY2(script.parse(QStringLiteral("greeting HI\n"
+                                             "login accept WELCOME\n"
+                                             "<FORM>|CREATE|1|</FORM>\n"
+                                             "wait !<FORM>|CREATED\n"
+                                             "raw <SB\n"
+                                             "raw AR>|x\\|y|</SBAR>\\n\n"
+                                             "wait !<SBAR>\n"
+                                             "close\n"),
+                              &error),
+                 qPrintable(error));
+        JVtestServer server;
+        script.configure(&server);
+        QVERIFY2(server.start(certFile(QStringLiteral("server.pem")),
+                              certFile(QStringLiteral("server.key"))),
+                 qPrintable(server.errorText()));
+        auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
+        Transcript transcript(client.get());
+        connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
+            if (text.contains(QStringLiteral("<FORM>|CREATE|1|</FORM>")))
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("CREATED|1"));
+            if (text.contains(QStringLiteral("</SBAR>")))
+                client->ClientResponse(QStringLiteral("<SBAR>"), QStringLiteral("SEEN"));
+        });
+        QTRY_COMPARE(transcript.reasons, QStringList{"gotDisconnect"});
+        QCOMPARE(transcript.text,
+                 QStringLiteral("WELCOME\n<FORM>|CREATE|1|</FORM>\n<SBAR>|x|y|</SBAR>\n"));
+        JVtestConnection *peer = server.connections().value(0);
+        QVERIFY(peer);
+        QCOMPARE(peer->answerLines(),
+                 (QStringList{"!<FORM>|CREATED|1|</FORM>", "!<SBAR>|SEEN|</SBAR>"}));
+    }
+
+    // Sessions and a file transfer at once, each with its own login and its own lines.
+    void severalConnections()
+    {
+        JVtestServer server;
+        QVERIFY(server.start(certFile(QStringLiteral("server.pem")),
+                             certFile(QStringLiteral("server.key"))));
+        QList<JVtestConnection *> sessions, transfers;
+        connect(&server, &JVtestServer::sessionOpened, this,
+                [&](JVtestConnection *c) { sessions << c; });
+        connect(&server, &JVtestServer::fileTransferOpened, this,
+                [&](JVtestConnection *c) { transfers << c; });
+        auto first = makeClient(server.port(), QStringLiteral("one"), jvNetwork::TextMode);
+        auto second = makeClient(server.port(), QStringLiteral("two"), jvNetwork::TextMode);
+        auto transfer = makeClient(server.port(), QStringLiteral("fcopy"), jvNetwork::ByteMode);
+        Transcript one(first.get()), two(second.get());
+        QVERIFY(server.waitForConnection(2));
+        QTRY_VERIFY(sessions.size() == 2 && transfers.size() == 1);
+        QVERIFY(transfers.first()->isFileTransfer());
+        QCOMPARE(transfers.first()->loginFields().at(4), QStringLiteral("user-fcopy"));
+        QVERIFY(first->sessionIdx < second->sessionIdx);
+        for (JVtestConnection *c : sessions) {
+            QVERIFY(!c->isFileTransfer());
+            c->sendLine(QStringLiteral("FOR ") + c->loginFields().at(6));
+        }
+        QTRY_VERIFY(one.text.contains(QStringLiteral("FOR one\n")));
+        QTRY_VERIFY(two.text.contains(QStringLiteral("FOR two\n")));
+        QVERIFY(!one.text.contains(QStringLiteral("two")));
+        QVERIFY(!two.text.contains(QStringLiteral("one")));
+    }
+
+    // The demo's process: prints its port, plays its script.
+    void process()
+    {
+        const QString scriptFile = JVtest::rootDir() + QStringLiteral("/demo.jvs");
+        QFile file(scriptFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("login accept HELLO\n<SBAR>|SET|ready|</SBAR>\n");
+        file.close();
+        const QString portFile = JVtest::rootDir() + QStringLiteral("/port.txt");
+        QProcess server;
+        server.start(JVtest::buildDir() + QStringLiteral("/jvtestserver"),
+                     {QStringLiteral("--port-file"), portFile, scriptFile});
+        QVERIFY(server.waitForStarted());
+        QByteArray output;
+        auto printed = [&](const char *text) {
+            output += server.readAllStandardOutput();
+            return output.contains(text);
+        };
+        QTRY_VERIFY(printed("listening on 127.0.0.1:"));
+        QFile portIn(portFile);
+        QVERIFY(portIn.open(QIODevice::ReadOnly));
+        const quint16 port = quint16(portIn.readAll().trimmed().toUInt());
+        QVERIFY(port > 0);
+        auto client = makeClient(port, QStringLiteral("demo"), jvNetwork::TextMode);
+        Transcript transcript(client.get());
+        QTRY_COMPARE(transcript.text, QStringLiteral("HELLO\n<SBAR>|SET|ready|</SBAR>\n"));
+        client->ClientResponse(QStringLiteral("<SBAR>"), QStringLiteral("OK"));
+        QTRY_VERIFY(printed("[1] < !<SBAR>|OK|</SBAR>"));
+        QVERIFY(printed("[1] login [5.10.2]|JolvaneV5|"));
+        QVERIFY(!output.contains("|pw|")); // the password is never printed
+        server.kill();
+        server.waitForFinished();
+    }
+};
+
+JV_TEST_MAIN(TestServerTest)
+#include "tst_testserver.moc"

@@ -1,0 +1,190 @@
+#include "JVtestScript.h"
+
+#include "JVtestServer.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+QByteArray unescaped(const QString &text)
+{
+    QByteArray out;
+    const QByteArray in = text.toLatin1();
+    for (int i = 0; i < in.size(); ++i) {
+        const char c = in.at(i);
+        if (c != '\\' || i + 1 == in.size()) {
+            out += c;
+            continue;
+        }
+        const char next = in.at(++i);
+        switch (next) {
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        default:
+            out += next;
+            break;
+        }
+    }
+    return out;
+}
+
+// Runs one connection's steps; a child of the connection, so it ends with it.
+class ScriptPlayer : public QObject
+{
+public:
+    ScriptPlayer(JVtestConnection *connection, const QList<JVtestScript::Step> &steps)
+        : QObject(connection)
+        , connection_(connection)
+        , steps_(steps)
+    {
+        connect(connection, &JVtestConnection::answerReceived, this, [this] {
+            if (next_ < steps_.size() && steps_.at(next_).kind == JVtestScript::Wait)
+                run();
+        });
+    }
+
+    void run()
+    {
+        while (next_ < steps_.size() && !connection_->isClosed()) {
+            const JVtestScript::Step &step = steps_.at(next_);
+            switch (step.kind) {
+            case JVtestScript::Send:
+                connection_->send(step.bytes);
+                break;
+            case JVtestScript::Sleep:
+                ++next_;
+                QTimer::singleShot(step.milliseconds, this, [this] { run(); });
+                return;
+            case JVtestScript::Close:
+                next_ = steps_.size();
+                connection_->close();
+                return;
+            case JVtestScript::Wait: {
+                const QString prefix = QString::fromLatin1(step.bytes);
+                const QStringList lines = connection_->answerLines();
+                int found = -1;
+                for (int i = cursor_; i < lines.size() && found < 0; ++i) {
+                    if (lines.at(i).startsWith(prefix))
+                        found = i;
+                }
+                if (found < 0)
+                    return; // the next answer line runs us again
+                cursor_ = found + 1;
+                break;
+            }
+            }
+            ++next_;
+        }
+    }
+
+private:
+    JVtestConnection *connection_;
+    QList<JVtestScript::Step> steps_;
+    int next_ = 0;
+    int cursor_ = 0;
+};
+
+} // namespace
+
+bool JVtestScript::parse(const QString &text, QString *error)
+{
+    *this = JVtestScript();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        QString line = lines.at(n);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        const int blank = trimmed.indexOf(QLatin1Char(' '));
+        const QString word = blank < 0 ? trimmed : trimmed.left(blank);
+        const QString rest = blank < 0 ? QString() : trimmed.mid(blank + 1);
+        Step step;
+        step.line = n + 1;
+        auto fail = [&](const QString &why) {
+            if (error)
+                *error = QStringLiteral("line %1: %2").arg(n + 1).arg(why);
+            return false;
+        };
+        if (trimmed.startsWith(QLatin1Char('<'))) {
+            step.bytes = trimmed.toLatin1() + '\n';
+        } else if (word == QLatin1String("send")) {
+            step.bytes = unescaped(rest) + '\n';
+        } else if (word == QLatin1String("raw")) {
+            step.bytes = unescaped(rest);
+        } else if (word == QLatin1String("wait")) {
+            if (rest.isEmpty())
+                return fail(QStringLiteral("wait needs the start of an answer line"));
+            step.kind = Wait;
+            step.bytes = unescaped(rest);
+        } else if (word == QLatin1String("sleep")) {
+            bool ok = false;
+            step.kind = Sleep;
+            step.milliseconds = rest.toInt(&ok);
+            if (!ok || step.milliseconds < 0)
+                return fail(QStringLiteral("sleep needs milliseconds"));
+        } else if (word == QLatin1String("close")) {
+            step.kind = Close;
+        } else if (word == QLatin1String("greeting")) {
+            hasGreeting_ = true;
+            greeting_ = unescaped(rest) + '\n';
+            continue;
+        } else if (word == QLatin1String("login")) {
+            const int split = rest.indexOf(QLatin1Char(' '));
+            const QString mode = split < 0 ? rest : rest.left(split);
+            const QString answer = split < 0 ? QString() : rest.mid(split + 1);
+            if (mode == QLatin1String("accept"))
+                loginMode_ = JVtestConnection::Accept;
+            else if (mode == QLatin1String("fail"))
+                loginMode_ = JVtestConnection::Fail;
+            else if (mode == QLatin1String("startfail"))
+                loginMode_ = JVtestConnection::StartFail;
+            else if (mode == QLatin1String("none"))
+                loginMode_ = JVtestConnection::NoAnswer;
+            else
+                return fail(QStringLiteral("login takes accept, fail, startfail or none"));
+            hasLogin_ = true;
+            loginText_ = answer.isEmpty() ? QByteArray() : unescaped(answer) + '\n';
+            continue;
+        } else {
+            return fail(QStringLiteral("unknown step \"%1\"").arg(word));
+        }
+        steps_ << step;
+    }
+    return true;
+}
+
+bool JVtestScript::load(const QString &fileName, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + fileName;
+        return false;
+    }
+    return parse(QString::fromUtf8(file.readAll()), error);
+}
+
+void JVtestScript::configure(JVtestServer *server) const
+{
+    if (hasGreeting_)
+        server->setGreeting(greeting_);
+    if (hasLogin_)
+        server->setLoginAnswer(JVtestConnection::LoginMode(loginMode_), loginText_);
+    server->setScript(this);
+}
+
+void JVtestScript::play(JVtestConnection *connection) const
+{
+    if (!steps_.isEmpty())
+        (new ScriptPlayer(connection, steps_))->run();
+}

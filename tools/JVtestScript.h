@@ -1,0 +1,58 @@
+#pragma once
+// A test server script: one step a line, played on every session connection once its login is
+// accepted. The format:
+//
+//   # a comment; blank lines are skipped
+//   greeting TEXT          the text sent first on each connection (a "\n" is added)
+//   login accept [TEXT]    the login answer: acceptance (optional answer text, "\n" added),
+//   login fail [TEXT]      "<AUTHENTICATION FAILED>" and close,
+//   login startfail [TEXT] "<STARTAPP FAILURE>" and close,
+//   login none             or nothing at all
+//   send TEXT              sends TEXT and "\n"
+//   <TAG>|...|</TAG>       a line beginning with "<" is sent as it stands, with "\n"
+//   raw TEXT               sends TEXT without adding "\n"
+//   wait PREFIX            waits for an answer line (one not yet waited for) starting with PREFIX
+//   sleep MS               pauses MS milliseconds
+//   close                  ends the connection
+//
+// TEXT and PREFIX may hold \n, \r, \t and \\. "greeting" and "login" apply to the whole server
+// wherever they stand; the other steps run in order. At the end the connection stays open.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class JVtestConnection;
+class JVtestServer;
+
+class JVtestScript
+{
+public:
+    enum StepKind { Send, Wait, Sleep, Close };
+    struct Step
+    {
+        StepKind kind = Send;
+        QByteArray bytes; // Send: what to write; Wait: the prefix (Latin-1)
+        int milliseconds = 0;
+        int line = 0;
+    };
+
+    // False with a message naming the line when the script is not understood.
+    bool parse(const QString &text, QString *error);
+    bool load(const QString &fileName, QString *error);
+
+    // Sets the greeting and login answer the script names on the server.
+    void configure(JVtestServer *server) const;
+    // Starts the steps on one connection; they run as the event loop turns.
+    void play(JVtestConnection *connection) const;
+
+    QList<Step> steps() const { return steps_; }
+
+private:
+    bool hasGreeting_ = false;
+    QByteArray greeting_;
+    bool hasLogin_ = false;
+    int loginMode_ = 0;
+    QByteArray loginText_;
+    QList<Step> steps_;
+};
