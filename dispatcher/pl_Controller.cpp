@@ -157,7 +157,7 @@ bool pl_Controller::isCommand(const QString &line, bool requireEnd)
 
 qint64 pl_Controller::currentMinute()
 {
-    return JVclock::now().toSecsSinceEpoch() / 60;
+    return JVclock::secsSinceEpoch() / 60;
 }
 
 QString pl_Controller::pendingText() const
