@@ -199,21 +199,30 @@ private slots:
         QTest::addColumn<QString>("duringBox");
         QTest::addColumn<QString>("last");
         QTest::addColumn<QStringList>("dispatched");
+        QTest::addColumn<QString>("pending");
 
         QTest::newRow("nested text completes the outer pending line")
             << QString("<FORM>|BOX|</FORM>\n<LV>|A|</LV>\n<TF>|par")
             << QString("t|</TF>\n<MENU>|M|</MENU>\n<ME") << QString("MO>|X|</MEMO>\n")
             << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<TF>|part|</TF>",
-                           "<MENU>|M|</MENU>", "<MEMO>|X|</MEMO>"};
+                           "<MENU>|M|</MENU>", "<MEMO>|X|</MEMO>"}
+            << QString();
         QTest::newRow("box opened by the last complete line")
             << QString("<LV>|A|</LV>\n<FORM>|BOX|</FORM>\n<TF>|par") << QString("t|</TF>\n<ME")
             << QString("NU>|M|</MENU>\n")
             << QStringList{"<LV>|A|</LV>", "<FORM>|BOX|</FORM>", "<TF>|part|</TF>",
-                           "<MENU>|M|</MENU>"};
+                           "<MENU>|M|</MENU>"}
+            << QString();
         QTest::newRow("nested text only a fragment")
             << QString("<FORM>|BOX|</FORM>\n<LV>|A|</LV>\n") << QString("<SB")
             << QString("AR>|S|</SBAR>\n")
-            << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<SBAR>|S|</SBAR>"};
+            << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<SBAR>|S|</SBAR>"} << QString();
+        // The session ends inside the nested pass: the outer pass must not go on.
+        QTest::newRow("session stopped by nested text")
+            << QString("<FORM>|BOX|</FORM>\n<LV>|A|</LV>\n")
+            << QString("<LBAR>|DELETE|</LBAR>\n<MENU>|M|</MENU>\n") << QString("<MEMO>|X|</MEMO>\n")
+            << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<LBAR>|DELETE|</LBAR>"}
+            << QString("<MENU>|M|</MENU>\n");
     }
 
     void textArrivingDuringABox()
@@ -222,13 +231,16 @@ private slots:
         QFETCH(QString, duringBox);
         QFETCH(QString, last);
         QFETCH(QStringList, dispatched);
+        QFETCH(QString, pending);
 
         pl_Controller controller(nullptr, nullptr, QString(), QString());
         Recorder recorder;
         recorder.attachAll(controller);
-        recorder.also = [](int index, const QStringList &args) {
+        recorder.also = [&controller](int index, const QStringList &args) {
             if (index == CMD_FORM && field(args, 1) == QLatin1String("BOX"))
                 JVdialogs::information(nullptr, QStringLiteral("Box"), QStringLiteral("text"));
+            if (index == CMD_LBAR)
+                controller.stopSession(QStringLiteral("LBAR deleted TIMEOUT"));
         };
         int boxes = 0;
         JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
@@ -242,7 +254,7 @@ private slots:
 
         QCOMPARE(boxes, 1);
         QCOMPARE(recorder.lines, dispatched);
-        QCOMPARE(controller.pendingText(), QString());
+        QCOMPARE(controller.pendingText(), pending);
     }
 
     void fieldList_data()
