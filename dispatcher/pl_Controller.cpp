@@ -19,6 +19,8 @@ namespace {
 
 const QString SESSION_NOT_ACTIVE = QStringLiteral("Session not Active");
 const QLatin1String CRASH_MARK("Segmentation fault");
+const QString CRASH_MESSAGE = QStringLiteral(
+    "The Server Application Crashed - Report this to your support representative!\n");
 // A line that begins with "<" and is shorter than this may still grow into a tag.
 constexpr int FRAGMENT_LIMIT = 12;
 
@@ -270,9 +272,7 @@ bool pl_Controller::runPass()
                 continue;
             case CrashLine:
                 line = takeLine(end, lineBreak + 1);
-                JVglobals::fatalError(QStringLiteral("The Server Application Crashed - Report "
-                                                     "this to your support representative!\n") +
-                                      line + QLatin1Char('\n'));
+                JVglobals::fatalError(CRASH_MESSAGE + line + QLatin1Char('\n'));
                 if (!self)
                     return false;
                 if (passMustStop())
