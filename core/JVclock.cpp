@@ -13,6 +13,11 @@ QDateTime JVclock::now()
     return pinned().isValid() ? pinned() : QDateTime::currentDateTime();
 }
 
+qint64 JVclock::secsSinceEpoch()
+{
+    return pinned().isValid() ? pinned().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
+}
+
 QDate JVclock::today()
 {
     return now().date();

@@ -1,0 +1,176 @@
+#pragma once
+// One interpreter per session: cuts the text the session's connection delivers into command
+// lines, runs the handler of each line's tag with the line's fields, and meets the main window
+// through a handful of signals.
+
+#include "core/jvNetwork.h"
+#include "core/jvprotocol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class jvStatusBar;
+
+class pl_Controller : public QObject
+{
+    Q_OBJECT
+public:
+    using CommandHandler = std::function<void(const QStringList &args)>;
+
+    static constexpr int LOOKUP_LIST_COUNT = 2500;
+    static constexpr int BROWSER_SLOTS = 100;
+
+    pl_Controller(QObject *parent, jvNetwork *connection, const QString &userName,
+                  const QString &startApplication);
+    ~pl_Controller() override;
+
+    // ---- attachment by the main window ----
+    void attachSession(QWidget *button, QWidget *area, int index);
+    void setLbarIndex(int index);
+    void setCurrentButton(QObject *button);
+    void activateSession();
+
+    // True when the first "|"-part of `line` is one of the command tags and, with requireEnd,
+    // its last part is that tag's closing tag. No trimming.
+    static bool isCommand(const QString &line, bool requireEnd);
+
+    // Index of `tag` in the command tag table, or -1.
+    static int commandIndex(QStringView tag);
+
+    // Minutes since the epoch by the program clock.
+    static qint64 currentMinute();
+
+    // Received text that is not yet cut into command lines.
+    QString pendingText() const;
+
+    // Replaces the handler run for one command number (test and benchmark drivers).
+    void setCommandHandler(int index, CommandHandler handler);
+    CommandHandler commandHandler(int index) const;
+
+    // Sends one answer to the server on this session's connection.
+    void respond(const QString &tag, const QString &text);
+
+    // The session has ended for this controller: no further text is dispatched.
+    bool isStopped() const { return sessionEnded; }
+
+    // ---- per-session data shared with the handlers and the main window ----
+    QString authKey;
+    bool sessionActive = true;
+    int firstFormNumber = -1;
+    // Windows are held by their Qt base so that the dispatcher needs none of their headers.
+    QPointer<QWidget> mainWindow;
+    QPointer<QWidget> sessionArea;
+    QPointer<QWidget> sessionStack;
+    QPointer<QWidget> sessionToolbar;
+    QPointer<QWidget> sessionButton;
+    int lbarIndex = -1;
+    QPointer<QObject> currentButton;
+    QPointer<QWidget> launchBar;
+    bool lbarOwner = false;
+    bool menuBarOff = false;
+    bool helpOn = true;
+    QString settingsUserName;
+    QPointer<jvNetwork> connection;
+    QPointer<jvStatusBar> statusBarTexts;
+    int sessionIndex = 0;
+    int busyCount = 0;
+    bool layoutPending = false;
+    int controllerNumber = 0;
+    std::array<QPointer<QWidget>, BROWSER_SLOTS> browsers;
+
+    // ---- program-wide values ----
+    static int liveControllers;
+    static int controllerSequence;
+    static qint64 lastActivityMinute;
+    static qint64 lastConfirmedMinute;
+    static bool inactivityWarningShown;
+    static std::array<bool, LOOKUP_LIST_COUNT> lookupRequested;
+
+signals:
+    void updateProgress(int);
+    void gotList(ulong queryId, int qNumber, int listnumber, QStringList *choicelist,
+                 bool Show = false);
+    void sessionStarted(int sessionID);
+    void sessionStopped(int sessionID, const QString &message);
+    void serverREDIRECT(const QString &serverAddress, int sessionidx);
+    void startSession(const QString &app, const QString &server);
+    void validationMessageArrived();
+    void jvDisconnect(jvNetwork *tn, int sessionid);
+    void applicationTimedOut(int pingCount, int sessionIndex);
+    void expireCheck();
+    // Every answer of this session; connected to the connection's ClientResponse(tag, text).
+    void answerReady(const QString &tag, const QString &text);
+
+public slots:
+    void processText(const QString &text);
+    void startServerApplication();
+    void stopSession(const QString &message);
+
+private:
+    enum Verdict { KeepLine, DropLine, DispatchLine, CrashLine };
+
+    bool runPass();
+    bool passMustStop() const;
+    void foldRange(int from, int to);
+    Verdict judgeLine(int *tag) const;
+    int lineTag() const;
+    bool lineEndsWithClosing(int tag) const;
+    bool lineIsTagPrefix() const;
+    QString takeLine(int end, int consumedTo);
+    void compactBuffer();
+    void dispatch(int index, const QString &line);
+
+    // Handlers by command number; those of commands not built yet write one diagnostic line.
+    void doOPERATE(const QStringList &args);
+    void doFORM(const QStringList &args);
+    void doLView(const QStringList &args);
+    void doTABFORM(const QStringList &args);
+    void doLOOKUP(const QStringList &args);
+    void doDBFIND(const QStringList &args);
+    void doMENU(const QStringList &args);
+    void doMEMO(const QStringList &args);
+    void doLBAR(const QStringList &args);
+    void doSBAR(const QStringList &args);
+    void doGEDIT(const QStringList &args);
+    void doFILEPIK(const QStringList &args);
+    void doFileMove(const QStringList &args);
+    void doFILEVIEW(const QStringList &args);
+    void doPBAR(const QStringList &args);
+    void doSQUERY(const QStringList &args);
+    void doBROWSE(const QStringList &args);
+    void doFILEDIR(const QStringList &args);
+    void doSYS(const QStringList &args);
+    void doJVSERVER(const QStringList &args);
+    void doUPGRADE(const QStringList &args);
+    void doREDIRECT(const QStringList &args);
+    void notBuiltYet(const char *handler, const QStringList &args);
+
+    std::array<CommandHandler, CMD_COUNT> handlers;
+
+    // The framing reads `inputBuffer` as one stream. Text before `bufferHead` is consumed;
+    // [bufferHead, scanPos) is the current, unfinished line, already folded into the scan state
+    // below, so that each character is looked at once however many deliveries a line takes.
+    QString inputBuffer;
+    int bufferHead = 0;
+    int scanPos = 0;
+    static constexpr int HEAD_KEEP = 12;
+    static constexpr int TAIL_KEEP = 12;
+    struct LineScan
+    {
+        int chars = 0;      // characters of the joined line, line breaks removed
+        int pieceChars = 0; // characters since the last line break
+        bool hasBreaks = false;
+        int headLength = 0;
+        int tailLength = 0;
+        std::array<QChar, HEAD_KEEP> head;
+        std::array<QChar, TAIL_KEEP> tail;
+    } scan;
+
+    bool sessionEnded = false;
+    bool inactiveReported = false;
+};

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in build-fuzz/ with clang, AddressSanitizer and libFuzzer, and runs
+# each on its committed seed corpus for a bounded time. Any crash or finding fails the script.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build="$top/build-fuzz"
+seconds="${JV_FUZZ_SECONDS:-60}"
+
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DJV_BUILD_FUZZ=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+targets=()
+for src in "$top"/tests/fuzz/fuzz_*.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+done
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+for target in "${targets[@]}"; do
+    seeds="$top/tests/fuzz/corpus/${target#fuzz_}"
+    # New inputs go to a scratch corpus; the committed seeds are only read.
+    scratch=$(mktemp -d)
+    echo "fuzzing $target for ${seconds}s"
+    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 \
+        -artifact_prefix="$build/$target-" -print_final_stats=1 "$scratch" "$seeds"; then
+        rm -rf "$scratch"
+        echo "$target failed; the input is in $build/$target-*" >&2
+        exit 1
+    fi
+    rm -rf "$scratch"
+done

@@ -1,0 +1,548 @@
+// The dispatcher's framing of received text into command lines, the field lists it builds, the
+// dispatch by tag, the handlers it owns itself, and the session's start and end.
+
+#include "JVtestenv.h"
+#include "core/JVclock.h"
+#include "core/JVdialogs.h"
+#include "core/jvNetwork.h"
+#include "dispatcher/pl_Controller.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QWidget>
+
+namespace {
+
+const QString CRASH_TEXT = QStringLiteral(
+    "The Server Application Crashed - Report this to your support representative!\n");
+const QString FATAL_BUTTON =
+    QStringLiteral("Please call technical support!\n\nApplication will now exit.");
+
+// Replaces handlers with recorders; each dispatched line is kept as its fields joined by "|".
+struct Recorder
+{
+    QStringList lines;
+    QList<int> indices;
+    QList<QStringList> args;
+    std::function<void(int, const QStringList &)> also;
+
+    void attach(pl_Controller &controller, const QList<int> &which)
+    {
+        for (int index : which)
+            controller.setCommandHandler(index, [this, index](const QStringList &a) {
+                lines << a.join(QLatin1Char('|'));
+                indices << index;
+                args << a;
+                if (also)
+                    also(index, a);
+            });
+    }
+    void attachAll(pl_Controller &controller)
+    {
+        QList<int> all;
+        for (int i = 0; i < CMD_COUNT; ++i)
+            all << i;
+        attach(controller, all);
+    }
+};
+
+void feed(pl_Controller &controller, const QStringList &deliveries)
+{
+    for (const QString &text : deliveries)
+        controller.processText(text);
+}
+
+QStringList chunks(const QString &text, int size)
+{
+    QStringList out;
+    for (int i = 0; i < text.size(); i += size)
+        out << text.mid(i, size);
+    return out;
+}
+
+QStringList cutAfterBreaks(const QString &text)
+{
+    QStringList out;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\n')) {
+            out << text.mid(start, i + 1 - start);
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        out << text.mid(start);
+    return out;
+}
+
+} // namespace
+
+class FramingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        JVtest::resetSeams();
+        JVclock::setNow(QDateTime::fromSecsSinceEpoch(600000, Qt::UTC));
+    }
+    void cleanup() { JVclock::setNow(QDateTime()); }
+
+    void framing_data()
+    {
+        QTest::addColumn<QStringList>("deliveries");
+        QTest::addColumn<QStringList>("dispatched");
+        QTest::addColumn<QString>("pending");
+
+        QTest::newRow("three reads: inside the tag, inside a field, closing")
+            << QStringList{"<FO", "RM>|START|us", "er|</FORM>\n"}
+            << QStringList{"<FORM>|START|user|</FORM>"} << QString();
+        QTest::newRow("read ends inside a field")
+            << QStringList{"<FORM>|START|ab"} << QStringList() << QString("<FORM>|START|ab");
+        QTest::newRow("read ends before the closing tag")
+            << QStringList{"<LV>|ADD|1|", "</LV>\n"} << QStringList{"<LV>|ADD|1|</LV>"}
+            << QString();
+        QTest::newRow("read ends inside the closing tag")
+            << QStringList{"<LV>|ADD|1|</L", "V>\n"} << QStringList{"<LV>|ADD|1|</LV>"}
+            << QString();
+        QTest::newRow("line breaks inside a command are joined away")
+            << QStringList{"<FORM>|A\nB|</FORM>\n"} << QStringList{"<FORM>|AB|</FORM>"}
+            << QString();
+        QTest::newRow("empty lines inside a pending command")
+            << QStringList{"<FORM>|A\n\n\n", "\nB|</FORM>\n"} << QStringList{"<FORM>|AB|</FORM>"}
+            << QString();
+        QTest::newRow("leading blanks: ignored")
+            << QStringList{"  <FORM>|A|</FORM>\n<LV>|B|</LV>\n"} << QStringList{"<LV>|B|</LV>"}
+            << QString();
+        QTest::newRow("mismatched closing tag joins the next line")
+            << QStringList{"<FORM>|A|</LV>\n", "<FORM>|B|</FORM>\n"}
+            << QStringList{"<FORM>|A|</LV><FORM>|B|</FORM>"} << QString();
+        QTest::newRow("mismatched closing tag stays pending")
+            << QStringList{"<FORM>|A|</LV>\n"} << QStringList() << QString("<FORM>|A|</LV>\n");
+        QTest::newRow("tag fragment kept")
+            << QStringList{"<FILEMO"} << QStringList() << QString("<FILEMO");
+        QTest::newRow("tag fragment ended by a break, completed later")
+            << QStringList{"<FILEMO\n", "VE>|GET|</FILEMOVE>\n"}
+            << QStringList{"<FILEMOVE>|GET|</FILEMOVE>"} << QString();
+        QTest::newRow("short text that is no tag is dropped")
+            << QStringList{"<XYZ\n", "<FORM>|A|</FORM>\n"} << QStringList{"<FORM>|A|</FORM>"}
+            << QString();
+        QTest::newRow("two complete lines and a partial one")
+            << QStringList{"<FORM>|A|</FORM>\n<LV>|B|</LV>\n<TF>|C"}
+            << QStringList{"<FORM>|A|</FORM>", "<LV>|B|</LV>"} << QString("<TF>|C");
+        QTest::newRow("partial line completed by the next read")
+            << QStringList{"<FORM>|A|</FORM>\n<TF>|C", "|</TF>\n"}
+            << QStringList{"<FORM>|A|</FORM>", "<TF>|C|</TF>"} << QString();
+        QTest::newRow("text between commands ignored")
+            << QStringList{"hello\n<FORM>|A|</FORM>\nworld and more than twelve\n"}
+            << QStringList{"<FORM>|A|</FORM>"} << QString();
+        QTest::newRow("complete command without its line end")
+            << QStringList{"<FORM>|A|</FORM>"} << QStringList{"<FORM>|A|</FORM>"} << QString();
+        QTest::newRow("unfinished text after a command is kept whole")
+            << QStringList{"<FORM>|A|</FORM>\nhello wor", "ld\n<LV>|B|</LV>\n"}
+            << QStringList{"<FORM>|A|</FORM>", "<LV>|B|</LV>"} << QString();
+        QTest::newRow("carriage return keeps the line open")
+            << QStringList{"<FORM>|A|</FORM>\r\n", "<FORM>|B|</FORM>\n"}
+            << QStringList{"<FORM>|A|</FORM>\r<FORM>|B|</FORM>"} << QString();
+        QTest::newRow("lowercase tag is no command")
+            << QStringList{"<form>|A|</form>\n"} << QStringList() << QString();
+        QTest::newRow("closing tag with a blank before it stays pending")
+            << QStringList{"<FORM>|A| </FORM>\n"} << QStringList()
+            << QString("<FORM>|A| </FORM>\n");
+    }
+
+    void framing()
+    {
+        QFETCH(QStringList, deliveries);
+        QFETCH(QStringList, dispatched);
+        QFETCH(QString, pending);
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        Recorder recorder;
+        recorder.attachAll(controller);
+        feed(controller, deliveries);
+        QCOMPARE(recorder.lines, dispatched);
+        QCOMPARE(controller.pendingText(), pending);
+    }
+
+    // However the stream is cut into reads, the same lines are dispatched.
+    void anyCutGivesTheSameLines_data()
+    {
+        QTest::addColumn<int>("cut"); // piece size; 0 cuts after each line break
+        for (int size : {1, 2, 3, 5, 7, 13, 64})
+            QTest::newRow(qPrintable(QStringLiteral("pieces of %1").arg(size))) << size;
+        QTest::newRow("after each line break") << 0;
+    }
+
+    void anyCutGivesTheSameLines()
+    {
+        QFETCH(int, cut);
+        const QString stream = QStringLiteral(
+            "login accepted\n<FORM>|START|user|</FORM>\n\n<FILEMO\nVE>|GET|a b|</FILEMOVE>\n"
+            "  noise\n<LV>|ADD|1|x\ny|</LV>\n<XYZ\n<TF>|A|</LV>\n<TF>|B|</TF>\n<MENU>|M|</MENU>\n");
+        const QStringList expected{"<FORM>|START|user|</FORM>", "<FILEMOVE>|GET|a b|</FILEMOVE>",
+                                   "<LV>|ADD|1|xy|</LV>", "<TF>|A|</LV><TF>|B|</TF>",
+                                   "<MENU>|M|</MENU>"};
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        Recorder recorder;
+        recorder.attachAll(controller);
+        feed(controller, cut == 0 ? cutAfterBreaks(stream) : chunks(stream, cut));
+        QCOMPARE(recorder.lines, expected);
+        QCOMPARE(controller.pendingText(), QString());
+    }
+
+    // A handler's modal box lets more text in; the nested pass continues the one stream and
+    // the outer pass goes on after it, so nothing is lost or reordered.
+    void textArrivingDuringABox_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("duringBox");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QStringList>("dispatched");
+        QTest::addColumn<QString>("pending");
+
+        QTest::newRow("nested text completes the outer pending line")
+            << QString("<FORM>|BOX|</FORM>\n<LV>|A|</LV>\n<TF>|par")
+            << QString("t|</TF>\n<MENU>|M|</MENU>\n<ME") << QString("MO>|X|</MEMO>\n")
+            << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<TF>|part|</TF>",
+                           "<MENU>|M|</MENU>", "<MEMO>|X|</MEMO>"}
+            << QString();
+        QTest::newRow("box opened by the last complete line")
+            << QString("<LV>|A|</LV>\n<FORM>|BOX|</FORM>\n<TF>|par") << QString("t|</TF>\n<ME")
+            << QString("NU>|M|</MENU>\n")
+            << QStringList{"<LV>|A|</LV>", "<FORM>|BOX|</FORM>", "<TF>|part|</TF>",
+                           "<MENU>|M|</MENU>"}
+            << QString();
+        QTest::newRow("nested text only a fragment")
+            << QString("<FORM>|BOX|</FORM>\n<LV>|A|</LV>\n") << QString("<SB")
+            << QString("AR>|S|</SBAR>\n")
+            << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<SBAR>|S|</SBAR>"} << QString();
+        // The session ends inside the nested pass: the outer pass must not go on.
+        QTest::newRow("session stopped by nested text")
+            << QString("<FORM>|BOX|</FORM>\n<LV>|A|</LV>\n")
+            << QString("<LBAR>|DELETE|</LBAR>\n<MENU>|M|</MENU>\n") << QString("<MEMO>|X|</MEMO>\n")
+            << QStringList{"<FORM>|BOX|</FORM>", "<LV>|A|</LV>", "<LBAR>|DELETE|</LBAR>"}
+            << QString("<MENU>|M|</MENU>\n");
+    }
+
+    void textArrivingDuringABox()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, duringBox);
+        QFETCH(QString, last);
+        QFETCH(QStringList, dispatched);
+        QFETCH(QString, pending);
+
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        Recorder recorder;
+        recorder.attachAll(controller);
+        recorder.also = [&controller](int index, const QStringList &args) {
+            if (index == CMD_FORM && field(args, 1) == QLatin1String("BOX"))
+                JVdialogs::information(nullptr, QStringLiteral("Box"), QStringLiteral("text"));
+            if (index == CMD_LBAR)
+                controller.stopSession(QStringLiteral("LBAR deleted TIMEOUT"));
+        };
+        int boxes = 0;
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
+            ++boxes;
+            controller.processText(duringBox);
+            return QVariant(int(QMessageBox::Ok));
+        });
+        controller.processText(first);
+        JVdialogs::setHandler(nullptr);
+        controller.processText(last);
+
+        QCOMPARE(boxes, 1);
+        QCOMPARE(recorder.lines, dispatched);
+        QCOMPARE(controller.pendingText(), pending);
+    }
+
+    void fieldList_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("args");
+
+        QTest::newRow("empty field becomes a blank")
+            << QString("<FORM>||X|</FORM>") << QStringList{"<FORM>", " ", "X", "</FORM>"};
+        QTest::newRow("fields trimmed at both ends")
+            << QString("<FORM>|  a b  |\tc\r|</FORM>")
+            << QStringList{"<FORM>", "a b", "c", "</FORM>"};
+        QTest::newRow("blank-only field becomes one blank")
+            << QString("<FORM>|    |</FORM>") << QStringList{"<FORM>", " ", "</FORM>"};
+        QTest::newRow("empty parts kept")
+            << QString("<LV>|a||||</LV>") << QStringList{"<LV>", "a", " ", " ", " ", "</LV>"};
+        QTest::newRow("tag and closing tag only")
+            << QString("<SQUERY>|</SQUERY>") << QStringList{"<SQUERY>", "</SQUERY>"};
+    }
+
+    void fieldList()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, args);
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        Recorder recorder;
+        recorder.attachAll(controller);
+        controller.processText(line + QLatin1Char('\n'));
+        QCOMPARE(recorder.args.size(), 1);
+        QCOMPARE(recorder.args.first(), args);
+        // The closing tag is never data.
+        QCOMPARE(field(recorder.args.first(), args.size() - 1), QStringLiteral(" "));
+    }
+
+    void dispatchByTagIndex_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < CMD_COUNT; ++i)
+            QTest::newRow(qPrintable(commandTags.at(i))) << i;
+    }
+
+    void dispatchByTagIndex()
+    {
+        QFETCH(int, index);
+        const QString tag = commandTags.at(index);
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        Recorder recorder;
+        recorder.attachAll(controller);
+        pl_Controller::lastActivityMinute = 7;
+        controller.processText(tag + QStringLiteral("|SUB|2|") + closingTag(tag) +
+                               QLatin1Char('\n'));
+        QCOMPARE(recorder.indices, QList<int>{index});
+        QCOMPARE(field(recorder.args.first(), 1), QStringLiteral("SUB"));
+        QCOMPARE(fieldNumber(recorder.args.first(), 2), 2);
+        // Every command but "<OPERATE>" counts as activity.
+        QCOMPARE(pl_Controller::lastActivityMinute, index == CMD_OPERATE ? 7 : 10000);
+    }
+
+    void isCommand_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("requireEnd");
+        QTest::addColumn<bool>("expected");
+
+        QTest::newRow("complete") << QString("<FORM>|a|</FORM>") << true << true;
+        QTest::newRow("other closing, end required") << QString("<FORM>|a|</LV>") << true << false;
+        QTest::newRow("other closing, opening only") << QString("<FORM>|a|</LV>") << false << true;
+        QTest::newRow("tag alone") << QString("<FORM>") << false << true;
+        QTest::newRow("tag alone, end required") << QString("<FORM>") << true << false;
+        QTest::newRow("lower case") << QString("<form>|a|</form>") << false << false;
+        QTest::newRow("blank before tag") << QString(" <FORM>|a|</FORM>") << false << false;
+        QTest::newRow("blank before closing") << QString("<FORM>|a| </FORM>") << true << false;
+        QTest::newRow("text glued to tag") << QString("<FORM>x|a|</FORM>") << false << false;
+        QTest::newRow("unknown tag") << QString("<NOPE>|a|</NOPE>") << false << false;
+    }
+
+    void isCommand()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, requireEnd);
+        QFETCH(bool, expected);
+        QCOMPARE(pl_Controller::isCommand(line, requireEnd), expected);
+    }
+
+    // "<DBFIND>", "<SQUERY>", "<REDIRECT>" and a crash report, with the real handlers; a
+    // "<FORM>" recorder shows whether the pass went on.
+    void ownHandlers_data()
+    {
+        QTest::addColumn<QStringList>("deliveries");
+        QTest::addColumn<QString>("fatalText");
+        QTest::addColumn<QString>("redirect");
+        QTest::addColumn<QStringList>("dispatched");
+
+        const QString form = QStringLiteral("<FORM>|A|</FORM>\n");
+        QTest::newRow("DBFIND ends the program")
+            << QStringList{"<DBFIND>|X|</DBFIND>\n" + form, form}
+            << QString("Jolvane unknown command:<DBFIND> - Report this to your support "
+                       "representative!")
+            << QString() << QStringList();
+        QTest::newRow("SQUERY accepted, nothing happens")
+            << QStringList{"<SQUERY>|X|</SQUERY>\n" + form} << QString() << QString()
+            << QStringList{"<FORM>|A|</FORM>"};
+        QTest::newRow("REDIRECT without address")
+            << QStringList{"<REDIRECT>||</REDIRECT>\n" + form} << QString() << QString()
+            << QStringList{"<FORM>|A|</FORM>"};
+        QTest::newRow("REDIRECT with address ends this session")
+            << QStringList{"<REDIRECT>| other.example.com |</REDIRECT>\n" + form, form} << QString()
+            << QString("other.example.com") << QStringList();
+        QTest::newRow("crash report")
+            << QStringList{"sh: line 1: 4711 Segmentation fault ./app\n" + form}
+            << CRASH_TEXT + "sh: line 1: 4711 Segmentation fault ./app\n"
+            << QString() << QStringList();
+        QTest::newRow("crash report in two reads after a command")
+            << QStringList{form + "Segmentation fa", "ult\n" + form}
+            << CRASH_TEXT + "Segmentation fault\n"
+            << QString() << QStringList{"<FORM>|A|</FORM>"};
+        QTest::newRow("crash words in lower case are noise")
+            << QStringList{"segmentation fault\n" + form} << QString() << QString()
+            << QStringList{"<FORM>|A|</FORM>"};
+    }
+
+    void ownHandlers()
+    {
+        QFETCH(QStringList, deliveries);
+        QFETCH(QString, fatalText);
+        QFETCH(QString, redirect);
+        QFETCH(QStringList, dispatched);
+
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        controller.sessionIndex = 4;
+        Recorder recorder;
+        recorder.attach(controller, {CMD_FORM});
+        QSignalSpy redirects(&controller, &pl_Controller::serverREDIRECT);
+        feed(controller, deliveries);
+
+        QCOMPARE(recorder.lines, dispatched);
+        QCOMPARE(JVdialogs::fatalRaised(), !fatalText.isEmpty());
+        if (!fatalText.isEmpty()) {
+            const JVdialogs::Request box = JVdialogs::lastRequest();
+            QCOMPARE(box.kind, JVdialogs::FatalError);
+            QCOMPARE(box.text, fatalText);
+            QCOMPARE(box.buttons, QStringList{FATAL_BUTTON});
+        }
+        if (redirect.isEmpty()) {
+            QCOMPARE(redirects.count(), 0);
+        } else {
+            QCOMPARE(redirects.count(), 1);
+            QCOMPARE(redirects.first().at(0).toString(), redirect);
+            QCOMPARE(redirects.first().at(1).toInt(), 4);
+        }
+    }
+
+    void construction()
+    {
+        const int liveBefore = pl_Controller::liveControllers;
+        pl_Controller::lastConfirmedMinute = 99;
+        pl_Controller::inactivityWarningShown = true;
+        pl_Controller::lookupRequested.fill(true);
+        jvNetwork net(QStringLiteral("localhost"), 443, nullptr, "net", jvNetwork::TextMode);
+        int firstNumber = 0;
+        {
+            pl_Controller first(nullptr, &net, QStringLiteral("alice"), QStringLiteral("APP"));
+            firstNumber = first.controllerNumber;
+            QCOMPARE(first.settingsUserName, QStringLiteral("alice"));
+            QCOMPARE(net.startApp, QStringLiteral("APP"));
+            QCOMPARE(pl_Controller::liveControllers, liveBefore + 1);
+            QCOMPARE(pl_Controller::lastConfirmedMinute, qint64(0));
+            QCOMPARE(pl_Controller::inactivityWarningShown, false);
+            QVERIFY(std::none_of(pl_Controller::lookupRequested.begin(),
+                                 pl_Controller::lookupRequested.end(), [](bool b) { return b; }));
+        }
+        QCOMPARE(pl_Controller::liveControllers, liveBefore);
+        pl_Controller second(nullptr, nullptr, QString(), QString());
+        QCOMPARE(second.controllerNumber, firstNumber + 1);
+    }
+
+    // Text reaches the framing only once the connection reports the login.
+    void sessionStart()
+    {
+        jvNetwork net(QStringLiteral("localhost"), 443, nullptr, "net", jvNetwork::TextMode);
+        pl_Controller controller(nullptr, &net, QString(), QString());
+        QWidget button;
+        controller.attachSession(&button, nullptr, 3);
+        Recorder recorder;
+        recorder.attachAll(controller);
+        QSignalSpy started(&controller, &pl_Controller::sessionStarted);
+
+        emit net.NewText(QStringLiteral("<FORM>|EARLY|</FORM>\n"));
+        emit net.connected();
+        emit net.connected();
+        emit net.NewText(QStringLiteral("<FORM>|A|</FORM>\n"));
+
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(started.first().at(0).toInt(), 3);
+        QCOMPARE(controller.sessionButton.data(), &button);
+        QCOMPARE(recorder.lines, QStringList{"<FORM>|A|</FORM>"});
+    }
+
+    // Every road that ends the session stops the pass; later text dispatches nothing.
+    void sessionEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("stoppedSignals");
+
+        QTest::newRow("connection lost") << "disconnected"
+                                         << "gotDisconnect" << 1;
+        QTest::newRow("handler stops the session") << "stopSession"
+                                                   << "LBAR deleted TIMEOUT" << 1;
+        // Once from the pass that deleted the first window, once for the later text.
+        QTest::newRow("first window deleted") << "inactive"
+                                              << "Session not Active" << 2;
+    }
+
+    void sessionEnd()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        QFETCH(int, stoppedSignals);
+
+        jvNetwork net(QStringLiteral("localhost"), 443, nullptr, "net", jvNetwork::TextMode);
+        pl_Controller controller(nullptr, &net, QString(), QString());
+        controller.sessionIndex = 5;
+        Recorder recorder;
+        recorder.attachAll(controller);
+        recorder.also = [&](int index, const QStringList &) {
+            if (index != CMD_LBAR)
+                return;
+            if (how == QLatin1String("disconnected"))
+                emit net.disconnected(message);
+            else if (how == QLatin1String("stopSession"))
+                controller.stopSession(message);
+            else
+                controller.sessionActive = false;
+        };
+        QSignalSpy stopped(&controller, &pl_Controller::sessionStopped);
+        controller.processText(QStringLiteral("<FORM>|A|</FORM>\n<LBAR>|DELETE|</LBAR>\n"
+                                              "<FORM>|B|</FORM>\n"));
+        controller.processText(QStringLiteral("<FORM>|C|</FORM>\n"));
+
+        QCOMPARE(recorder.lines, (QStringList{"<FORM>|A|</FORM>", "<LBAR>|DELETE|</LBAR>"}));
+        QCOMPARE(stopped.count(), stoppedSignals);
+        for (const QList<QVariant> &signal : stopped) {
+            QCOMPARE(signal.at(0).toInt(), 5);
+            QCOMPARE(signal.at(1).toString(), message);
+        }
+    }
+
+    void destruction_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::addColumn<bool>("otherAlive");
+        QTest::addColumn<bool>("barRemoved");
+
+        QTest::newRow("owner, other sessions live") << true << true << true;
+        QTest::newRow("not owner, other sessions live") << false << true << false;
+        QTest::newRow("not owner, last session") << false << false << true;
+    }
+
+    void destruction()
+    {
+        QFETCH(bool, owner);
+        QFETCH(bool, otherAlive);
+        QFETCH(bool, barRemoved);
+
+        QWidget toolbar;
+        toolbar.show();
+        QPointer<QWidget> bar = new QWidget;
+        bar->show();
+        QPointer<QWidget> browser = new QWidget;
+        QScopedPointer<pl_Controller> other(otherAlive ? new pl_Controller(nullptr, nullptr, {}, {})
+                                                       : nullptr);
+        const int liveBefore = pl_Controller::liveControllers;
+        auto *controller = new pl_Controller(nullptr, nullptr, QString(), QString());
+        controller->lbarOwner = owner;
+        controller->launchBar = bar;
+        controller->sessionToolbar = &toolbar;
+        controller->browsers[1] = browser;
+        delete controller;
+        QCOMPARE(pl_Controller::liveControllers, liveBefore);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(browser.isNull());
+        QCOMPARE(bar.isNull(), barRemoved);
+        QCOMPARE(toolbar.isVisible(), !barRemoved);
+        delete bar;
+    }
+};
+
+JV_TEST_MAIN(FramingTest)
+#include "tst_framing.moc"
