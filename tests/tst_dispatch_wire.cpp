@@ -1,0 +1,135 @@
+// The dispatcher on a real connection against the scripted test server: the login answer is the
+// first text it frames, commands split across TCP writes arrive whole, answers leave framed, and
+// the end of the connection stops the session once.
+
+#include "JVtestServer.h"
+#include "JVtestenv.h"
+#include "core/JVglobals.h"
+#include "core/jvNetwork.h"
+#include "dispatcher/pl_Controller.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <memory>
+
+namespace {
+QString certFile(const QString &name)
+{
+    return JVtest::certDir() + QLatin1Char('/') + name;
+}
+} // namespace
+
+class DispatchWireTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JVtestServer> server;
+    std::unique_ptr<jvNetwork> connection;
+    std::unique_ptr<pl_Controller> controller;
+    QList<QStringList> seen;
+
+    JVtestConnection *startSession()
+    {
+        server = std::make_unique<JVtestServer>();
+        if (!server->start(certFile(QStringLiteral("server.pem")),
+                           certFile(QStringLiteral("server.key"))))
+            return nullptr;
+        server->setLoginAnswer(JVtestConnection::Accept,
+                               "WELCOME\n<SQUERY>|PING|1|</SQUERY>\n<SQUERY>|PART");
+        connection = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(),
+                                                 nullptr, nullptr, jvNetwork::TextMode);
+        connection->clientVersion = JVglobals::clientVersion();
+        connection->setUserName(QStringLiteral("alice"));
+        connection->setPassword(QStringLiteral("pw"));
+        controller = std::make_unique<pl_Controller>(
+            nullptr, connection.get(), QStringLiteral("alice"), QStringLiteral("DEMO"));
+        seen.clear();
+        controller->setCommandHandler(CMD_SQUERY,
+                                      [this](const QStringList &args) { seen << args; });
+        JVtestConnection *peer = server->waitForConnection();
+        return peer && peer->waitForLogin() ? peer : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        clientName = QStringLiteral("JolvaneV5");
+        QSettings settings;
+        settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
+        settings.setValue(jvNetwork::allowedCertDomainsKey, QStringLiteral("localhost"));
+    }
+
+    void cleanup()
+    {
+        controller.reset();
+        connection.reset();
+        server.reset();
+        JVtest::resetSeams();
+    }
+
+    void loginAnswerIsFirstTextAndCommandsArriveWhole()
+    {
+        JVtestConnection *peer = startSession();
+        QVERIFY(peer);
+        // The controller named the start application in the login line.
+        QCOMPARE(peer->loginFields().value(6), QStringLiteral("DEMO"));
+        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
+        QCOMPARE(seen.at(0), (QStringList{"<SQUERY>", "PING", "1", "</SQUERY>"}));
+
+        // The rest of the second command arrives in pieces split inside a field and the tag.
+        peer->send("IAL| two |</SQ");
+        peer->send("UERY>\n<SQU");
+        QTest::qWait(50);
+        QCOMPARE(seen.size(), 1);
+        peer->send("ERY>||</SQUERY>\n");
+        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 3; }, 5000));
+        QCOMPARE(seen.at(1), (QStringList{"<SQUERY>", "PARTIAL", "two", "</SQUERY>"}));
+        QCOMPARE(seen.at(2), (QStringList{"<SQUERY>", " ", "</SQUERY>"}));
+    }
+
+    void answersLeaveFramedAndEscapedByTheirSender()
+    {
+        JVtestConnection *peer = startSession();
+        QVERIFY(peer);
+        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
+        controller->respond(QStringLiteral("<FORM>"), QStringLiteral("LAYOUT|3"));
+        controller->respond(QStringLiteral("<TF>"),
+                            QStringLiteral("CHANGEDATA|") +
+                                JVglobals::escapeText(QStringLiteral("a|b\nc")));
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<TF>")) >= 0);
+        QCOMPARE(peer->answerLines(), (QStringList{"!<FORM>|LAYOUT|3|</FORM>",
+                                                   "!<TF>|CHANGEDATA|a&#124;b&#xA;c|</TF>"}));
+    }
+
+    void remoteCloseStopsTheSessionOnce()
+    {
+        JVtestConnection *peer = startSession();
+        QVERIFY(peer);
+        QSignalSpy stopped(controller.get(), &pl_Controller::sessionStopped);
+        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
+        peer->close();
+        QVERIFY(JVtestServer::waitUntil([&] { return stopped.size() >= 1; }, 5000));
+        QTest::qWait(100);
+        QCOMPARE(stopped.size(), 1);
+        QCOMPARE(stopped.at(0).at(1).toString(), QStringLiteral("gotDisconnect"));
+        QVERIFY(controller->isStopped());
+    }
+
+    void redirectReachesTheMainWindowAndEndsTheSession()
+    {
+        JVtestConnection *peer = startSession();
+        QVERIFY(peer);
+        QSignalSpy redirected(controller.get(), &pl_Controller::serverREDIRECT);
+        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
+        peer->send("IAL|</SQUERY>\n<REDIRECT>|other.example.com|</REDIRECT>\n"
+                   "<SQUERY>|AFTER|</SQUERY>\n");
+        QVERIFY(JVtestServer::waitUntil([&] { return redirected.size() == 1; }, 5000));
+        QCOMPARE(redirected.at(0).at(0).toString(), QStringLiteral("other.example.com"));
+        QTest::qWait(50);
+        // Nothing after the redirect runs in this session.
+        QCOMPARE(seen.size(), 2);
+    }
+};
+
+JV_TEST_MAIN(DispatchWireTest)
+#include "tst_dispatch_wire.moc"
