@@ -21,11 +21,15 @@ for target in "${targets[@]}"; do
     # New inputs go to a scratch corpus; the committed seeds are only read.
     scratch=$(mktemp -d)
     echo "fuzzing $target for ${seconds}s"
+    log="$build/$target.log"
     if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 \
-        -artifact_prefix="$build/$target-" -print_final_stats=1 "$scratch" "$seeds"; then
+        -artifact_prefix="$build/$target-" -print_final_stats=1 "$scratch" "$seeds" \
+        >"$log" 2>&1; then
         rm -rf "$scratch"
-        echo "$target failed; the input is in $build/$target-*" >&2
+        tail -n 60 "$log" >&2
+        echo "$target failed; the input is in $build/$target-*, the whole log in $log" >&2
         exit 1
     fi
+    grep -E '^stat::number_of_executed_units|^Done ' "$log" || true
     rm -rf "$scratch"
 done
