@@ -1,24 +1,49 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the client. Without a display it runs under Xvfb and
-# saves a screenshot to .demo/screenshot.png.
+# Installs what is needed, builds, starts the scripted demo server on loopback and runs the client
+# logged in to it ("Jolvane demo demo DEMO"). Without a display the client runs under Xvfb and
+# a screenshot is saved to .demo/screenshot.png.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build"
 bash "$top/tools/install-packages.sh"
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j "$(nproc)"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)"
 
+# A private world for the demo: its own home, configuration and data folders.
 demo="$top/.demo"
-mkdir -p "$demo/home" "$demo/config" "$demo/data"
+rm -rf "$demo"
+mkdir -p "$demo/home" "$demo/config/JolvaneLLC" "$demo/data"
 export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data"
 
+"$build/jvtestserver" --cert "$build/certs/server.pem" --key "$build/certs/server.key" \
+    --port-file "$demo/port" "$top/tools/demo/demo.script" >"$demo/server.log" 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$demo/port" ] && break; sleep 0.1; done
+port=$(cat "$demo/port")
+
+# The client trusts the demo CA and accepts "localhost"; its settings point at the demo server.
+cat >"$demo/config/JolvaneLLC/Jolvane.conf" <<EOT
+[General]
+extraCaCertificates=$build/certs/ca.pem
+allowedCertDomains=localhost
+EOT
+data="$demo/data/JolvaneLLC/Jolvane"
+mkdir -p "$data"
+cp -r "$build/resources/." "$data/"
+cp -r "$build/css" "$data/css"
+"$build/tools/makesettings" --server localhost --port "$port" --app DEMO "$data/sessionsettings.dat"
+
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$top/build/Jolvane"
+    "$build/Jolvane" demo demo DEMO
+    exit 0
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    "$1" & app=$!
-    sleep 6
+    "$1" demo demo DEMO & app=$!
+    sleep 8
     import -window root "$2/screenshot.png"
     kill $app 2>/dev/null || true
     wait $app 2>/dev/null || true
-' _ "$top/build/Jolvane" "$demo"
+' _ "$build/Jolvane" "$demo"
 echo "No display: the demo ran under Xvfb; its screenshot is $demo/screenshot.png"
+echo "The demo server's log is $demo/server.log"
