@@ -12,13 +12,6 @@
 #include <QSignalSpy>
 #include <memory>
 
-namespace {
-QString certFile(const QString &name)
-{
-    return JVtest::certDir() + QLatin1Char('/') + name;
-}
-} // namespace
-
 class DispatchWireTest : public QObject
 {
     Q_OBJECT
@@ -31,8 +24,8 @@ class DispatchWireTest : public QObject
     JVtestConnection *startSession()
     {
         server = std::make_unique<JVtestServer>();
-        if (!server->start(certFile(QStringLiteral("server.pem")),
-                           certFile(QStringLiteral("server.key"))))
+        if (!server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                           JVtest::certFile(QStringLiteral("server.key"))))
             return nullptr;
         server->setLoginAnswer(JVtestConnection::Accept,
                                "WELCOME\n<SQUERY>|PING|1|</SQUERY>\n<SQUERY>|PART");
@@ -51,13 +44,7 @@ class DispatchWireTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        clientName = QStringLiteral("JolvaneV5");
-        QSettings settings;
-        settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
-        settings.setValue(jvNetwork::allowedCertDomainsKey, QStringLiteral("localhost"));
-    }
+    void initTestCase() { JVtest::trustTestServer(); }
 
     void cleanup()
     {

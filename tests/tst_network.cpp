@@ -40,11 +40,6 @@ struct Watch
     QString allText() const { return texts.join(QString()); }
 };
 
-QString certFile(const QString &name)
-{
-    return JVtest::certDir() + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 class NetworkTest : public QObject
@@ -58,8 +53,8 @@ class NetworkTest : public QObject
     void startServer(const QString &certificate = QStringLiteral("server"))
     {
         server = std::make_unique<JVtestServer>();
-        QVERIFY2(server->start(certFile(certificate + QStringLiteral(".pem")),
-                               certFile(certificate + QStringLiteral(".key"))),
+        QVERIFY2(server->start(JVtest::certFile(certificate + QStringLiteral(".pem")),
+                               JVtest::certFile(certificate + QStringLiteral(".key"))),
                  qPrintable(server->errorText()));
     }
 
@@ -97,13 +92,7 @@ class NetworkTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        clientName = QStringLiteral("JolvaneV5");
-        QSettings settings;
-        settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
-        setDomains(QStringLiteral("localhost"));
-    }
+    void initTestCase() { JVtest::trustTestServer(); }
 
     void cleanup()
     {
@@ -111,8 +100,7 @@ private slots:
         server.reset();
         JVclock::setNow(QDateTime());
         JVtest::resetSeams();
-        setDomains(QStringLiteral("localhost"));
-        QSettings().setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
+        JVtest::trustTestServer();
     }
 
     // ------------------------------------------------------------------ names and settings
@@ -702,7 +690,7 @@ private slots:
             QVERIFY(out.open(QIODevice::WriteOnly));
             for (const QString &name :
                  {QStringLiteral("ca.pem"), QStringLiteral("selfsigned.pem")}) {
-                QFile in(certFile(name));
+                QFile in(JVtest::certFile(name));
                 QVERIFY(in.open(QIODevice::ReadOnly));
                 out.write(in.readAll());
             }

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString certFile(const QString &name)
-{
-    return JVtest::certDir() + QLatin1Char('/') + name;
-}
-
 std::unique_ptr<jvNetwork> makeClient(quint16 port, const QString &app, int mode)
 {
     auto client =
@@ -52,13 +47,7 @@ class TestServerTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        clientName = QStringLiteral("JolvaneV5");
-        QSettings settings;
-        settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
-        settings.setValue(jvNetwork::allowedCertDomainsKey, QStringLiteral("localhost"));
-    }
+    void initTestCase() { JVtest::trustTestServer(); }
 
     void parse_data()
     {
@@ -111,8 +100,8 @@ private slots:
                  qPrintable(error));
         JVtestServer server;
         script.configure(&server);
-        QVERIFY2(server.start(certFile(QStringLiteral("server.pem")),
-                              certFile(QStringLiteral("server.key"))),
+        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))),
                  qPrintable(server.errorText()));
         auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
         Transcript transcript(client.get());
@@ -135,8 +124,8 @@ private slots:
     void severalConnections()
     {
         JVtestServer server;
-        QVERIFY(server.start(certFile(QStringLiteral("server.pem")),
-                             certFile(QStringLiteral("server.key"))));
+        QVERIFY(server.start(JVtest::certFile(QStringLiteral("server.pem")),
+                             JVtest::certFile(QStringLiteral("server.key"))));
         QList<JVtestConnection *> sessions, transfers;
         connect(&server, &JVtestServer::sessionOpened, this,
                 [&](JVtestConnection *c) { sessions << c; });

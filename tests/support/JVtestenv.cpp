@@ -3,8 +3,10 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/jvNetwork.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 namespace JVtest {
@@ -77,6 +79,19 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QString certFile(const QString &name)
+{
+    return certDir() + QLatin1Char('/') + name;
+}
+
+void trustTestServer()
+{
+    clientName = QStringLiteral("JolvaneV5");
+    QSettings settings;
+    settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
+    settings.setValue(jvNetwork::allowedCertDomainsKey, QStringLiteral("localhost"));
 }
 
 void resetSeams()

@@ -17,8 +17,12 @@ void prepareApplication();
 QString rootDir();
 QString sourceDir();
 QString buildDir();
-// Where the build put the test certificates (CA, server, and the bad ones).
+// Where the build put the test certificates (CA, server, and the bad ones), and one of them.
 QString certDir();
+QString certFile(const QString &name);
+// Points the client's settings at the test CA and accepts "localhost" certificates, and gives
+// the program its client name, as for a real login against the test server.
+void trustTestServer();
 
 // Whole-file helpers for tests that check bytes on disk: an unreadable file reads as empty, and
 // writeFile reports whether every byte was written.
