@@ -512,7 +512,7 @@ void JVglobals::restartApplication()
                            QStringLiteral("The program could not be started again. Please start "
                                           "it yourself."));
     }
-    QTimer::singleShot(250, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(250, qApp, [] { JVlauncher::quitProgram(); });
 }
 
 QByteArray JVglobals::formatMessage(QtMsgType type, const QMessageLogContext &context,

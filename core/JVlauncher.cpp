@@ -12,6 +12,7 @@ struct LauncherState
     QList<JVlauncher::Started> started;
     QList<QUrl> urls;
     int restarts = 0;
+    int quits = 0;
 };
 
 LauncherState &state()
@@ -54,6 +55,17 @@ bool JVlauncher::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+void JVlauncher::quitProgram()
+{
+    LauncherState &s = state();
+    if (s.recording) {
+        ++s.quits;
+        return;
+    }
+    // Queued, so that a quit asked for before the event loop runs still ends it.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
 void JVlauncher::setRecording(bool on, bool result)
 {
     state().recording = on;
@@ -75,9 +87,15 @@ int JVlauncher::restartCount()
     return state().restarts;
 }
 
+int JVlauncher::quitCount()
+{
+    return state().quits;
+}
+
 void JVlauncher::clear()
 {
     state().started.clear();
     state().urls.clear();
     state().restarts = 0;
+    state().quits = 0;
 }

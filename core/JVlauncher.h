@@ -23,6 +23,8 @@ public:
     // Starts a new copy of this program with the given arguments.
     static bool restartProgram(const QStringList &arguments);
     static bool openUrl(const QUrl &url);
+    // Ends the program's event loop.
+    static void quitProgram();
 
     // ---- tests ----
     // While recording, nothing is started; every request is kept and answered with `result`.
@@ -30,5 +32,7 @@ public:
     static QList<Started> started();
     static QList<QUrl> openedUrls();
     static int restartCount();
+    // While recording, quitProgram only counts: a test's own event loops keep running.
+    static int quitCount();
     static void clear();
 };

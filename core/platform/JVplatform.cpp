@@ -1,5 +1,7 @@
 #include "JVplatform.h"
 
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QWidget>
@@ -53,6 +55,19 @@ void activateWindow(QWidget *window)
         return;
     window->raise();
     window->activateWindow();
+}
+
+bool requestAlwaysActivateWindows()
+{
+    // The Windows platform plugin's function takes its activation behaviour enum by value;
+    // 1 is "always activate".
+    using SetActivationBehavior = void (*)(int);
+    static const QByteArray name = QByteArrayLiteral("WindowsSetWindowActivationBehavior");
+    const QFunctionPointer function = QGuiApplication::platformFunction(name);
+    if (!function)
+        return false;
+    reinterpret_cast<SetActivationBehavior>(function)(1);
+    return true;
 }
 
 } // namespace JVplatform

@@ -22,4 +22,9 @@ QString formatHardwareAddress(const QString &address);
 // activation behaviour; elsewhere raising the window is enough.
 void activateWindow(QWidget *window);
 
+// Asks the platform to bring a window to the front whenever the program activates it (Windows
+// otherwise only flashes its task-bar entry). Returns whether the platform offers that; elsewhere
+// it does nothing.
+bool requestAlwaysActivateWindows();
+
 } // namespace JVplatform

@@ -1,0 +1,884 @@
+#include "jvMain.h"
+
+#include "JVclock.h"
+#include "JVdialogs.h"
+#include "JVglobals.h"
+#include "JVlauncher.h"
+#include "JvTranslate.h"
+#include "SessionButton.h"
+#include "SessionData.h"
+#include "SessionDialog.h"
+#include "ThemeDialog.h"
+#include "dispatcher/pl_Controller.h"
+#include "jvMainFrame.h"
+#include "jvNetwork.h"
+#include "jvWidgetStack.h"
+#include "widgets/BlinkLabel.h"
+#include "widgets/jvGridLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+QString currentServer;
+QString defaultDirectory;
+QPointer<QMenu> serverDropMenu;
+QPointer<QWidget> lbarWidget;
+
+namespace {
+const QString mainSheet = QStringLiteral("jolvane1");
+const QString toolbarSheet = QStringLiteral("toolbar1");
+const QString invalidLogin = QStringLiteral("** Invalid login credentials **");
+// How long the program waits for the quit lines to leave before it ends.
+constexpr int quitFlushMs = 1000;
+
+bool validSessionNumber(int i)
+{
+    return i >= 1 && i <= jvMain::LAST_SESSION;
+}
+
+void setActiveLook(SessionButton *button, bool active)
+{
+    button->setProperty("active", active);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+    button->update();
+    if (useStyleSheets) {
+        button->setStyleSheet(JVglobals::loadStyleSheet(toolbarSheet));
+        return;
+    }
+    QPalette palette = button->palette();
+    const QColor background = active ? QColor(Qt::red) : QColor(Qt::lightGray);
+    const QColor text = active ? QColor(Qt::white) : QColor(Qt::black);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::WindowText, text);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+}
+} // namespace
+
+jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &arguments)
+    : QMainWindow(parent)
+    , commandLine(arguments)
+{
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    raise();
+    activateWindow();
+    QApplication::setActiveWindow(this);
+    setObjectName(programName);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+
+    JVglobals startup;
+
+    settingsRecord(this);
+    useStyleSheets = sessionData->useCssStylesheets();
+    useThemes = sessionData->enableThemes();
+    JVglobals::setLanguage(sessionData->language);
+    JVglobals::initThemes();
+
+    mainWidget = new QWidget(this);
+    mainWidget->hide();
+    setCentralWidget(mainWidget);
+    mainLayout = new QVBoxLayout(mainWidget);
+    mainLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+
+    sessionToolbar = addToolBar(translated(QStringLiteral("Session Menu Bar")));
+    if (!sessionToolbar) {
+        qWarning("toolBar is NULL!");
+    } else {
+        sessionToolbar->setObjectName(QStringLiteral("SessionMenuBar"));
+        QPalette palette = sessionToolbar->palette();
+        palette.setBrush(QPalette::Window, QBrush(Qt::white));
+        sessionToolbar->setPalette(palette);
+        sessionToolbar->setAutoFillBackground(true);
+        sessionToolbar->setFocusPolicy(Qt::WheelFocus);
+        sessionToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        sessionToolbar->setMovable(false);
+        sessionToolbar->setFloatable(false);
+        if (useStyleSheets)
+            sessionToolbar->setStyleSheet(JVglobals::loadStyleSheet(toolbarSheet));
+
+        menuButton = new SessionButton(0, sessionToolbar, QStringLiteral("Menu"));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setObjectName(QStringLiteral("lbarToggleButton"));
+        menuButton->setText(translated(QStringLiteral("Menu")));
+        menuButton->setToolTip(translated(QStringLiteral("Click to Show/Hide the Menu Bar")));
+        if (!useStyleSheets)
+            connect(menuButton, &QToolButton::clicked, this, &jvMain::toggleLbarView);
+        sessionToolbar->addWidget(menuButton);
+        sessionToolbar->hide();
+    }
+    statusBar();
+
+    lowerBox = new QHBoxLayout;
+    lowerBox->setSizeConstraint(QLayout::SetMinimumSize);
+    upperBox = new QVBoxLayout;
+    mainLayout->addLayout(upperBox);
+    mainLayout->addLayout(lowerBox);
+    serverAddressOverride.clear();
+    serverPortOverride = 0;
+
+    backgroundArea = new QWidget(mainWidget);
+    lowerBox->addWidget(backgroundArea, 90);
+    auto *grid = new jvGridLayout(backgroundArea, 3, 3, 0, -1);
+    grid->setRowStretch(1, 100);
+    grid->setColumnStretch(1, 100);
+    for (const char *name : {"jvbg.png", "jvbg.gif", "jvbg.xpm"}) {
+        QPixmap picture;
+        if (picture.load(QString::fromLatin1(name))) {
+            QPalette palette = backgroundArea->palette();
+            palette.setBrush(QPalette::Window, QBrush(picture));
+            backgroundArea->setPalette(palette);
+            backgroundArea->setAutoFillBackground(true);
+            break;
+        }
+    }
+
+    sessionStack = new jvWidgetStack(backgroundArea);
+    sessionStack->setObjectName(QStringLiteral("sessionStack"));
+    sessionStack->setLineWidth(0);
+    sessionStack->setMidLineWidth(0);
+    sessionStack->setContentsMargins(0, 0, 0, 0);
+    sessionStack->hide();
+    grid->addWidget(sessionStack, 1, 1);
+
+    SecurityAccess();
+    showStartNotice();
+
+    if (useStyleSheets)
+        setStyleSheet(JVglobals::loadStyleSheet(mainSheet));
+    auto *reload = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_F12), this);
+    reload->setContext(Qt::ApplicationShortcut);
+    connect(reload, &QShortcut::activated, this, &jvMain::reloadCSS);
+
+    setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+    QMainWindow::show();
+}
+
+jvMain::~jvMain() = default;
+
+QString jvMain::translated(const QString &text)
+{
+    return JvTranslate::translateText(text);
+}
+
+SessionData *jvMain::settingsRecord(QObject *owner)
+{
+    if (!sessionData) {
+        sessionData = new SessionData(owner ? owner : this);
+        sessionData->Restore(sessionFile);
+    }
+    return sessionData;
+}
+
+QString jvMain::serverListPath()
+{
+    return JVglobals::dataDirectory() + QStringLiteral("/jvservers.dat");
+}
+
+QString jvMain::noticePath()
+{
+    return JVglobals::dataDirectory() + QStringLiteral("/notification.txt");
+}
+
+QString jvMain::tempPath()
+{
+    return JVglobals::dataDirectory() + QStringLiteral("/temp");
+}
+
+// ------------------------------------------------------------------------ window-level slots
+
+quintptr jvMain::hwndId()
+{
+    return quintptr(winId());
+}
+
+void jvMain::reloadCSS()
+{
+    if (!useStyleSheets)
+        return;
+    setStyleSheet(JVglobals::loadStyleSheet(mainSheet));
+    JVdialogs::information(this, QCoreApplication::applicationName(),
+                           QStringLiteral("reloaded css"));
+}
+
+void jvMain::resize(int w, int h)
+{
+    QMainWindow::resize(w, h);
+}
+
+void jvMain::show()
+{
+    QMainWindow::show();
+}
+
+void jvMain::setUserName(const QString &userName)
+{
+    userNameOverride = userName.trimmed();
+}
+
+void jvMain::setPassword(const QString &userPassword)
+{
+    passwordOverride = userPassword.trimmed();
+}
+
+void jvMain::setServerAddress(const QString &serverAddress)
+{
+    serverAddressOverride = serverAddress;
+}
+
+void jvMain::setServerPort(int sPort)
+{
+    if (sPort < 0 || sPort > 65535) {
+        qWarning("jvMain::setServerPort invalid port=%d", sPort);
+        return;
+    }
+    serverPortOverride = quint16(sPort);
+}
+
+void jvMain::setMenuBarOff()
+{
+    menuBarOff = true;
+}
+
+void jvMain::setHelpOff()
+{
+    helpOff = true;
+}
+
+void jvMain::setToolBarOff()
+{
+    if (sessionToolbar)
+        sessionToolbar->hide();
+}
+
+void jvMain::shutDown()
+{
+    emit terminate();
+    cleanTempFiles();
+    JVMainSaveGeometry();
+    JVlauncher::quitProgram();
+}
+
+void jvMain::quit()
+{
+    shutDown();
+}
+
+void jvMain::shutDownRestart()
+{
+    if (!inactivityWarning) {
+        shutDown();
+        return;
+    }
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    QMainWindow::show();
+    activateWindow();
+    QTimer::singleShot(500, this, &jvMain::quit);
+    JVglobals::restartApplication();
+}
+
+void jvMain::JVMainRestoreGeometry()
+{
+    QSettings settings;
+    const QByteArray geometry = settings.value(QStringLiteral("/geometry")).toByteArray();
+    if (!geometry.isEmpty()) {
+        restoreGeometry(geometry);
+    } else {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        QMainWindow::resize(available.width() * 95 / 100, available.height() * 90 / 100);
+        move((available.width() - width()) / 2, (available.height() - height()) / 2);
+    }
+    restoreState(settings.value(QStringLiteral("/windowState")).toByteArray());
+}
+
+void jvMain::JVMainSaveGeometry()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("windowState"), saveState());
+}
+
+void jvMain::showStatusBar()
+{
+    // Each refresh reads the settings afresh; the record it replaces goes.
+    QPointer<SessionData> previous = sessionData;
+    sessionData = new SessionData(this);
+    sessionData->Restore(sessionFile);
+    if (previous && previous != sessionData && previous->parent() == this)
+        previous->deleteLater();
+
+    QStatusBar *bar = statusBar();
+    const QFont font = JVglobals::getFont(SmallFont);
+    bar->setFont(font);
+    bar->setFixedHeight(QFontMetrics(font).height() + 6);
+    const SessionRecord &record = sessionData->record;
+    bar->showMessage(translated(QStringLiteral("Server: ")) + record.serverAddress() +
+                     translated(QStringLiteral(" Port: ")) + QString::number(record.serverPort()) +
+                     translated(QStringLiteral(" Application: ")) + record.startApplication());
+}
+
+void jvMain::runSessionDialog(const QString &title)
+{
+    QPointer<jvMain> self(this);
+    QPointer<SessionDialog> dialog = new SessionDialog(this, title);
+    dialog->loadSettings(sessionFile);
+    const int result = JVdialogs::exec(dialog);
+    if (!self)
+        return;
+    if (dialog && result == QDialog::Accepted) {
+        dialog->saveSettings(sessionFile);
+        if (!self)
+            return;
+        showStatusBar();
+    }
+    if (dialog)
+        dialog->deleteLater();
+}
+
+void jvMain::SessionSettings()
+{
+    runSessionDialog(QStringLiteral("Advanced Settings"));
+}
+
+void jvMain::StyleSettings()
+{
+    runSessionDialog(QStringLiteral("Session Settings"));
+}
+
+void jvMain::ThemeSettings()
+{
+    ThemeDialog::run(this, QStringLiteral("Theme Settings"), 0);
+}
+
+void jvMain::mouseReleaseEvent(QMouseEvent *event)
+{
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void jvMain::closeEvent(QCloseEvent *event)
+{
+    QPointer<jvMain> self(this);
+    const QMessageBox::StandardButton answer = JVdialogs::message(
+        nullptr, QMessageBox::Warning, QCoreApplication::applicationName(),
+        translated(QStringLiteral("Are you sure that you wish to terminate all active sessions?")) +
+            QStringLiteral("\n"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (!self)
+        return;
+    if (answer != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    JVMainSaveGeometry();
+    QList<QPointer<jvNetwork>> live;
+    for (int n = sessionCount; n >= 1; --n) {
+        if (connections[size_t(n)])
+            live << connections[size_t(n)];
+    }
+    for (int n = sessionCount; n >= 1; --n) {
+        if (!isSessionLive(n))
+            continue;
+        sessionCleanup(n);
+        if (!self)
+            return;
+    }
+    // The connections go later with their pages, so each still writes its quit line.
+    emit userQuit();
+    flushConnections(live);
+    event->accept();
+    cleanTempFiles();
+}
+
+void jvMain::flushConnections(const QList<QPointer<jvNetwork>> &live)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const QPointer<jvNetwork> &connection : live) {
+        if (!connection || !connection->sslSocket())
+            continue;
+        QSslSocket *socket = connection->sslSocket();
+        connection->flush();
+        while (socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() + socket->encryptedBytesToWrite() > 0) {
+            const qint64 left = quitFlushMs - clock.elapsed();
+            if (left <= 0 || !socket->waitForBytesWritten(int(left)))
+                break;
+        }
+    }
+}
+
+void jvMain::cleanTempFiles()
+{
+    const QDir dir(tempPath());
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : entries) {
+        // A file without write permission stays even where the user could remove it anyway.
+        const bool markedWritable =
+            info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+        if (info.isFile() && info.isWritable() && markedWritable)
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+void jvMain::showStartNotice()
+{
+    const QString path = noticePath();
+    if (!QFile::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QString text = QString::fromUtf8(file.readAll()).trimmed();
+        file.close();
+        if (!text.isEmpty() && noticeLabel)
+            noticeLabel->setText(text);
+    } else {
+        qWarning("%s",
+                 qPrintable(QStringLiteral("Cannot open notification file for reading text: ") +
+                            path + QLatin1Char(' ') + file.errorString()));
+    }
+    QFile::remove(path);
+}
+
+void jvMain::writeTimeoutNotice()
+{
+    const QDateTime now = JVclock::now();
+    const QString text = QStringLiteral("The application timed out on ") +
+                         now.date().toString(Qt::TextDate) + QStringLiteral(" at ") +
+                         now.time().toString(Qt::TextDate) + QStringLiteral(" due to inactivity.") +
+                         QStringLiteral("\n");
+    const QString path = noticePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 ||
+        !file.commit()) {
+        qWarning("%s",
+                 qPrintable(QStringLiteral("Cannot open notification file for writing text: ") +
+                            path + QLatin1Char(' ') + file.errorString()));
+    }
+}
+
+void jvMain::setLbarWidget(QPointer<QWidget> widget)
+{
+    lbarWidget = widget;
+}
+
+void jvMain::setDropMenu(QPointer<QMenu> menu)
+{
+    serverDropMenu = menu;
+    if (menuButton)
+        menuButton->setMenu(menu);
+}
+
+void jvMain::deleteLaunchWidgets()
+{
+    if (serverDropMenu)
+        serverDropMenu->deleteLater();
+    if (lbarWidget)
+        lbarWidget->deleteLater();
+    serverDropMenu = nullptr;
+    lbarWidget = nullptr;
+}
+
+// ---------------------------------------------------------------------------------- sessions
+
+QWidget *jvMain::sessionPage(int i) const
+{
+    return validSessionNumber(i) && sessionStack ? sessionStack->page(i) : nullptr;
+}
+
+bool jvMain::isSessionLive(int i) const
+{
+    return sessionPage(i) != nullptr;
+}
+
+int jvMain::nextSessionNumber() const
+{
+    for (int n = 1; n <= sessionCount; ++n) {
+        if (!isSessionLive(n))
+            return n;
+    }
+    return sessionCount < LAST_SESSION ? sessionCount + 1 : 0;
+}
+
+void jvMain::connect_server(const QString &startApplication, const QString &server, int buttonIndex)
+{
+    QPointer<jvMain> self(this);
+    if (noticeLabel)
+        noticeLabel->clear();
+
+    for (int n = 1; n <= sessionCount; ++n) {
+        const QPointer<SessionButton> &button = sessionButtons[size_t(n)];
+        if (button && button->sessionText() == startApplication) {
+            switchSession(n);
+            return;
+        }
+    }
+
+    const int n = nextSessionNumber();
+    if (n == 0) {
+        JVdialogs::information(
+            this, translated(QStringLiteral("Too Many Sessions")),
+            translated(QStringLiteral("No more sessions can be opened: all 19 are in use.\n"
+                                      "Please end one of them first.")));
+        return;
+    }
+    if (!sessionStack || !sessionToolbar)
+        return;
+    sessionCount = qMax(sessionCount, n);
+
+    QPointer<QWidget> page = new QWidget(sessionStack);
+    currentPage = page;
+    if (useStyleSheets)
+        page->setStyleSheet(JVglobals::loadStyleSheet(mainSheet));
+    currentPageGrid = new jvGridLayout(page, 100, 100, 0, -1);
+    sessionStack->setPage(n, page);
+
+    auto *button = new SessionButton(n, sessionToolbar, startApplication);
+    sessionButtons[size_t(n)] = button;
+    sessionButtonActions[size_t(n)] = sessionToolbar->addWidget(button);
+    button->setPopupMenu(nullptr);
+    connect(button, &SessionButton::switchSession, this, &jvMain::switchSession);
+    button->setText(QStringLiteral("Session ") + QString::number(n));
+
+    if (loginFrame)
+        loginFrame->hide();
+    settingsRecord(page);
+
+    // Saving the settings may ask the user; the page may be gone afterwards.
+    QString address;
+    if (!serverAddressOverride.trimmed().isEmpty()) {
+        address = serverAddressOverride.trimmed();
+        sessionData->setServerAddress(address);
+        sessionData->Save(sessionFile);
+    } else if (!server.trimmed().isEmpty()) {
+        address = server.trimmed();
+    } else if (!currentServer.trimmed().isEmpty()) {
+        address = currentServer.trimmed();
+    } else {
+        address = sessionData->record.serverAddress();
+        currentServer = address;
+    }
+    if (!self || !page)
+        return;
+    int port = 0;
+    if (serverPortOverride != 0) {
+        port = serverPortOverride;
+        settingsRecord(page)->setServerPort(port);
+        sessionData->Save(sessionFile);
+        if (!self || !page)
+            return;
+    } else {
+        port = settingsRecord(page)->record.serverPort();
+        // An unset port is the standard one.
+        if (port == 0)
+            port = 443;
+    }
+    const QString settingsUser = settingsRecord(page)->record.userName();
+
+    QPointer<jvNetwork> connection =
+        new jvNetwork(address, port, page, nullptr, jvNetwork::TextMode);
+    currentConnection = connection;
+    if (!self)
+        return;
+    if (!connection || !page) {
+        sessionStopped(n, translated(QStringLiteral("Could not connect to server!")));
+        return;
+    }
+    if (connection->connectError != jvNetwork::NoError) {
+        emit connectionError();
+        qWarning("Connection Error!");
+        sessionStopped(n, translated(QStringLiteral("Could not connect to server!")));
+        if (connection)
+            connection->deleteLater();
+        return;
+    }
+
+    connection->setUserName(capturedUserName.trimmed());
+    connection->setPassword(capturedPassword.trimmed());
+    connection->clientVersion = JVglobals::clientVersion();
+    connect(this, &jvMain::userQuit, connection, &jvNetwork::userQuit);
+
+    auto *controller = new pl_Controller(this, connection, settingsUser, startApplication);
+    currentController = controller;
+    controller->mainWindow = this;
+    controller->sessionArea = page;
+    controller->sessionStack = sessionStack;
+    controller->sessionToolbar = sessionToolbar;
+    controller->attachSession(button, page, n);
+    if (buttonIndex >= 0)
+        controller->setLbarIndex(buttonIndex);
+    if (menuBarOff)
+        controller->menuBarOff = true;
+    if (helpOff)
+        controller->helpOn = false;
+    controllers[size_t(n)] = controller;
+    connections[size_t(n)] = connection;
+    QApplication::setFont(JVglobals::getFont(NormalFont));
+
+    connect(controller, &pl_Controller::jvDisconnect, this, &jvMain::jvDisconnect);
+    connect(controller, &pl_Controller::sessionStarted, this, &jvMain::sessionStarted);
+    connect(controller, &pl_Controller::sessionStopped, this, &jvMain::sessionStopped);
+    connect(controller, &pl_Controller::serverREDIRECT, this, &jvMain::serverRedirect);
+    connect(controller, &pl_Controller::applicationTimedOut, this, &jvMain::applicationTimedOut);
+}
+
+void jvMain::afterDisconnect(const QString &)
+{
+    if (loginFrame)
+        loginFrame->show();
+}
+
+void jvMain::sessionStarted(int i)
+{
+    if (!validSessionNumber(i)) {
+        qWarning("jvMain::sessionStarted invalid session=%d", i);
+        return;
+    }
+    QPointer<jvMain> self(this);
+    if (sessionStack)
+        emit sessionStack->sessionBegin(i - 1);
+    if (!self)
+        return;
+    QWidget *page = sessionPage(i);
+    if (!page)
+        return;
+    if (loginFrame)
+        loginFrame->hide();
+    sessionStack->setCurrentWidget(page);
+    sessionStack->show();
+    showActiveSession(i);
+}
+
+void jvMain::showActiveSession(int i)
+{
+    if (sessionToolbar) {
+        if (toolBarArea(sessionToolbar) == Qt::NoToolBarArea)
+            addToolBar(sessionToolbar);
+        sessionToolbar->show();
+    }
+    if (!isSessionLive(i))
+        return;
+    if (loginFrame)
+        loginFrame->hide();
+    for (int n = 1; n <= sessionCount; ++n) {
+        if (sessionButtons[size_t(n)])
+            setActiveLook(sessionButtons[size_t(n)], false);
+    }
+    if (sessionButtons[size_t(i)])
+        setActiveLook(sessionButtons[size_t(i)], true);
+}
+
+void jvMain::switchSession(int i)
+{
+    QWidget *page = sessionPage(i);
+    if (!page || !controllers[size_t(i)]) {
+        qWarning("Saved a crash!");
+        return;
+    }
+    if (loginFrame)
+        loginFrame->hide();
+    sessionStack->setCurrentWidget(page);
+    sessionStack->show();
+    controllers[size_t(i)]->activateSession();
+    showActiveSession(i);
+}
+
+void jvMain::sessionCleanup(int i)
+{
+    if (!validSessionNumber(i)) {
+        qWarning("jvMain::sessionCleanup invalid session=%d", i);
+        return;
+    }
+    // Everything is taken out of the tables before events run, so nothing that runs meanwhile
+    // finds a half-removed session.
+    const QPointer<pl_Controller> controller = controllers[size_t(i)];
+    const QPointer<jvNetwork> connection = connections[size_t(i)];
+    controllers[size_t(i)] = nullptr;
+    connections[size_t(i)] = nullptr;
+    if (controller) {
+        controller->blockSignals(true);
+        controller->disconnect();
+        // The connection must not hand the dying dispatcher any more text.
+        if (connection)
+            disconnect(connection, nullptr, controller, nullptr);
+        controller->deleteLater();
+    }
+    if (QWidget *page = sessionPage(i)) {
+        page->hide();
+        page->deleteLater();
+        sessionStack->removeWidget(page, i);
+    }
+    if (sessionButtonActions[size_t(i)]) {
+        if (sessionToolbar)
+            sessionToolbar->removeAction(sessionButtonActions[size_t(i)]);
+        sessionButtonActions[size_t(i)]->deleteLater();
+        sessionButtonActions[size_t(i)] = nullptr;
+    }
+    if (sessionButtons[size_t(i)]) {
+        sessionButtons[size_t(i)]->hide();
+        sessionButtons[size_t(i)]->deleteLater();
+        sessionButtons[size_t(i)] = nullptr;
+    }
+    if (controller)
+        QCoreApplication::processEvents();
+}
+
+void jvMain::sessionStopped(int i, const QString &message)
+{
+    if (!validSessionNumber(i)) {
+        qWarning("jvMain::sessionStopped invalid session=%d", i);
+        return;
+    }
+    QPointer<jvMain> self(this);
+    if (sessionStack)
+        emit sessionStack->sessionEnded(i - 1);
+    if (!self)
+        return;
+    if (message.contains(QLatin1String("login failure")) && loginErrorLabel) {
+        loginErrorLabel->setBlinkText(invalidLogin);
+        loginErrorLabel->setInterval(500);
+        loginErrorLabel->setMaxBlinks(6);
+        loginErrorLabel->startBlink();
+    }
+    // The session goes before the box below runs its own event loop.
+    sessionCleanup(i);
+    if (!self)
+        return;
+    if (message == QLatin1String("gotDisconnect")) {
+        JVdialogs::information(
+            this, QStringLiteral("SESSION STOPPED"),
+            translated(QStringLiteral("Server application stopped or connection lost!")));
+        if (!self)
+            return;
+    }
+
+    const bool timeout = message.contains(QLatin1String("TIMEOUT"));
+    for (int n = sessionCount; n >= 1; --n) {
+        if (!isSessionLive(n))
+            continue;
+        if (!timeout) {
+            switchSession(n);
+            return;
+        }
+        sessionCleanup(n);
+        if (!self)
+            return;
+    }
+
+    // No session is live any more.
+    if (redirecting) {
+        sessionCount = 0;
+        return;
+    }
+    if (startedWithArguments()) {
+        emit terminate();
+        cleanTempFiles();
+        JVMainSaveGeometry();
+        JVlauncher::quitProgram();
+        return;
+    }
+    returnToLoginScreen(i);
+}
+
+void jvMain::returnToLoginScreen(int i)
+{
+    if (sessionStack)
+        sessionStack->hide();
+    if (menuButton)
+        menuButton->hide();
+    deleteLaunchWidgets();
+    if (sessionButtons[size_t(i)])
+        sessionButtons[size_t(i)]->deleteLater();
+    if (sessionToolbar)
+        sessionToolbar->hide();
+    if (loginFrame)
+        loginFrame->show();
+    // The next login from this screen asks for the password again.
+    capturedPassword.clear();
+    focusLoginField();
+    showStatusBar();
+}
+
+void jvMain::focusLoginField()
+{
+    if (userNameEdit && userNameEdit->text().isEmpty())
+        userNameEdit->setFocus(Qt::OtherFocusReason);
+    else if (passwordEdit)
+        passwordEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void jvMain::jvDisconnect(jvNetwork *, int sessionid)
+{
+    sessionStopped(sessionid, translated(QStringLiteral("Server Application Stopped")));
+}
+
+void jvMain::serverRedirect(const QString &serverAddress, int sessionidx)
+{
+    QPointer<jvMain> self(this);
+    redirecting = true;
+    SessionData *settings = settingsRecord(currentPage);
+    settings->setServerAddress(serverAddress);
+    settings->Save(sessionFile);
+    if (!self)
+        return;
+    currentServer = serverAddress.trimmed();
+    sessionStopped(sessionidx, QStringLiteral("SERVER REDIRECT"));
+    if (!self)
+        return;
+    startServer(serverAddress);
+    if (!self)
+        return;
+    redirecting = false;
+}
+
+void jvMain::applicationTimedOut(int pingCount, int sessionIndex)
+{
+    Q_UNUSED(pingCount);
+    if (timedOut)
+        return;
+    timedOut = true;
+    QPointer<jvMain> self(this);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    QMainWindow::show();
+    activateWindow();
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window->isVisible())
+            window->requestActivate();
+    }
+    sessionStopped(sessionIndex, QStringLiteral("TIMEOUT"));
+    if (!self)
+        return;
+    if (sessionToolbar)
+        removeToolBar(sessionToolbar);
+    deleteLaunchWidgets();
+    writeTimeoutNotice();
+    QTimer::singleShot(1000, this, &jvMain::shutDownRestart);
+}

@@ -1,0 +1,235 @@
+#pragma once
+// The program's one main window: the session toolbar, the background that shows either the login
+// screen or the stack of session pages, and the status line. Its constructor runs the start-up of
+// the application core. Sessions are numbered 1..19; each is a page, a toolbar button, one
+// connection and one dispatcher, kept by number until the session ends.
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class BlinkLabel;
+class QAction;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QVBoxLayout;
+class SessionButton;
+class SessionData;
+class jvGridLayout;
+class jvMainFrame;
+class jvNetwork;
+class jvWidgetStack;
+class pl_Controller;
+
+// Program-wide values of the main window.
+// The host last chosen in the server picker (or by a redirect).
+extern QString currentServer;
+// Start directory of file pickers and viewers, from the session settings.
+extern QString defaultDirectory;
+// The server's drop menu and the launch bar, set by the session that builds them.
+extern QPointer<QMenu> serverDropMenu;
+extern QPointer<QWidget> lbarWidget;
+
+// Organisation name and window caption, decided by the executable's base name.
+struct ProgramIdentity
+{
+    QString organisation;
+    QString caption;
+};
+
+// One entry of "jvservers.dat": host, port (443 when missing or not a port) and user.
+struct ServerEntry
+{
+    QString host;
+    quint16 port = 443;
+    QString user;
+};
+
+class jvMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Session tables hold entries 0..19; entry 0 is never used.
+    static constexpr int SESSION_SLOTS = 20;
+    static constexpr int LAST_SESSION = SESSION_SLOTS - 1;
+
+    // `arguments` is the command line, program path first: any argument after it logs in at once.
+    jvMain(QWidget *parent, const QString &programName,
+           const QStringList &arguments = QCoreApplication::arguments());
+    ~jvMain() override;
+
+    using QMainWindow::resize;
+
+    // ---- program entry ----
+    // The whole program: application object, identity, main window, event loop. Returns the
+    // exit code; a fatal error raised before or during the loop gives 1.
+    static int programMain(int &argc, char **argv);
+    static ProgramIdentity identityFor(const QString &programName, const QString &applicationDir);
+    // The Qt run-time version text compared by its numbers with the oldest one supported.
+    static bool qtVersionSupported(const QString &version);
+
+    // ---- files of the data location ----
+    static QString serverListPath();
+    static QString noticePath();
+    static QString tempPath();
+
+    // ---- server list ----
+    // The entries of a server list file: its white-space separated words; none when unreadable.
+    static QStringList readServerList(const QString &path);
+    static ServerEntry parseServerEntry(const QString &text);
+    // The entry a user typed into the add dialog: blanks removed, except that a blank run after
+    // "host,port" separates the user name, as the dialog's label promises.
+    static QString serverEntryFromTyped(const QString &typed);
+
+    // The setting that holds the password of the advanced settings.
+    static const QString advancedSettingsPasswordKey;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // ---- used by the dispatcher ----
+    void setLbarWidget(QPointer<QWidget> widget);
+    void setDropMenu(QPointer<QMenu> menu);
+
+    // ---- used internally, open for tests ----
+    void cleanTempFiles();
+    // Rewrites "jvservers.dat" from the picker; a failure is reported to the user.
+    bool saveServerList();
+    // A session is live while its page slot holds a page.
+    bool isSessionLive(int i) const;
+    QWidget *sessionPage(int i) const;
+
+    // The next number a new session would take, or 0 when all 19 are in use.
+    int nextSessionNumber() const;
+
+    // ---- fields ----
+    QPointer<jvMainFrame> loginFrame;
+    QPointer<QWidget> mainWidget;
+    QPointer<jvNetwork> currentConnection;
+    QPointer<pl_Controller> currentController;
+    std::array<QPointer<pl_Controller>, SESSION_SLOTS> controllers;
+    std::array<QPointer<jvNetwork>, SESSION_SLOTS> connections;
+    QPointer<SessionData> sessionData;
+    QPointer<QWidget> backgroundArea;
+    QPointer<QVBoxLayout> mainLayout;
+    QPointer<QHBoxLayout> lowerBox;
+    QPointer<QVBoxLayout> upperBox;
+    QPointer<SessionButton> menuButton;
+    QPointer<QMenu> passwordMenu;
+    QPointer<QMenu> settingsMenu;
+    QPointer<QWidget> currentPage;
+    QPointer<jvGridLayout> currentPageGrid;
+    QPointer<QToolBar> sessionToolbar;
+    std::array<QPointer<SessionButton>, SESSION_SLOTS> sessionButtons;
+    QPointer<jvWidgetStack> sessionStack;
+    QPointer<QLineEdit> userNameEdit;
+    QPointer<QLineEdit> passwordEdit;
+    QPointer<QComboBox> serverPicker;
+    QPointer<BlinkLabel> loginErrorLabel;
+    QPointer<QLabel> noticeLabel;
+    QString userNameOverride;
+    QString passwordOverride;
+    QString capturedUserName;
+    QString capturedPassword;
+    QString serverAddressOverride;
+    quint16 serverPortOverride = 0;
+    int sessionCount = 0;
+    bool redirecting = false;
+    bool menuBarOff = false;
+    bool helpOff = false;
+    bool resetPasswordRequested = false;
+    bool forgotPasswordRequested = false;
+    bool timedOut = false;
+
+    // The login screen's buttons.
+    QPointer<QPushButton> connectButton;
+    QPointer<QPushButton> passwordButton;
+    QPointer<QPushButton> settingsButton;
+    QPointer<QPushButton> quitButton;
+    QPointer<QPushButton> addServerButton;
+    QPointer<QPushButton> removeServerButton;
+
+signals:
+    void connectionError();
+    void toggleLbarView();
+    void terminate();
+    void userQuit();
+
+public slots:
+    quintptr hwndId();
+    void reloadCSS();
+    void resize(int w, int h);
+    void show();
+    void setUserName(const QString &userName);
+    void setPassword(const QString &userPassword);
+    void setServerAddress(const QString &serverAddress);
+    void setServerPort(int sPort);
+    void setMenuBarOff();
+    void setHelpOff();
+    void setToolBarOff();
+    void shutDown();
+    void quit();
+    void shutDownRestart();
+    void JVMainRestoreGeometry();
+    void JVMainSaveGeometry();
+    void showStatusBar();
+    void SessionSettings();
+    void StyleSettings();
+    void ThemeSettings();
+
+    // ---- login screen ----
+    void SecurityAccess();
+    void setJvServer(const QString &serverInfo);
+    void startServer(const QString &serverAddress);
+    void startServer();
+    void startClicked();
+    void startConnection();
+    void settings();
+    void aPassword();
+    void changePassword();
+    void resetPasswordClicked();
+    void forgotPasswordClicked();
+    void addServerToList();
+    void rmServerFromList();
+    void userNameChanged(const QString &username);
+
+    // ---- sessions ----
+    void connect_server(const QString &startApplication, const QString &server, int buttonIndex);
+    void afterDisconnect(const QString &message);
+    void switchSession(int i);
+    void showActiveSession(int i);
+    void sessionStarted(int i);
+    void sessionStopped(int i, const QString &message);
+    void jvDisconnect(jvNetwork *tnPtr, int sessionid);
+    void sessionCleanup(int i);
+    void serverRedirect(const QString &serverAddress, int sessionidx);
+    void applicationTimedOut(int pingCount, int sessionIndex);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    static QString translated(const QString &text);
+    // The window's settings record, restored first when there is none (parent: `owner`).
+    SessionData *settingsRecord(QObject *owner);
+    void runSessionDialog(const QString &title);
+    void showStartNotice();
+    void writeTimeoutNotice();
+    void returnToLoginScreen(int i);
+    void focusLoginField();
+    void deleteLaunchWidgets();
+    // Waits, about a second at most, until what the connections were given has left.
+    static void flushConnections(const QList<QPointer<jvNetwork>> &live);
+    bool startedWithArguments() const { return commandLine.size() > 1; }
+
+    QStringList commandLine;
+    std::array<QPointer<QAction>, SESSION_SLOTS> sessionButtonActions;
+};

@@ -1,0 +1,89 @@
+// The program's start: application object, widget style, identity, the main window and the
+// event loop.
+
+#include "jvMain.h"
+
+#include "JVdialogs.h"
+#include "JVglobals.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QVersionNumber>
+#include <cstdio>
+#include <memory>
+
+bool jvMain::qtVersionSupported(const QString &version)
+{
+    const QVersionNumber number = QVersionNumber::fromString(version);
+    return !number.isNull() && number >= QVersionNumber(5, 0);
+}
+
+ProgramIdentity jvMain::identityFor(const QString &programName, const QString &applicationDir)
+{
+    const QString version = JVglobals::clientVersion();
+    if (programName.contains(QLatin1String("Ruq")) ||
+        programName.contains(QLatin1String("Jolvane"))) {
+        return {QStringLiteral("JolvaneLLC"),
+                programName + QStringLiteral(" V") + version +
+                    QStringLiteral(" Powered by Jolvane Technology, LLC")};
+    }
+    const QString organisation = QStringLiteral("Halvoren");
+    if (programName == QLatin1String("Orlaxis"))
+        return {organisation,
+                programName + QStringLiteral(" by Halvoren V") + version + QStringLiteral(" ")};
+    if (programName == QLatin1String("jvDebug"))
+        return {organisation, programName + QStringLiteral(" V") + version +
+                                  QStringLiteral(" appPath=") + applicationDir};
+    return {organisation,
+            programName + QStringLiteral(" V") + version + QStringLiteral(" Powered by Halvoren")};
+}
+
+int jvMain::programMain(int &argc, char **argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+
+    if (!qtVersionSupported(QString::fromLatin1(qVersion()))) {
+        std::fprintf(stderr, "Need Qt 5.9.1 or later, not %s\n", qVersion());
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+
+    const bool windowsLook = JVglobals::isWindowsAppearance();
+    // Where the platform has no such style (everywhere but Windows) Fusion stands in.
+    if (!QApplication::setStyle(windowsLook ? QStringLiteral("windowsvista")
+                                            : QStringLiteral("windows")))
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    JVglobals::setWindowsThemed(windowsLook);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString programName = QFileInfo(arguments.value(0)).baseName();
+    const ProgramIdentity identity =
+        identityFor(programName, QCoreApplication::applicationDirPath());
+    QCoreApplication::setOrganizationName(identity.organisation);
+    QCoreApplication::setApplicationName(programName);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+
+    std::unique_ptr<jvMain> window(new jvMain(nullptr, programName, arguments));
+    // A fatal error while the window was built has been shown: the program must not go on.
+    if (JVdialogs::fatalRaised())
+        return 1;
+
+    window->setWindowTitle(identity.caption);
+    window->JVMainRestoreGeometry();
+    if (window->sessionToolbar)
+        window->sessionToolbar->hide();
+    if (window->userNameEdit && window->userNameEdit->text().isEmpty())
+        window->userNameEdit->setFocus(Qt::OtherFocusReason);
+    else if (window->passwordEdit)
+        window->passwordEdit->setFocus(Qt::OtherFocusReason);
+    window->show();
+
+    const int result = app.exec();
+    window.reset();
+    return JVdialogs::fatalRaised() ? 1 : result;
+}
