@@ -1,0 +1,692 @@
+// The main window without a server: identity, geometry, start notice, temporary files, the
+// server list and its file, the login checks, the session tables and the time-out.
+
+#include "JVmainWindowFixture.h"
+#include "JVtestenv.h"
+#include "core/JVclock.h"
+#include "core/JVlauncher.h"
+#include "core/SessionButton.h"
+#include "core/SessionData.h"
+#include "core/jvMainFrame.h"
+#include "core/jvNetwork.h"
+#include "core/jvWidgetStack.h"
+#include "core/widgets/BlinkLabel.h"
+#include "dispatcher/pl_Controller.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QToolBar>
+
+using namespace JVmainTest;
+
+namespace {
+QList<JVdialogs::Request> boxesTitled(const QString &title)
+{
+    QList<JVdialogs::Request> found;
+    for (const JVdialogs::Request &r : JVdialogs::requests()) {
+        if (r.title == title)
+            found << r;
+    }
+    return found;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    // Accepts connections and never answers, so sessions stay in their login for the whole test.
+    QTcpServer silent;
+
+    Settings silentSettings() const
+    {
+        Settings s;
+        s.server = QStringLiteral("localhost");
+        s.port = silent.serverPort();
+        s.user = QStringLiteral("kept");
+        s.application = QStringLiteral("SETAPP");
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+    }
+    void init()
+    {
+        resetWorld();
+        writeSettings(silentSettings());
+    }
+
+    // ---- program entry ----
+    void identity_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("organisation");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("standard") << "Jolvane"
+                                  << "JolvaneLLC"
+                                  << "Jolvane V5.10.2 Powered by Jolvane Technology, LLC";
+        QTest::newRow("word inside the name") << "MyRuqClient"
+                                              << "JolvaneLLC"
+                                              << "MyRuqClient V5.10.2 Powered by Jolvane "
+                                                 "Technology, LLC";
+        QTest::newRow("branded") << "Orlaxis"
+                                 << "Halvoren"
+                                 << "Orlaxis by Halvoren V5.10.2 ";
+        QTest::newRow("debug") << "jvDebug"
+                               << "Halvoren"
+                               << "jvDebug V5.10.2 appPath=/opt/app";
+        QTest::newRow("case-sensitive") << "jolvane"
+                                        << "Halvoren"
+                                        << "jolvane V5.10.2 Powered by Halvoren";
+        QTest::newRow("branded name only exactly") << "Orlaxis2"
+                                                   << "Halvoren"
+                                                   << "Orlaxis2 V5.10.2 Powered by Halvoren";
+    }
+    void identity()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, organisation);
+        QFETCH(QString, caption);
+        const ProgramIdentity id = jvMain::identityFor(program, QStringLiteral("/opt/app"));
+        QCOMPARE(id.organisation, organisation);
+        QCOMPARE(id.caption, caption);
+    }
+
+    void qtVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("current") << "5.15.8" << true;
+        QTest::newRow("oldest") << "5.0.0" << true;
+        QTest::newRow("two-digit major, below as text") << "10.0.1" << true;
+        QTest::newRow("too old") << "4.8.7" << false;
+        QTest::newRow("not a version") << "" << false;
+    }
+    void qtVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, supported);
+        QCOMPARE(jvMain::qtVersionSupported(version), supported);
+    }
+
+    // ---- geometry, notice, temporary files ----
+    void geometryWithoutSavedOneIsCentred()
+    {
+        auto w = makeWindow();
+        w->JVMainRestoreGeometry();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(w->size(), QSize(available.width() * 95 / 100, available.height() * 90 / 100));
+        QCOMPARE(w->pos(), QPoint((available.width() - w->width()) / 2,
+                                  (available.height() - w->height()) / 2));
+
+        w->resize(700, 560);
+        w->move(7, 9);
+        w->JVMainSaveGeometry();
+        auto again = makeWindow();
+        again->JVMainRestoreGeometry();
+        // The saved size, not the default one (the offscreen platform moves frames about).
+        QCOMPARE(again->size(), QSize(700, 560));
+    }
+
+    void startNotice_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("message") << QByteArray("Timed out at noon.\n") << "Timed out at noon.";
+        QTest::newRow("blanks only") << QByteArray("  \n\t\n") << "";
+    }
+    void startNotice()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, shown);
+        QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("notification.txt")), content));
+        auto w = makeWindow();
+        QCOMPARE(w->noticeLabel->text(), shown);
+        QVERIFY(!QFile::exists(dataPath(QStringLiteral("notification.txt"))));
+        auto next = makeWindow();
+        QCOMPARE(next->noticeLabel->text(), QString());
+    }
+
+    void tempCleanupKeepsReadOnlyFilesAndFolders()
+    {
+        auto w = makeWindow();
+        w->cleanTempFiles(); // no "temp/" yet: nothing happens
+        const QString temp = jvMain::tempPath();
+        QVERIFY(QDir().mkpath(temp + QStringLiteral("/keep")));
+        QVERIFY(JVtest::writeFile(temp + QStringLiteral("/download.pdf"), "x"));
+        QVERIFY(JVtest::writeFile(temp + QStringLiteral("/.hidden"), "x"));
+        QVERIFY(JVtest::writeFile(temp + QStringLiteral("/locked.txt"), "x"));
+        QVERIFY(JVtest::writeFile(temp + QStringLiteral("/keep/inner.txt"), "x"));
+        QFile::setPermissions(temp + QStringLiteral("/locked.txt"),
+                              QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        w->cleanTempFiles();
+        QDir dir(temp);
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"keep", "locked.txt"}));
+        QVERIFY(QFile::exists(temp + QStringLiteral("/keep/inner.txt")));
+        QFile::setPermissions(temp + QStringLiteral("/locked.txt"),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    void reloadStyleSheetOnlyInStyleSheetMode_data()
+    {
+        QTest::addColumn<bool>("styleSheets");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("style sheets") << true << 1;
+        QTest::newRow("palettes") << false << 0;
+    }
+    void reloadStyleSheetOnlyInStyleSheetMode()
+    {
+        QFETCH(bool, styleSheets);
+        QFETCH(int, boxes);
+        Settings s = silentSettings();
+        s.styleSheets = styleSheets;
+        writeSettings(s);
+        auto w = makeWindow();
+        JVdialogs::clear();
+        w->reloadCSS();
+        QCOMPARE(boxesTitled(QCoreApplication::applicationName()).size(), boxes);
+        if (boxes)
+            QCOMPARE(JVdialogs::lastRequest().text, QStringLiteral("reloaded css"));
+    }
+
+    void statusLineRefreshReleasesTheRecordItReplaces()
+    {
+        auto w = makeWindow();
+        for (int k = 0; k < 5; ++k)
+            w->showStatusBar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w->findChildren<SessionData *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+        QVERIFY(w->statusBar()->currentMessage().contains(QStringLiteral("Application: SETAPP")));
+    }
+
+    // ---- server list ----
+    void serverEntry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("host only") << "app.example.com"
+                                   << "app.example.com" << 443 << "";
+        QTest::newRow("host, port, user") << "app.example.com,8443,bobby"
+                                          << "app.example.com" << 8443 << "bobby";
+        QTest::newRow("port 0") << "h,0"
+                                << "h" << 443 << "";
+        QTest::newRow("port not a number") << "h,8443joe"
+                                           << "h" << 443 << "";
+        QTest::newRow("port out of range") << "h,70000"
+                                           << "h" << 443 << "";
+    }
+    void serverEntry()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, user);
+        const ServerEntry entry = jvMain::parseServerEntry(text);
+        QCOMPARE(entry.host, host);
+        QCOMPARE(int(entry.port), port);
+        QCOMPARE(entry.user, user);
+    }
+
+    void typedServerEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("host,port user keeps the user") << "h.example,8443 carol"
+                                                       << "h.example,8443,carol";
+        QTest::newRow("blank runs anywhere") << "  h.example , 8443   carol  "
+                                             << "h.example,8443,carol";
+        QTest::newRow("already separated") << "h.example,8443,carol"
+                                           << "h.example,8443,carol";
+        QTest::newRow("host and port") << "h.example,8443"
+                                       << "h.example,8443";
+        QTest::newRow("host only") << " h.example "
+                                   << "h.example";
+    }
+    void typedServerEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, entry);
+        QCOMPARE(jvMain::serverEntryFromTyped(typed), entry);
+    }
+
+    void pickingAServer_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("userField");
+        QTest::newRow("host only leaves the user") << "h1.example" << 443 << "kept";
+        QTest::newRow("user of four characters") << "h2.example,8443,bobby" << 8443 << "bobby";
+        QTest::newRow("short user ignored") << "h3.example,8443,bob" << 8443 << "kept";
+    }
+    void pickingAServer()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, port);
+        QFETCH(QString, userField);
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")),
+                                  "\n" + item.toUtf8() + "\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        QCOMPARE(w->serverPicker->count(), 2);
+        w->serverPicker->setCurrentIndex(1);
+        const QString host = item.section(QLatin1Char(','), 0, 0);
+        QCOMPARE(currentServer, host);
+        QCOMPARE(int(w->serverPortOverride), port);
+        QCOMPARE(w->userNameEdit->text(), userField);
+        QCOMPARE(storedRecord().serverAddress(), host);
+    }
+
+    void serverListWithoutSwitchOrEntries_data()
+    {
+        QTest::addColumn<bool>("multiServer");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("switch off") << false << QByteArray("a.example\n");
+        QTest::newRow("only blanks in the file") << true << QByteArray("\n  \n");
+    }
+    void serverListWithoutSwitchOrEntries()
+    {
+        QFETCH(bool, multiServer);
+        QFETCH(QByteArray, file);
+        Settings s = silentSettings();
+        s.multiServer = multiServer;
+        writeSettings(s);
+        QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")), file));
+        auto w = makeWindow();
+        QVERIFY(!w->serverPicker);
+    }
+
+    void serverListRoundTrip()
+    {
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        const QString path = dataPath(QStringLiteral("jvservers.dat"));
+        QVERIFY(JVtest::writeFile(path, "\n  alpha.example\tbeta.example,8443,bobby\n\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker && w->addServerButton && w->removeServerButton);
+        QCOMPARE(w->serverPicker->itemText(2), QStringLiteral("beta.example,8443,bobby"));
+
+        JVdialogs::queueAnswer(QStringLiteral("gamma.example,9443 carol"));
+        w->addServerToList();
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Add New Server Item"));
+        QCOMPARE(
+            JVtest::readFile(path),
+            QByteArray("\nalpha.example\nbeta.example,8443,bobby\ngamma.example,9443,carol\n"));
+        QCOMPARE(w->serverPicker->currentText(), QStringLiteral("gamma.example,9443,carol"));
+        QCOMPARE(int(w->serverPortOverride), 9443);
+        QCOMPARE(w->userNameEdit->text(), QStringLiteral("carol"));
+
+        w->serverPicker->setCurrentIndex(1);
+        JVdialogs::queueAnswer(int(QMessageBox::No));
+        w->rmServerFromList();
+        QCOMPARE(w->serverPicker->count(), 4);
+        JVdialogs::queueAnswer(int(QMessageBox::Yes));
+        w->rmServerFromList();
+        QCOMPARE(JVdialogs::lastRequest().text,
+                 QStringLiteral("Select Item=alpha.example\nDo you want to remove the selected "
+                                "item from the list?"));
+        QCOMPARE(JVtest::readFile(path),
+                 QByteArray("\nbeta.example,8443,bobby\ngamma.example,9443,carol\n"));
+        QCOMPARE(jvMain::readServerList(path),
+                 (QStringList{"beta.example,8443,bobby", "gamma.example,9443,carol"}));
+    }
+
+    void failedServerListSaveIsReported()
+    {
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        const QString path = dataPath(QStringLiteral("jvservers.dat"));
+        QVERIFY(JVtest::writeFile(path, "alpha.example\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path)); // a folder where the file belongs: nothing can replace it
+        JVdialogs::clear();
+        QVERIFY(!w->saveServerList());
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().icon, int(QMessageBox::Warning));
+        QVERIFY(JVdialogs::lastRequest().text.contains(path));
+        QDir(path).removeRecursively();
+    }
+
+    // ---- login checks ----
+    void missingFields_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("boxTitle");
+        QTest::newRow("no user name") << ""
+                                      << "pw" << QStringList{"Jolvane"} << "Missing User Name";
+        QTest::newRow("no password") << "ann"
+                                     << "" << QStringList{"Jolvane"} << "Missing Password";
+        QTest::newRow("one argument: fields not filled")
+            << ""
+            << "" << QStringList{"Jolvane", "x"} << "Missing User Name";
+    }
+    void missingFields()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, boxTitle);
+        Settings s = silentSettings();
+        s.user.clear();
+        writeSettings(s);
+        auto w = makeWindow(arguments);
+        w->userNameEdit->setText(user);
+        w->passwordEdit->setText(password);
+        JVdialogs::clear();
+        w->startClicked();
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, boxTitle);
+        QCOMPARE(w->sessionCount, 0);
+    }
+
+    void passwordMenuStartsItsApplication_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("forgot, empty field") << 1 << ""
+                                             << "pwforgot" << 0;
+        QTest::newRow("reset with the current password") << 0 << "old"
+                                                         << "pwreset" << 0;
+        QTest::newRow("reset without a password") << 0 << ""
+                                                  << "" << 1;
+    }
+    void passwordMenuStartsItsApplication()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, password);
+        QFETCH(QString, application);
+        QFETCH(int, boxes);
+        auto w = makeWindow();
+        w->passwordEdit->setText(password);
+        JVdialogs::clear();
+        w->passwordMenu->actions().at(entry)->trigger();
+        QCOMPARE(JVdialogs::requests().size(), boxes);
+        if (application.isEmpty()) {
+            QCOMPARE(w->sessionCount, 0);
+            return;
+        }
+        QCOMPARE(w->sessionCount, 1);
+        QCOMPARE(w->sessionButtons[1]->sessionText(), application);
+        QCOMPARE(w->connections[1]->startApp, application);
+        // The request is used once: the next login starts the settings' application.
+        QVERIFY(!w->resetPasswordRequested && !w->forgotPasswordRequested);
+    }
+
+    void advancedSettingsPassword_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("default") << "" << QVariant("jvAdvanced") << true << false;
+        QTest::newRow("wrong") << "" << QVariant("guess") << false << true;
+        QTest::newRow("configured") << "s3cret" << QVariant("s3cret") << true << false;
+        QTest::newRow("default no longer valid")
+            << "s3cret" << QVariant("jvAdvanced") << false << true;
+        QTest::newRow("cancelled") << "" << QVariant() << false << false;
+        QTest::newRow("empty") << "" << QVariant("") << false << false;
+    }
+    void advancedSettingsPassword()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QVariant, typed);
+        QFETCH(bool, opens);
+        QFETCH(bool, refused);
+        if (!configured.isEmpty())
+            QSettings().setValue(jvMain::advancedSettingsPasswordKey, configured);
+        auto w = makeWindow();
+        JVdialogs::clear();
+        JVdialogs::queueAnswer(typed);
+        JVdialogs::queueAnswer(int(QDialog::Rejected));
+        w->aPassword();
+        const QList<JVdialogs::Request> asked = JVdialogs::requests();
+        QCOMPARE(asked.first().title, QStringLiteral("Advanced Settings Password"));
+        bool opened = false;
+        bool refusedBox = false;
+        for (const JVdialogs::Request &r : asked) {
+            opened = opened || (r.kind == JVdialogs::Dialog && r.className == "SessionDialog" &&
+                                r.title == QStringLiteral("Advanced Settings"));
+            refusedBox = refusedBox || r.text == QStringLiteral("That password is invalid!\n");
+            // The password is never shown in any box.
+            if (typed.isValid() && !typed.toString().isEmpty())
+                QVERIFY(!r.text.contains(typed.toString()));
+        }
+        QCOMPARE(opened, opens);
+        QCOMPARE(refusedBox, refused);
+    }
+
+    void enterInUserNameMovesToPassword()
+    {
+        auto w = makeWindow();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->userNameEdit->setFocus();
+        QTest::keyClick(w->userNameEdit, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->passwordEdit.data());
+        QCOMPARE(w->sessionCount, 0);
+    }
+
+    void loginFailureBlinksAndForgetsThePassword()
+    {
+        auto w = makeWindow();
+        w->passwordEdit->setText(QStringLiteral("pw"));
+        w->startClicked();
+        QCOMPARE(w->sessionCount, 1);
+        QCOMPARE(w->capturedPassword, QStringLiteral("pw"));
+        QVERIFY(w->passwordEdit->text().isEmpty());
+        w->sessionStopped(1, QStringLiteral("login failure"));
+        QVERIFY(w->loginErrorLabel->isBlinking());
+        QCOMPARE(w->loginErrorLabel->blinkText(),
+                 QStringLiteral("** Invalid login credentials **"));
+        QCOMPARE(w->loginErrorLabel->maxBlinks(), 6);
+        QCOMPARE(w->loginErrorLabel->interval(), 500);
+        QVERIFY(!w->isSessionLive(1));
+        QVERIFY(!w->loginFrame->isHidden());
+        QVERIFY(w->capturedPassword.isEmpty());
+        JVdialogs::clear();
+        w->startClicked();
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Missing Password"));
+        QVERIFY(!w->isSessionLive(1));
+    }
+
+    // ---- sessions ----
+    void twentiethSessionIsRefused()
+    {
+        auto w = makeWindow();
+        for (int n = 1; n <= 19; ++n)
+            w->connect_server(QStringLiteral("APP%1").arg(n), QString(), -1);
+        QCOMPARE(w->sessionCount, 19);
+        QVERIFY(JVdialogs::requests().isEmpty());
+        w->connect_server(QStringLiteral("APP20"), QString(), -1);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Too Many Sessions"));
+        QCOMPARE(w->sessionCount, 19);
+        QCOMPARE(w->sessionStack->count(), 19);
+        QVERIFY(!w->sessionStack->page(20));
+        QCOMPARE(w->sessionToolbar->findChildren<SessionButton *>().size(), 20); // Menu + 19
+
+        // An ended number is taken again, the lowest first.
+        w->sessionCleanup(7);
+        w->sessionCleanup(4);
+        w->connect_server(QStringLiteral("APP21"), QString(), -1);
+        QCOMPARE(w->sessionButtons[4]->sessionText(), QStringLiteral("APP21"));
+        QVERIFY(!w->isSessionLive(7));
+    }
+
+    void sameApplicationSwitchesInsteadOfOpening()
+    {
+        auto w = makeWindow();
+        w->connect_server(QStringLiteral("A"), QString(), -1);
+        w->connect_server(QStringLiteral("B"), QString(), -1);
+        w->connect_server(QStringLiteral("A"), QString(), 3);
+        QCOMPARE(w->sessionCount, 2);
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(1));
+        QCOMPARE(w->sessionButtons[1]->property("active").toBool(), true);
+        QCOMPARE(w->sessionButtons[2]->property("active").toBool(), false);
+    }
+
+    void cleanupStopsTheDispatcherBeforeEventsRun()
+    {
+        auto w = makeWindow();
+        w->connect_server(QStringLiteral("A"), QString(), -1);
+        QPointer<pl_Controller> controller = w->controllers[1];
+        QPointer<jvNetwork> connection = w->connections[1];
+        int ran = 0;
+        controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
+        controller->startServerApplication();
+        const QString line = QStringLiteral("<SQUERY>|X|</SQUERY>\n");
+        emit connection->NewText(line);
+        QCOMPARE(ran, 1);
+        // Text that arrives while the cleanup lets events run reaches no dispatcher.
+        QTimer::singleShot(0, connection, [connection, line] { emit connection->NewText(line); });
+        w->sessionCleanup(1);
+        QCOMPARE(ran, 1);
+        QVERIFY(!w->controllers[1] && !w->connections[1] && !w->sessionButtons[1]);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!controller);
+        QVERIFY(!connection);
+    }
+
+    void sessionEndShowsTheHighestLiveSession()
+    {
+        auto w = makeWindow();
+        for (const char *app : {"A", "B", "C"})
+            w->connect_server(QString::fromLatin1(app), QString(), -1);
+        QSignalSpy ended(w->sessionStack.data(), &jvWidgetStack::sessionEnded);
+        w->sessionStopped(2, QStringLiteral("disconnect"));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(3));
+        QCOMPARE(w->sessionButtons[3]->property("active").toBool(), true);
+        QVERIFY(JVdialogs::requests().isEmpty());
+        w->connect_server(QStringLiteral("D"), QString(), -1);
+        QCOMPARE(w->sessionButtons[2]->sessionText(), QStringLiteral("D"));
+        QCOMPARE(w->sessionButtons[2]->text(), QStringLiteral("Session 2"));
+    }
+
+    void timeoutEndsAllSessionsOnce_data()
+    {
+        QTest::addColumn<bool>("inactivityWarning");
+        QTest::addColumn<int>("restarts");
+        QTest::newRow("warning on: restart") << true << 1;
+        QTest::newRow("warning off: quit") << false << 0;
+    }
+    void timeoutEndsAllSessionsOnce()
+    {
+        QFETCH(bool, inactivityWarning);
+        QFETCH(int, restarts);
+        Settings s = silentSettings();
+        s.inactivityWarning = inactivityWarning;
+        writeSettings(s);
+        JVclock::setNow(QDateTime(QDate(2024, 3, 5), QTime(14, 5, 9)));
+        auto w = makeWindow();
+        QSignalSpy terminated(w.get(), &jvMain::terminate);
+        for (const char *app : {"A", "B", "C"})
+            w->connect_server(QString::fromLatin1(app), QString(), -1);
+        w->applicationTimedOut(3, 2);
+        w->applicationTimedOut(3, 1);
+        JVclock::setNow(QDateTime());
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(!w->isSessionLive(n));
+        QVERIFY(!w->loginFrame->isHidden());
+        QCOMPARE(JVtest::readFile(dataPath(QStringLiteral("notification.txt"))),
+                 QByteArray("The application timed out on Tue Mar 5 2024 at 14:05:09 due to "
+                            "inactivity.\n"));
+        // One second later the program ends, restarting itself when the warning is on.
+        QTRY_COMPARE(terminated.size(), 1);
+        QVERIFY(JVlauncher::quitCount() >= 1);
+        QCOMPARE(JVlauncher::restartCount(), restarts);
+        // The next start shows the notice once.
+        auto next = makeWindow();
+        QVERIFY(next->noticeLabel->text().startsWith(QStringLiteral("The application timed out")));
+    }
+
+    void lastSessionWithArgumentsQuits()
+    {
+        auto w =
+            makeWindow({QStringLiteral("Jolvane"), QStringLiteral("ann"), QStringLiteral("pw")});
+        QCOMPARE(w->sessionCount, 1);
+        QSignalSpy terminated(w.get(), &jvMain::terminate);
+        w->sessionStopped(1, QStringLiteral("disconnect"));
+        QCOMPARE(terminated.size(), 1);
+        QCOMPARE(JVlauncher::quitCount(), 1);
+    }
+
+    // ---- session buttons and the stack ----
+    void menuButtonOpensItsMenuOnEntry_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Menu button") << 0 << true;
+        QTest::newRow("session button") << 1 << false;
+    }
+    void menuButtonOpensItsMenuOnEntry()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, opens);
+        QWidget window;
+        auto *button = new SessionButton(index, &window, QStringLiteral("APP"), "button");
+        auto *menu = new QMenu(&window);
+        menu->addAction(QStringLiteral("Launch"));
+        button->setPopupMenu(menu);
+        window.show();
+        QCOMPARE(button->objectName(), QStringLiteral("button"));
+        QCOMPARE(button->property("active").toBool(), false);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(menu->isVisible(), opens);
+        menu->hide();
+
+        QSignalSpy switched(button, &SessionButton::switchSession);
+        button->click();
+        QCOMPARE(switched.size(), 1);
+        QCOMPARE(switched.at(0).at(0).toInt(), index);
+        button->setSessionInfo(5, QStringLiteral("OTHER"), QStringLiteral("info"));
+        button->click();
+        QCOMPARE(switched.at(1).at(0).toInt(), 5);
+        QCOMPARE(button->sessionText(), QStringLiteral("OTHER"));
+    }
+
+    void stackSlotsAreRangeChecked()
+    {
+        jvWidgetStack stack;
+        auto *page = new QWidget(&stack);
+        QVERIFY(!stack.setPage(100, page));
+        QVERIFY(!stack.setPage(-1, page));
+        QCOMPARE(stack.count(), 0);
+        QVERIFY(stack.setPage(99, page));
+        QCOMPARE(stack.page(99), page);
+        QVERIFY(!stack.page(100));
+        stack.removeWidget(page, 99);
+        QVERIFY(!stack.page(99));
+        QCOMPARE(stack.count(), 0);
+    }
+};
+
+JV_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
