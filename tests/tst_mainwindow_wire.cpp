@@ -1,0 +1,262 @@
+// The main window against the scripted test server: logins from the command line and from the
+// login screen, a refused login, sessions side by side, a redirect and the close confirmation.
+
+#include "JVmainWindowFixture.h"
+#include "JVtestServer.h"
+#include "JVtestenv.h"
+#include "core/JVlauncher.h"
+#include "core/SessionButton.h"
+#include "core/jvMainFrame.h"
+#include "core/jvWidgetStack.h"
+#include "core/widgets/BlinkLabel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace JVmainTest;
+
+namespace {
+const QString quitLine = QStringLiteral("!<SYS>|SESSION|USERQUIT|0|</SYS>");
+
+int countLines(const JVtestConnection *peer, const QString &line)
+{
+    return peer->answerLines().count(line);
+}
+} // namespace
+
+class TestMainWindowWire : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JVtestServer> server;
+
+    Settings serverSettings() const
+    {
+        Settings s;
+        s.server = QStringLiteral("localhost");
+        s.port = server->port();
+        s.application = QStringLiteral("SETAPP");
+        return s;
+    }
+
+    // The login screen's Connect with these credentials; returns the server's side of it.
+    JVtestConnection *loginFromScreen(jvMain *w, int connectionIndex = 0)
+    {
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->connectButton->click();
+        return waitForSession(w, connectionIndex, 1);
+    }
+
+    JVtestConnection *waitForSession(jvMain *w, int connectionIndex, int number)
+    {
+        JVtestConnection *peer = server->waitForConnection(connectionIndex);
+        if (!peer || !peer->waitForLogin())
+            return nullptr;
+        // Shown once the login was accepted.
+        const bool shown = JVtestServer::waitUntil(
+            [w, number] {
+                return w->sessionPage(number) &&
+                       w->sessionStack->currentWidget() == w->sessionPage(number) &&
+                       w->sessionStack->isVisible();
+            },
+            5000);
+        return shown ? peer : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
+    }
+    void init()
+    {
+        resetWorld();
+        server = std::make_unique<JVtestServer>();
+        QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))));
+        writeSettings(serverSettings());
+    }
+    void cleanup() { server.reset(); }
+
+    void commandLineLogsInAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("application");
+        QTest::newRow("user and password") << QStringList{"Jolvane", "alice", "s3cret"} << "SETAPP";
+        QTest::newRow("and start application")
+            << QStringList{"Jolvane", "alice", "s3cret", "CMDAPP"} << "CMDAPP";
+    }
+    void commandLineLogsInAtOnce()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, application);
+        auto w = makeWindow(arguments);
+        JVtestConnection *peer = waitForSession(w.get(), 0, 1);
+        QVERIFY(peer);
+        const QStringList fields = peer->loginFields();
+        QCOMPARE(fields.at(0), QStringLiteral("[5.10.2]"));
+        QCOMPARE(fields.mid(4), (QStringList{"alice", "s3cret", application}));
+        QVERIFY(w->loginFrame->isHidden());
+        QCOMPARE(w->sessionButtons[1]->text(), QStringLiteral("Session 1"));
+        QVERIFY(w->sessionButtons[1]->property("active").toBool());
+        QVERIFY(w->passwordEdit->text().isEmpty());
+    }
+
+    void loginWithAServerFromTheList()
+    {
+        Settings s = serverSettings();
+        s.server = QStringLiteral("nowhere.invalid");
+        s.port = 1;
+        s.multiServer = true;
+        writeSettings(s);
+        QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")),
+                                  "\nother.invalid\nlocalhost," +
+                                      QByteArray::number(server->port()) + ",bobby\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        w->serverPicker->setCurrentIndex(2);
+        QCOMPARE(w->userNameEdit->text(), QStringLiteral("bobby"));
+        w->passwordEdit->setText(QStringLiteral("pw"));
+        QTest::keyClick(w->passwordEdit, Qt::Key_Return);
+        JVtestConnection *peer = waitForSession(w.get(), 0, 1);
+        QVERIFY(peer);
+        QCOMPARE(peer->loginFields().mid(4), (QStringList{"bobby", "pw", "SETAPP"}));
+        QCOMPARE(storedRecord().serverAddress(), QStringLiteral("localhost"));
+        QCOMPARE(storedRecord().userName(), QStringLiteral("bobby"));
+    }
+
+    void refusedLogin_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("login screen") << QStringList{"Jolvane"};
+        QTest::newRow("command line") << QStringList{"Jolvane", "alice", "wrong"};
+    }
+    void refusedLogin()
+    {
+        QFETCH(QStringList, arguments);
+        server->setLoginAnswer(JVtestConnection::Fail);
+        auto w = makeWindow(arguments);
+        QSignalSpy terminated(w.get(), &jvMain::terminate);
+        if (arguments.size() == 1) {
+            w->userNameEdit->setText(QStringLiteral("alice"));
+            w->passwordEdit->setText(QStringLiteral("wrong"));
+            w->startClicked();
+        }
+        JVtestConnection *peer = server->waitForConnection();
+        QVERIFY(peer && peer->waitForLogin());
+        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+        QVERIFY(w->loginErrorLabel->isBlinking());
+        QCOMPARE(w->loginErrorLabel->blinkText(),
+                 QStringLiteral("** Invalid login credentials **"));
+        const bool quits = arguments.size() > 1;
+        QCOMPARE(terminated.size(), quits ? 1 : 0);
+        QCOMPARE(JVlauncher::quitCount(), quits ? 1 : 0);
+        QCOMPARE(w->loginFrame->isHidden(), quits);
+    }
+
+    void sessionsSideBySideAndARemoteClose()
+    {
+        auto w = makeWindow();
+        JVtestConnection *first = loginFromScreen(w.get());
+        QVERIFY(first);
+        w->connect_server(QStringLiteral("B"), QString(), -1);
+        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        QVERIFY(second);
+        w->connect_server(QStringLiteral("C"), QString(), -1);
+        JVtestConnection *third = waitForSession(w.get(), 2, 3);
+        QVERIFY(third);
+        // Every session logs in with the credentials of the first login.
+        QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", "B"}));
+        QCOMPARE(third->loginFields().mid(4), (QStringList{"alice", "s3cret", "C"}));
+
+        w->switchSession(2);
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(2));
+        second->close();
+        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(2); }, 5000));
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("SESSION STOPPED"));
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(3));
+        QVERIFY(w->sessionButtons[3]->property("active").toBool());
+        QVERIFY(!w->sessionButtons[1]->property("active").toBool());
+
+        // The freed number is taken by the next session; a running application is only shown.
+        w->connect_server(QStringLiteral("D"), QString(), -1);
+        JVtestConnection *fourth = waitForSession(w.get(), 3, 2);
+        QVERIFY(fourth);
+        QCOMPARE(fourth->loginFields().at(6), QStringLiteral("D"));
+        QCOMPARE(w->sessionButtons[2]->sessionText(), QStringLiteral("D"));
+        w->connect_server(QStringLiteral("C"), QString(), -1);
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(3));
+        QCOMPARE(server->connections().size(), 4);
+        QVERIFY(!first->isClosed());
+    }
+
+    void redirectLogsInAgainWithTheSameCredentials()
+    {
+        Settings s = serverSettings();
+        s.server = QStringLiteral("nowhere.invalid");
+        writeSettings(s);
+        auto w = makeWindow();
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->startServer(QStringLiteral("localhost"));
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(w->passwordEdit->text().isEmpty());
+
+        first->sendLine(QStringLiteral("<REDIRECT>|localhost|</REDIRECT>"));
+        JVtestConnection *second = server->waitForConnection(1);
+        QVERIFY(second && second->waitForLogin());
+        QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", "SETAPP"}));
+        QVERIFY(first->waitForClosed());
+        QVERIFY(waitForSession(w.get(), 1, 1));
+        QCOMPARE(w->sessionCount, 1);
+        QVERIFY(!w->redirecting);
+        QCOMPARE(storedRecord().serverAddress(), QStringLiteral("localhost"));
+        QCOMPARE(currentServer, QStringLiteral("localhost"));
+    }
+
+    void closeConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no, then yes") << false;
+    }
+    void closeConfirmation()
+    {
+        QFETCH(bool, confirm);
+        auto w = makeWindow();
+        JVtestConnection *first = loginFromScreen(w.get());
+        QVERIFY(first);
+        w->connect_server(QStringLiteral("B"), QString(), -1);
+        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        QVERIFY(second);
+
+        if (!confirm) {
+            JVdialogs::queueAnswer(int(QMessageBox::No));
+            QVERIFY(!w->close());
+            QCOMPARE(JVdialogs::lastRequest().text,
+                     QStringLiteral("Are you sure that you wish to terminate all active "
+                                    "sessions?\n"));
+            QVERIFY(w->isVisible());
+            QVERIFY(w->isSessionLive(1) && w->isSessionLive(2));
+        }
+        JVdialogs::queueAnswer(int(QMessageBox::Yes));
+        QVERIFY(w->close());
+        QVERIFY(!w->isSessionLive(1) && !w->isSessionLive(2));
+        // Closed from the test's own level, the pages wait for an explicit deferred deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (JVtestConnection *peer : {first, second}) {
+            QVERIFY(peer->waitForAnswer(quitLine) >= 0);
+            QVERIFY(peer->waitForClosed());
+            // One quit line each: the refused close sent none.
+            QCOMPARE(countLines(peer, quitLine), 1);
+        }
+    }
+};
+
+JV_TEST_MAIN(TestMainWindowWire)
+#include "tst_mainwindow_wire.moc"
