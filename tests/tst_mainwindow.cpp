@@ -479,6 +479,39 @@ private slots:
         QCOMPARE(refusedBox, refused);
     }
 
+    void settingsMenuOpensItsDialogs_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::addColumn<int>("restarts");
+        QTest::newRow("style settings saved") << 0 << int(QDialog::Accepted) << "Session Settings"
+                                              << "SessionDialog" << 1;
+        QTest::newRow("style settings cancelled")
+            << 0 << int(QDialog::Rejected) << "Session Settings"
+            << "SessionDialog" << 0;
+        QTest::newRow("theme settings") << 2 << int(QDialog::Rejected) << "Theme Settings"
+                                        << "ThemeDialog" << 0;
+    }
+    void settingsMenuOpensItsDialogs()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, answer);
+        QFETCH(QString, title);
+        QFETCH(QString, dialogClass);
+        QFETCH(int, restarts);
+        auto w = makeWindow();
+        JVdialogs::clear();
+        JVdialogs::queueAnswer(answer);
+        w->settingsMenu->actions().at(entry)->trigger();
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, title);
+        QCOMPARE(JVdialogs::lastRequest().className, dialogClass);
+        // Saved settings take effect through a restart of the program.
+        QCOMPARE(JVlauncher::restartCount(), restarts);
+    }
+
     void enterInUserNameMovesToPassword()
     {
         auto w = makeWindow();

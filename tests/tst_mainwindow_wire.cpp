@@ -66,6 +66,14 @@ class TestMainWindowWire : public QObject
         return shown ? peer : nullptr;
     }
 
+    // One more session from the launch bar's road, once it is shown.
+    JVtestConnection *openSession(jvMain *w, const QString &application, int connectionIndex,
+                                  int number)
+    {
+        w->connect_server(application, QString(), -1);
+        return waitForSession(w, connectionIndex, number);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -163,11 +171,9 @@ private slots:
         auto w = makeWindow();
         JVtestConnection *first = loginFromScreen(w.get());
         QVERIFY(first);
-        w->connect_server(QStringLiteral("B"), QString(), -1);
-        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        JVtestConnection *second = openSession(w.get(), QStringLiteral("B"), 1, 2);
         QVERIFY(second);
-        w->connect_server(QStringLiteral("C"), QString(), -1);
-        JVtestConnection *third = waitForSession(w.get(), 2, 3);
+        JVtestConnection *third = openSession(w.get(), QStringLiteral("C"), 2, 3);
         QVERIFY(third);
         // Every session logs in with the credentials of the first login.
         QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", "B"}));
@@ -183,8 +189,7 @@ private slots:
         QVERIFY(!w->sessionButtons[1]->property("active").toBool());
 
         // The freed number is taken by the next session; a running application is only shown.
-        w->connect_server(QStringLiteral("D"), QString(), -1);
-        JVtestConnection *fourth = waitForSession(w.get(), 3, 2);
+        JVtestConnection *fourth = openSession(w.get(), QStringLiteral("D"), 3, 2);
         QVERIFY(fourth);
         QCOMPARE(fourth->loginFields().at(6), QStringLiteral("D"));
         QCOMPARE(w->sessionButtons[2]->sessionText(), QStringLiteral("D"));
@@ -231,8 +236,7 @@ private slots:
         auto w = makeWindow();
         JVtestConnection *first = loginFromScreen(w.get());
         QVERIFY(first);
-        w->connect_server(QStringLiteral("B"), QString(), -1);
-        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        JVtestConnection *second = openSession(w.get(), QStringLiteral("B"), 1, 2);
         QVERIFY(second);
 
         if (!confirm) {
