@@ -524,8 +524,18 @@ private slots:
         QCOMPARE(w->sessionCount, 0);
     }
 
+    void loginFailureBlinksAndForgetsThePassword_data()
+    {
+        QTest::addColumn<bool>("userNameSave");
+        QTest::newRow("user name kept: focus on the password") << true;
+        QTest::newRow("user name not kept: focus on the user name") << false;
+    }
     void loginFailureBlinksAndForgetsThePassword()
     {
+        QFETCH(bool, userNameSave);
+        Settings s = silentSettings();
+        s.userNameSave = userNameSave;
+        writeSettings(s);
         auto w = makeWindow();
         w->passwordEdit->setText(QStringLiteral("pw"));
         w->startClicked();
@@ -541,6 +551,8 @@ private slots:
         QVERIFY(!w->isSessionLive(1));
         QVERIFY(!w->loginFrame->isHidden());
         QVERIFY(w->capturedPassword.isEmpty());
+        QCOMPARE(w->userNameEdit->text().isEmpty(), !userNameSave);
+        QCOMPARE(w->focusWidget(), userNameSave ? w->passwordEdit.data() : w->userNameEdit.data());
         JVdialogs::clear();
         w->startClicked();
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Missing Password"));
