@@ -63,11 +63,13 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
         QCOMPARE(seen.at(0), (QStringList{"<SQUERY>", "PING", "1", "</SQUERY>"}));
 
-        // The rest of the second command arrives in pieces split inside a field and the tag.
+        // The rest of the second command arrives in pieces split inside a field and the tag;
+        // the third one stays pending until its closing tag is complete.
         peer->send("IAL| two |</SQ");
         peer->send("UERY>\n<SQU");
+        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 2; }, 5000));
         QTest::qWait(50);
-        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.size(), 2);
         peer->send("ERY>||</SQUERY>\n");
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 3; }, 5000));
         QCOMPARE(seen.at(1), (QStringList{"<SQUERY>", "PARTIAL", "two", "</SQUERY>"}));
