@@ -120,6 +120,38 @@ private slots:
                  (QStringList{"!<FORM>|CREATED|1|</FORM>", "!<SBAR>|SEEN|</SBAR>"}));
     }
 
+    // An answer that arrives while the script sleeps is kept for the wait after the sleep; it
+    // does not cut the sleep short. The probe, sent once the answer is in, must overtake the
+    // line that follows the sleep.
+    void answerDuringSleep()
+    {
+        JVtestScript script;
+        QString error;
+        QVERIFY2(script.parse(QStringLiteral("<FORM>|ONE|</FORM>\n"
+                                             "sleep 600000\n"
+                                             "wait !<FORM>|GOT\n"
+                                             "<FORM>|AFTER SLEEP|</FORM>\n"),
+                              &error),
+                 qPrintable(error));
+        JVtestServer server;
+        script.configure(&server);
+        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))),
+                 qPrintable(server.errorText()));
+        auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
+        Transcript transcript(client.get());
+        connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
+            if (text.contains(QStringLiteral("<FORM>|ONE|</FORM>")))
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("GOT|ONE"));
+        });
+        JVtestConnection *peer = server.waitForConnection();
+        QVERIFY(peer);
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<FORM>|GOT")) == 0);
+        peer->sendLine(QStringLiteral("<SBAR>|PROBE|</SBAR>"));
+        QTRY_VERIFY(transcript.text.contains(QStringLiteral("PROBE")));
+        QVERIFY(!transcript.text.contains(QStringLiteral("AFTER SLEEP")));
+    }
+
     // Sessions and a file transfer at once, each with its own login and its own lines.
     void severalConnections()
     {
