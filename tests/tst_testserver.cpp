@@ -46,6 +46,17 @@ class TestServerTest : public QObject
 {
     Q_OBJECT
 
+    // Parses `text` into `script` and starts `server` playing it on loopback.
+    void playScript(JVtestScript &script, JVtestServer &server, const QString &text)
+    {
+        QString error;
+        QVERIFY2(script.parse(text, &error), qPrintable(error));
+        script.configure(&server);
+        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))),
+                 qPrintable(server.errorText()));
+    }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
@@ -87,22 +98,18 @@ private slots:
     void scriptPlays()
     {
         JVtestScript script;
-        QString error;
-        QVERIFY2(script.parse(QStringLiteral("greeting HI\n"
-                                             "login accept WELCOME\n"
-                                             "<FORM>|CREATE|1|</FORM>\n"
-                                             "wait !<FORM>|CREATED\n"
-                                             "raw <SB\n"
-                                             "raw AR>|x\\|y|</SBAR>\\n\n"
-                                             "wait !<SBAR>\n"
-                                             "close\n"),
-                              &error),
-                 qPrintable(error));
         JVtestServer server;
-        script.configure(&server);
-        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
-                              JVtest::certFile(QStringLiteral("server.key"))),
-                 qPrintable(server.errorText()));
+        playScript(script, server,
+                   QStringLiteral("greeting HI\n"
+                                  "login accept WELCOME\n"
+                                  "<FORM>|CREATE|1|</FORM>\n"
+                                  "wait !<FORM>|CREATED\n"
+                                  "raw <SB\n"
+                                  "raw AR>|x\\|y|</SBAR>\\n\n"
+                                  "wait !<SBAR>\n"
+                                  "close\n"));
+        if (QTest::currentTestFailed())
+            return;
         auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
         Transcript transcript(client.get());
         connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
@@ -126,18 +133,14 @@ private slots:
     void answerDuringSleep()
     {
         JVtestScript script;
-        QString error;
-        QVERIFY2(script.parse(QStringLiteral("<FORM>|ONE|</FORM>\n"
-                                             "sleep 600000\n"
-                                             "wait !<FORM>|GOT\n"
-                                             "<FORM>|AFTER SLEEP|</FORM>\n"),
-                              &error),
-                 qPrintable(error));
         JVtestServer server;
-        script.configure(&server);
-        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
-                              JVtest::certFile(QStringLiteral("server.key"))),
-                 qPrintable(server.errorText()));
+        playScript(script, server,
+                   QStringLiteral("<FORM>|ONE|</FORM>\n"
+                                  "sleep 600000\n"
+                                  "wait !<FORM>|GOT\n"
+                                  "<FORM>|AFTER SLEEP|</FORM>\n"));
+        if (QTest::currentTestFailed())
+            return;
         auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
         Transcript transcript(client.get());
         connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
