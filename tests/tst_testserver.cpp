@@ -46,6 +46,17 @@ class TestServerTest : public QObject
 {
     Q_OBJECT
 
+    // Parses `text` into `script` and starts `server` playing it on loopback.
+    void playScript(JVtestScript &script, JVtestServer &server, const QString &text)
+    {
+        QString error;
+        QVERIFY2(script.parse(text, &error), qPrintable(error));
+        script.configure(&server);
+        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))),
+                 qPrintable(server.errorText()));
+    }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
@@ -87,22 +98,18 @@ private slots:
     void scriptPlays()
     {
         JVtestScript script;
-        QString error;
-        QVERIFY2(script.parse(QStringLiteral("greeting HI\n"
-                                             "login accept WELCOME\n"
-                                             "<FORM>|CREATE|1|</FORM>\n"
-                                             "wait !<FORM>|CREATED\n"
-                                             "raw <SB\n"
-                                             "raw AR>|x\\|y|</SBAR>\\n\n"
-                                             "wait !<SBAR>\n"
-                                             "close\n"),
-                              &error),
-                 qPrintable(error));
         JVtestServer server;
-        script.configure(&server);
-        QVERIFY2(server.start(JVtest::certFile(QStringLiteral("server.pem")),
-                              JVtest::certFile(QStringLiteral("server.key"))),
-                 qPrintable(server.errorText()));
+        playScript(script, server,
+                   QStringLiteral("greeting HI\n"
+                                  "login accept WELCOME\n"
+                                  "<FORM>|CREATE|1|</FORM>\n"
+                                  "wait !<FORM>|CREATED\n"
+                                  "raw <SB\n"
+                                  "raw AR>|x\\|y|</SBAR>\\n\n"
+                                  "wait !<SBAR>\n"
+                                  "close\n"));
+        if (QTest::currentTestFailed())
+            return;
         auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
         Transcript transcript(client.get());
         connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
@@ -118,6 +125,34 @@ private slots:
         QVERIFY(peer);
         QCOMPARE(peer->answerLines(),
                  (QStringList{"!<FORM>|CREATED|1|</FORM>", "!<SBAR>|SEEN|</SBAR>"}));
+    }
+
+    // An answer that arrives while the script sleeps is kept for the wait after the sleep; it
+    // does not cut the sleep short. The probe, sent once the answer is in, must overtake the
+    // line that follows the sleep.
+    void answerDuringSleep()
+    {
+        JVtestScript script;
+        JVtestServer server;
+        playScript(script, server,
+                   QStringLiteral("<FORM>|ONE|</FORM>\n"
+                                  "sleep 600000\n"
+                                  "wait !<FORM>|GOT\n"
+                                  "<FORM>|AFTER SLEEP|</FORM>\n"));
+        if (QTest::currentTestFailed())
+            return;
+        auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
+        Transcript transcript(client.get());
+        connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
+            if (text.contains(QStringLiteral("<FORM>|ONE|</FORM>")))
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("GOT|ONE"));
+        });
+        JVtestConnection *peer = server.waitForConnection();
+        QVERIFY(peer);
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<FORM>|GOT")) == 0);
+        peer->sendLine(QStringLiteral("<SBAR>|PROBE|</SBAR>"));
+        QTRY_VERIFY(transcript.text.contains(QStringLiteral("PROBE")));
+        QVERIFY(!transcript.text.contains(QStringLiteral("AFTER SLEEP")));
     }
 
     // Sessions and a file transfer at once, each with its own login and its own lines.

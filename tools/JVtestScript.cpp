@@ -45,8 +45,9 @@ public:
         , connection_(connection)
         , steps_(steps)
     {
+        // An answer during a sleep only waits in the connection's lines; the sleep's end runs on.
         connect(connection, &JVtestConnection::answerReceived, this, [this] {
-            if (next_ < steps_.size() && steps_.at(next_).kind == JVtestScript::Wait)
+            if (!sleeping_ && next_ < steps_.size() && steps_.at(next_).kind == JVtestScript::Wait)
                 run();
         });
     }
@@ -61,7 +62,11 @@ public:
                 break;
             case JVtestScript::Sleep:
                 ++next_;
-                QTimer::singleShot(step.milliseconds, this, [this] { run(); });
+                sleeping_ = true;
+                QTimer::singleShot(step.milliseconds, this, [this] {
+                    sleeping_ = false;
+                    run();
+                });
                 return;
             case JVtestScript::Close:
                 next_ = steps_.size();
@@ -90,6 +95,7 @@ private:
     QList<JVtestScript::Step> steps_;
     int next_ = 0;
     int cursor_ = 0;
+    bool sleeping_ = false;
 };
 
 } // namespace
