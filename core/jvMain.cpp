@@ -383,11 +383,18 @@ void jvMain::mouseReleaseEvent(QMouseEvent *event)
 void jvMain::closeEvent(QCloseEvent *event)
 {
     QPointer<jvMain> self(this);
+    JVdialogs::BoxLook look;
+    if (useStyleSheets)
+        look.styleSheet = JVglobals::loadStyleSheet(mainSheet);
+    // The box has no parent: it must not open behind the window it would close.
+    look.stayOnTop = true;
+    look.shortcuts = {{QMessageBox::Yes, QKeySequence(Qt::Key_Y)},
+                      {QMessageBox::No, QKeySequence(Qt::Key_N)}};
     const QMessageBox::StandardButton answer = JVdialogs::message(
         nullptr, QMessageBox::Warning, QCoreApplication::applicationName(),
         translated(QStringLiteral("Are you sure that you wish to terminate all active sessions?")) +
             QStringLiteral("\n"),
-        QMessageBox::Yes | QMessageBox::No);
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, look);
     if (!self)
         return;
     if (answer != QMessageBox::Yes) {

@@ -201,6 +201,71 @@ private slots:
             QCOMPARE(JVdialogs::lastRequest().text, QStringLiteral("reloaded css"));
     }
 
+    void closeBoxStaysOnTopWithTheWindowsSheet_data()
+    {
+        QTest::addColumn<bool>("styleSheets");
+        QTest::newRow("style sheets") << true;
+        QTest::newRow("palettes") << false;
+    }
+    void closeBoxStaysOnTopWithTheWindowsSheet()
+    {
+        QFETCH(bool, styleSheets);
+        Settings s = silentSettings();
+        s.styleSheets = styleSheets;
+        writeSettings(s);
+        const QByteArray sheet("QMessageBox { background: #123456; }\n");
+        auto w = makeWindow();
+        QDir().mkpath(QStringLiteral("css"));
+        QFile sheetFile(QStringLiteral("css/jolvane1.css"));
+        QVERIFY(sheetFile.open(QIODevice::WriteOnly));
+        sheetFile.write(sheet);
+        sheetFile.close();
+        JVdialogs::clear();
+        JVdialogs::queueAnswer(int(QMessageBox::No));
+        QVERIFY(!w->close());
+        sheetFile.remove();
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        const JVdialogs::Request box = JVdialogs::lastRequest();
+        QCOMPARE(box.title, QCoreApplication::applicationName());
+        QCOMPARE(box.icon, int(QMessageBox::Warning));
+        QVERIFY(box.stayOnTop);
+        QCOMPARE(box.styleSheet, styleSheets ? QString::fromLatin1(sheet) : QString());
+        QCOMPARE(box.shortcuts, (QStringList{QStringLiteral("Y"), QStringLiteral("N")}));
+        QVERIFY(w->isVisible());
+    }
+
+    void realCloseBoxTakesItsLookAndKeys()
+    {
+        auto w = makeWindow();
+        JVdialogs::setScripted(false);
+        bool seen = false;
+        bool onTop = false;
+        bool parentless = false;
+        QKeySequence yesKey;
+        QKeySequence noKey;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            parentless = !box->parentWidget();
+            yesKey = box->button(QMessageBox::Yes)->shortcut();
+            noKey = box->button(QMessageBox::No)->shortcut();
+            // Answered with the single key, so the window stays.
+            QTest::keyClick(box, Qt::Key_N);
+        });
+        const bool closed = w->close();
+        JVdialogs::setScripted(true);
+        QVERIFY(seen);
+        QVERIFY(onTop);
+        QVERIFY(parentless);
+        QCOMPARE(yesKey, QKeySequence(Qt::Key_Y));
+        QCOMPARE(noKey, QKeySequence(Qt::Key_N));
+        QVERIFY(!closed);
+        QVERIFY(w->isVisible());
+    }
+
     void statusLineRefreshReleasesTheRecordItReplaces()
     {
         auto w = makeWindow();
