@@ -413,6 +413,43 @@ private slots:
                  (QStringList{"beta.example,8443,bobby", "gamma.example,9443,carol"}));
     }
 
+    void removalTakesOnlyTheConfirmedEntry_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("the selected entry")
+            << 1 << "alpha.example" << QByteArray("\nbeta.example\n");
+        QTest::newRow("text of another entry")
+            << 1 << "beta.example" << QByteArray("\nalpha.example\n");
+        QTest::newRow("typed text that is no entry")
+            << 1 << "gamma.example" << QByteArray("alpha.example beta.example\n");
+        QTest::newRow("typed over the empty item")
+            << 0 << "gamma.example" << QByteArray("alpha.example beta.example\n");
+    }
+    void removalTakesOnlyTheConfirmedEntry()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, file);
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        const QString path = dataPath(QStringLiteral("jvservers.dat"));
+        QVERIFY(JVtest::writeFile(path, "alpha.example beta.example\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        w->serverPicker->setCurrentIndex(selected);
+        w->serverPicker->setEditText(shown);
+        JVdialogs::clear();
+        JVdialogs::queueAnswer(int(QMessageBox::Yes));
+        w->rmServerFromList();
+        QCOMPARE(JVdialogs::lastRequest().text,
+                 QStringLiteral("Select Item=") + shown +
+                     QStringLiteral("\nDo you want to remove the selected item from the list?"));
+        QCOMPARE(JVtest::readFile(path), file);
+    }
+
     void failedServerListSaveIsReported()
     {
         Settings s = silentSettings();
