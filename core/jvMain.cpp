@@ -804,6 +804,11 @@ void jvMain::sessionStopped(int i, const QString &message)
         sessionCount = 0;
         return;
     }
+    noSessionLeft(i);
+}
+
+void jvMain::noSessionLeft(int i)
+{
     if (startedWithArguments()) {
         emit terminate();
         cleanTempFiles();
@@ -821,7 +826,7 @@ void jvMain::returnToLoginScreen(int i)
     if (menuButton)
         menuButton->hide();
     deleteLaunchWidgets();
-    if (sessionButtons[size_t(i)])
+    if (validSessionNumber(i) && sessionButtons[size_t(i)])
         sessionButtons[size_t(i)]->deleteLater();
     if (sessionToolbar)
         sessionToolbar->hide();
@@ -863,6 +868,13 @@ void jvMain::serverRedirect(const QString &serverAddress, int sessionidx)
     if (!self)
         return;
     redirecting = false;
+    // A new session that could not even start (a login field missing, no connection) would
+    // leave the window with neither a session nor the login screen.
+    bool anyLive = false;
+    for (int n = 1; n <= sessionCount && !anyLive; ++n)
+        anyLive = isSessionLive(n);
+    if (!anyLive)
+        noSessionLeft(sessionidx);
 }
 
 void jvMain::applicationTimedOut(int pingCount, int sessionIndex)

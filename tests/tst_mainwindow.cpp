@@ -773,6 +773,36 @@ private slots:
         QVERIFY(next->noticeLabel->text().startsWith(QStringLiteral("The application timed out")));
     }
 
+    void redirectThatCannotLogInAgainLeavesNoBlankWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("login screen") << QStringList{QStringLiteral("Jolvane")} << 0;
+        QTest::newRow("started with arguments: quits")
+            << QStringList{QStringLiteral("Jolvane"), QStringLiteral("ann")} << 1;
+    }
+    void redirectThatCannotLogInAgainLeavesNoBlankWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, quits);
+        auto w = makeWindow(arguments);
+        // A session whose login kept no password: the new login stops at the missing password.
+        w->connect_server(QStringLiteral("A"), QString(), -1);
+        w->sessionStarted(1);
+        QVERIFY(w->loginFrame->isHidden());
+        JVdialogs::clear();
+        JVlauncher::clear();
+        w->serverRedirect(QStringLiteral("other.example"), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Missing Password"));
+        QVERIFY(!w->redirecting);
+        QVERIFY(!w->isSessionLive(1));
+        QCOMPARE(JVlauncher::quitCount(), quits);
+        if (!quits) {
+            QVERIFY(!w->loginFrame->isHidden());
+            QVERIFY(w->sessionStack->isHidden());
+        }
+    }
+
     void lastSessionWithArgumentsQuits()
     {
         auto w =
