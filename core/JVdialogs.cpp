@@ -69,11 +69,25 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
                                                QMessageBox::StandardButtons buttons,
                                                QMessageBox::StandardButton defaultButton)
 {
+    return message(parent, icon, title, text, buttons, defaultButton, BoxLook());
+}
+
+QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Icon icon,
+                                               const QString &title, const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton,
+                                               const BoxLook &look)
+{
     if (state().scripted) {
+        Request request = makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon);
+        request.styleSheet = look.styleSheet;
+        request.stayOnTop = look.stayOnTop;
+        for (const auto &shortcut : look.shortcuts) {
+            if (buttons & shortcut.first)
+                request.shortcuts << shortcut.second.toString();
+        }
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon),
-                           nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (answered && a.isValid())
             return QMessageBox::StandardButton(a.toInt());
         if (defaultButton != QMessageBox::NoButton)
@@ -89,6 +103,14 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
     QMessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (!look.styleSheet.isEmpty())
+        box.setStyleSheet(look.styleSheet);
+    if (look.stayOnTop)
+        box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    for (const auto &shortcut : look.shortcuts) {
+        if (QAbstractButton *button = box.button(shortcut.first))
+            button->setShortcut(shortcut.second);
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 

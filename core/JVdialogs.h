@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
@@ -42,6 +43,18 @@ public:
         QStringList buttons; // button labels, items of a choice, or filters
         int icon = 0;        // QMessageBox::Icon for message boxes
         QString className;   // the dialog's class for Dialog requests
+        QString styleSheet;  // a message box's own style sheet
+        bool stayOnTop = false;
+        QStringList shortcuts; // a message box's single-key shortcuts, in button order
+    };
+
+    // What a message box adds to its texts: its own style sheet, staying above other windows,
+    // and a key for each of some of its buttons.
+    struct BoxLook
+    {
+        QString styleSheet;
+        bool stayOnTop = false;
+        QList<QPair<QMessageBox::StandardButton, QKeySequence>> shortcuts;
     };
 
     // Message box with standard buttons; returns the button pressed.
@@ -49,6 +62,11 @@ public:
     message(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton message(QWidget *parent, QMessageBox::Icon icon,
+                                               const QString &title, const QString &text,
+                                               QMessageBox::StandardButtons buttons,
+                                               QMessageBox::StandardButton defaultButton,
+                                               const BoxLook &look);
 
     static QMessageBox::StandardButton information(QWidget *parent, const QString &title,
                                                    const QString &text);

@@ -383,11 +383,18 @@ void jvMain::mouseReleaseEvent(QMouseEvent *event)
 void jvMain::closeEvent(QCloseEvent *event)
 {
     QPointer<jvMain> self(this);
+    JVdialogs::BoxLook look;
+    if (useStyleSheets)
+        look.styleSheet = JVglobals::loadStyleSheet(mainSheet);
+    // The box has no parent: it must not open behind the window it would close.
+    look.stayOnTop = true;
+    look.shortcuts = {{QMessageBox::Yes, QKeySequence(Qt::Key_Y)},
+                      {QMessageBox::No, QKeySequence(Qt::Key_N)}};
     const QMessageBox::StandardButton answer = JVdialogs::message(
         nullptr, QMessageBox::Warning, QCoreApplication::applicationName(),
         translated(QStringLiteral("Are you sure that you wish to terminate all active sessions?")) +
             QStringLiteral("\n"),
-        QMessageBox::Yes | QMessageBox::No);
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, look);
     if (!self)
         return;
     if (answer != QMessageBox::Yes) {
@@ -797,6 +804,11 @@ void jvMain::sessionStopped(int i, const QString &message)
         sessionCount = 0;
         return;
     }
+    noSessionLeft(i);
+}
+
+void jvMain::noSessionLeft(int i)
+{
     if (startedWithArguments()) {
         emit terminate();
         cleanTempFiles();
@@ -814,7 +826,7 @@ void jvMain::returnToLoginScreen(int i)
     if (menuButton)
         menuButton->hide();
     deleteLaunchWidgets();
-    if (sessionButtons[size_t(i)])
+    if (validSessionNumber(i) && sessionButtons[size_t(i)])
         sessionButtons[size_t(i)]->deleteLater();
     if (sessionToolbar)
         sessionToolbar->hide();
@@ -856,6 +868,13 @@ void jvMain::serverRedirect(const QString &serverAddress, int sessionidx)
     if (!self)
         return;
     redirecting = false;
+    // A new session that could not even start (a login field missing, no connection) would
+    // leave the window with neither a session nor the login screen.
+    bool anyLive = false;
+    for (int n = 1; n <= sessionCount && !anyLive; ++n)
+        anyLive = isSessionLive(n);
+    if (!anyLive)
+        noSessionLeft(sessionidx);
 }
 
 void jvMain::applicationTimedOut(int pingCount, int sessionIndex)

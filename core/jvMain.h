@@ -223,6 +223,8 @@ private:
     void runSessionDialog(const QString &title);
     void showStartNotice();
     void writeTimeoutNotice();
+    // Quits when started with arguments, otherwise shows the login screen.
+    void noSessionLeft(int i);
     void returnToLoginScreen(int i);
     void focusLoginField();
     void deleteLaunchWidgets();

@@ -552,7 +552,14 @@ void jvMain::rmServerFromList()
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (!self || !serverPicker || answer != QMessageBox::Yes)
         return;
-    serverPicker->removeItem(serverPicker->currentIndex());
+    // The text of an editable picker can differ from its current item: only the entry the user
+    // confirmed goes, and a text that is no entry removes nothing.
+    int index = serverPicker->currentIndex();
+    if (serverPicker->itemText(index) != current)
+        index = serverPicker->findText(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0)
+        return;
+    serverPicker->removeItem(index);
     saveServerList();
 }
 

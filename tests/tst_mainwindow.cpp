@@ -201,6 +201,71 @@ private slots:
             QCOMPARE(JVdialogs::lastRequest().text, QStringLiteral("reloaded css"));
     }
 
+    void closeBoxStaysOnTopWithTheWindowsSheet_data()
+    {
+        QTest::addColumn<bool>("styleSheets");
+        QTest::newRow("style sheets") << true;
+        QTest::newRow("palettes") << false;
+    }
+    void closeBoxStaysOnTopWithTheWindowsSheet()
+    {
+        QFETCH(bool, styleSheets);
+        Settings s = silentSettings();
+        s.styleSheets = styleSheets;
+        writeSettings(s);
+        const QByteArray sheet("QMessageBox { background: #123456; }\n");
+        auto w = makeWindow();
+        QDir().mkpath(QStringLiteral("css"));
+        QFile sheetFile(QStringLiteral("css/jolvane1.css"));
+        QVERIFY(sheetFile.open(QIODevice::WriteOnly));
+        sheetFile.write(sheet);
+        sheetFile.close();
+        JVdialogs::clear();
+        JVdialogs::queueAnswer(int(QMessageBox::No));
+        QVERIFY(!w->close());
+        sheetFile.remove();
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        const JVdialogs::Request box = JVdialogs::lastRequest();
+        QCOMPARE(box.title, QCoreApplication::applicationName());
+        QCOMPARE(box.icon, int(QMessageBox::Warning));
+        QVERIFY(box.stayOnTop);
+        QCOMPARE(box.styleSheet, styleSheets ? QString::fromLatin1(sheet) : QString());
+        QCOMPARE(box.shortcuts, (QStringList{QStringLiteral("Y"), QStringLiteral("N")}));
+        QVERIFY(w->isVisible());
+    }
+
+    void realCloseBoxTakesItsLookAndKeys()
+    {
+        auto w = makeWindow();
+        JVdialogs::setScripted(false);
+        bool seen = false;
+        bool onTop = false;
+        bool parentless = false;
+        QKeySequence yesKey;
+        QKeySequence noKey;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            parentless = !box->parentWidget();
+            yesKey = box->button(QMessageBox::Yes)->shortcut();
+            noKey = box->button(QMessageBox::No)->shortcut();
+            // Answered with the single key, so the window stays.
+            QTest::keyClick(box, Qt::Key_N);
+        });
+        const bool closed = w->close();
+        JVdialogs::setScripted(true);
+        QVERIFY(seen);
+        QVERIFY(onTop);
+        QVERIFY(parentless);
+        QCOMPARE(yesKey, QKeySequence(Qt::Key_Y));
+        QCOMPARE(noKey, QKeySequence(Qt::Key_N));
+        QVERIFY(!closed);
+        QVERIFY(w->isVisible());
+    }
+
     void statusLineRefreshReleasesTheRecordItReplaces()
     {
         auto w = makeWindow();
@@ -346,6 +411,43 @@ private slots:
                  QByteArray("\nbeta.example,8443,bobby\ngamma.example,9443,carol\n"));
         QCOMPARE(jvMain::readServerList(path),
                  (QStringList{"beta.example,8443,bobby", "gamma.example,9443,carol"}));
+    }
+
+    void removalTakesOnlyTheConfirmedEntry_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("the selected entry")
+            << 1 << "alpha.example" << QByteArray("\nbeta.example\n");
+        QTest::newRow("text of another entry")
+            << 1 << "beta.example" << QByteArray("\nalpha.example\n");
+        QTest::newRow("typed text that is no entry")
+            << 1 << "gamma.example" << QByteArray("alpha.example beta.example\n");
+        QTest::newRow("typed over the empty item")
+            << 0 << "gamma.example" << QByteArray("alpha.example beta.example\n");
+    }
+    void removalTakesOnlyTheConfirmedEntry()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, file);
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        const QString path = dataPath(QStringLiteral("jvservers.dat"));
+        QVERIFY(JVtest::writeFile(path, "alpha.example beta.example\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        w->serverPicker->setCurrentIndex(selected);
+        w->serverPicker->setEditText(shown);
+        JVdialogs::clear();
+        JVdialogs::queueAnswer(int(QMessageBox::Yes));
+        w->rmServerFromList();
+        QCOMPARE(JVdialogs::lastRequest().text,
+                 QStringLiteral("Select Item=") + shown +
+                     QStringLiteral("\nDo you want to remove the selected item from the list?"));
+        QCOMPARE(JVtest::readFile(path), file);
     }
 
     void failedServerListSaveIsReported()
@@ -669,6 +771,36 @@ private slots:
         // The next start shows the notice once.
         auto next = makeWindow();
         QVERIFY(next->noticeLabel->text().startsWith(QStringLiteral("The application timed out")));
+    }
+
+    void redirectThatCannotLogInAgainLeavesNoBlankWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("quits");
+        QTest::newRow("login screen") << QStringList{QStringLiteral("Jolvane")} << 0;
+        QTest::newRow("started with arguments: quits")
+            << QStringList{QStringLiteral("Jolvane"), QStringLiteral("ann")} << 1;
+    }
+    void redirectThatCannotLogInAgainLeavesNoBlankWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, quits);
+        auto w = makeWindow(arguments);
+        // A session whose login kept no password: the new login stops at the missing password.
+        w->connect_server(QStringLiteral("A"), QString(), -1);
+        w->sessionStarted(1);
+        QVERIFY(w->loginFrame->isHidden());
+        JVdialogs::clear();
+        JVlauncher::clear();
+        w->serverRedirect(QStringLiteral("other.example"), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Missing Password"));
+        QVERIFY(!w->redirecting);
+        QVERIFY(!w->isSessionLive(1));
+        QCOMPARE(JVlauncher::quitCount(), quits);
+        if (!quits) {
+            QVERIFY(!w->loginFrame->isHidden());
+            QVERIFY(w->sessionStack->isHidden());
+        }
     }
 
     void lastSessionWithArgumentsQuits()
