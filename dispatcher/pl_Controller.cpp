@@ -243,9 +243,18 @@ bool pl_Controller::runPass()
         int tag = -1;
         QString line;
         if (lineBreak < 0) {
-            // An unterminated rest is only taken when it is already a whole command line.
-            if (scan.pieceChars == 0 || scan.head[0] != TAG_START.at(0))
+            if (scan.pieceChars == 0)
                 return true;
+            // A crash report is acted on as soon as it is seen: the server may close right after
+            // it, before any line end.
+            if (scan.head[0] != TAG_START.at(0)) {
+                if (!restHoldsCrashMark(end))
+                    return true;
+                if (!reportCrash(takeLine(end, end)) || passMustStop())
+                    return self;
+                continue;
+            }
+            // Any other unterminated rest is only taken when it is already a whole command line.
             tag = lineTag();
             if (tag < 0 || !lineEndsWithClosing(tag))
                 return true;
@@ -271,9 +280,7 @@ bool pl_Controller::runPass()
                 scan = LineScan();
                 continue;
             case CrashLine:
-                line = takeLine(end, lineBreak + 1);
-                JVglobals::fatalError(CRASH_MESSAGE + line + QLatin1Char('\n'));
-                if (!self)
+                if (!reportCrash(takeLine(end, lineBreak + 1)))
                     return false;
                 if (passMustStop())
                     return true;
@@ -289,6 +296,24 @@ bool pl_Controller::runPass()
         if (passMustStop())
             return true;
     }
+}
+
+// Shows the crash box for one line; false when this object was deleted meanwhile.
+bool pl_Controller::reportCrash(const QString &line)
+{
+    QPointer<pl_Controller> self(this);
+    JVglobals::fatalError(CRASH_MESSAGE + line + QLatin1Char('\n'));
+    return self;
+}
+
+// Whether the unterminated rest [bufferHead, end) holds the crash mark. Only what arrived since
+// the last look is searched (with an overlap of the mark's length), so a long rest stays linear.
+bool pl_Controller::restHoldsCrashMark(int end)
+{
+    const int length = end - bufferHead;
+    const int from = std::max(0, scan.crashSearched - (CRASH_MARK.size() - 1));
+    scan.crashSearched = length;
+    return inputBuffer.midRef(bufferHead + from, length - from).contains(CRASH_MARK);
 }
 
 // Adds [from, to) of the buffer, which holds no line break, to the current line's scan state.

@@ -122,6 +122,8 @@ private:
     bool lineEndsWithClosing(int tag) const;
     bool lineIsTagPrefix() const;
     QString takeLine(int end, int consumedTo);
+    bool reportCrash(const QString &line);
+    bool restHoldsCrashMark(int end);
     void compactBuffer();
     void dispatch(int index, const QString &line);
 
@@ -165,6 +167,7 @@ private:
         int chars = 0;      // characters of the joined line, line breaks removed
         int pieceChars = 0; // characters since the last line break
         bool hasBreaks = false;
+        int crashSearched = 0; // characters of an unterminated rest already searched for a crash
         int headLength = 0;
         int tailLength = 0;
         std::array<QChar, HEAD_KEEP> head;

@@ -371,6 +371,14 @@ private slots:
             << QStringList{form + "Segmentation fa", "ult\n" + form}
             << CRASH_TEXT + "Segmentation fault\n"
             << QString() << QStringList{"<FORM>|A|</FORM>"};
+        QTest::newRow("crash report without a line end")
+            << QStringList{form + "sh: 4711 Segmentation fault"}
+            << CRASH_TEXT + "sh: 4711 Segmentation fault\n"
+            << QString() << QStringList{"<FORM>|A|</FORM>"};
+        QTest::newRow("unterminated crash report in pieces")
+            << QStringList{"sh: 4711 Segmen", "tation", " fault (core dumped)", form}
+            << CRASH_TEXT + "sh: 4711 Segmentation fault (core dumped)\n"
+            << QString() << QStringList();
         QTest::newRow("crash words in lower case are noise")
             << QStringList{"segmentation fault\n" + form} << QString() << QString()
             << QStringList{"<FORM>|A|</FORM>"};

@@ -75,6 +75,12 @@ private:
             const int lineBreak = raw.indexOf(QLatin1Char('\n'), pos);
             const QString piece = raw.mid(pos, lineBreak < 0 ? -1 : lineBreak - pos);
             if (lineBreak < 0) {
+                if (joined.isEmpty() && !piece.startsWith(QLatin1Char('<')) &&
+                    piece.contains(QLatin1String("Segmentation fault"))) {
+                    raw.clear();
+                    crash(piece);
+                    return true;
+                }
                 if (piece.isEmpty() || !modelComplete(joined + piece))
                     return false;
                 raw.clear();
@@ -113,14 +119,18 @@ private:
                 return true;
             }
             raw.remove(0, lineBreak + 1);
-            if (line.contains(QLatin1String("Segmentation fault"))) {
-                out.fatals << QStringLiteral("The Server Application Crashed - Report this to "
-                                             "your support representative!\n") +
-                                  line + QLatin1Char('\n');
-                stopped = true;
-            }
+            if (line.contains(QLatin1String("Segmentation fault")))
+                crash(line);
             return true;
         }
+    }
+
+    void crash(const QString &line)
+    {
+        out.fatals << QStringLiteral("The Server Application Crashed - Report this to "
+                                     "your support representative!\n") +
+                          line + QLatin1Char('\n');
+        stopped = true;
     }
 
     void run(const QString &line)
