@@ -77,10 +77,18 @@ void setActiveLook(SessionButton *button, bool active)
 }
 } // namespace
 
+namespace {
+// The main window's diagnostics switch: on, the program's own message handler prints every
+// diagnostic line. Off in normal operation.
+constexpr bool diagnostics = false;
+} // namespace
+
 jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &arguments)
     : QMainWindow(parent)
     , commandLine(arguments)
 {
+    if (diagnostics)
+        qInstallMessageHandler(JVglobals::messageHandler);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     raise();
     activateWindow();
