@@ -12,8 +12,10 @@ cmake --build "$build" -j "$(nproc)"
 # A private world for the demo: its own home, configuration and data folders.
 demo="$top/.demo"
 rm -rf "$demo"
-mkdir -p "$demo/home" "$demo/config/JolvaneLLC" "$demo/data"
-export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data"
+mkdir -p "$demo/home" "$demo/config/JolvaneLLC" "$demo/data" "$demo/runtime"
+chmod 700 "$demo/runtime"
+export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" \
+    XDG_RUNTIME_DIR="$demo/runtime"
 
 "$build/jvtestserver" --cert "$build/certs/server.pem" --key "$build/certs/server.key" \
     --port-file "$demo/port" "$top/tools/demo/demo.script" >"$demo/server.log" 2>&1 &
