@@ -91,11 +91,18 @@ bool SessionData::Save(QFile &file)
 {
     bool saved = true;
     record.setStamp(SessionRecord::Stamp);
+    // Whatever a longer file holds past the record is no field of ours; it is written back as
+    // it was, as an in-place write of the record would leave it.
+    QByteArray image = record.bytes();
+    QFile previous(file.fileName());
+    if (previous.open(QIODevice::ReadOnly) && previous.size() > SessionRecord::Size &&
+        previous.seek(SessionRecord::Size))
+        image += previous.readAll();
+    previous.close();
     // Written beside the old file and renamed over it, so a failed write never leaves a cut
     // record behind.
     QSaveFile out(file.fileName());
-    if (!out.open(QIODevice::WriteOnly) || out.write(record.bytes()) != SessionRecord::Size ||
-        !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit()) {
         const QString reason = out.errorString();
         out.cancelWriting();
         qWarning("SessionData::Save cannot write %s: %s", qPrintable(file.fileName()),

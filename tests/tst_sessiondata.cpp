@@ -404,6 +404,38 @@ private slots:
         QCOMPARE(JVtest::readFile(file), image);
     }
 
+    void saveKeepsWhatLiesPastTheRecord_data()
+    {
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<int>("newSize");
+        QTest::newRow("no file yet") << -1 << 1340;
+        QTest::newRow("short file") << 100 << 1340;
+        QTest::newRow("exact record") << 1340 << 1340;
+        QTest::newRow("longer file") << 1400 << 1400;
+    }
+
+    void saveKeepsWhatLiesPastTheRecord()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(int, newSize);
+        const QString file = path(QStringLiteral("tail.dat"));
+        QFile::remove(file);
+        QByteArray old(qMax(oldSize, 0), 'o');
+        for (int i = 1340; i < old.size(); ++i)
+            old[i] = char(i & 0xFF);
+        if (oldSize >= 0)
+            QVERIFY(JVtest::writeFile(file, old));
+
+        SessionData data;
+        data.setServerAddress(QStringLiteral("tail.example"));
+        QFile f(file);
+        QVERIFY(data.Save(f));
+        const QByteArray bytes = JVtest::readFile(file);
+        QCOMPARE(bytes.size(), newSize);
+        QCOMPARE(bytes.left(1340), data.record.bytes());
+        QCOMPARE(bytes.mid(1340), old.mid(1340));
+    }
+
     void saveFailureIsReported()
     {
         // A regular file where a folder should be: no write can succeed, even for root.
