@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class TestGlobals : public QObject
 {
@@ -80,6 +81,13 @@ void TestGlobals::undefinedFontTypeIsFatal()
     QCOMPARE(r.buttons, QStringList{QStringLiteral(
                             "Please call technical support!\n\nApplication will now exit.")});
     QCOMPARE(r.title, QCoreApplication::arguments().at(0));
+
+    // The quit goes through the launcher like every other: the recorded run keeps its event
+    // loops, which a direct quit would end before they start.
+    QCOMPARE(JVlauncher::quitCount(), 1);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 7);
 }
 
 void TestGlobals::startupFont_data()
