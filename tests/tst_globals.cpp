@@ -41,6 +41,7 @@ private slots:
     void systemInfoShape();
     void restartAsksOnceAndQuits();
     void failedRestartTellsTheUser();
+    void scriptedCancelAnswersLikeTheDialogs();
 };
 
 void TestGlobals::fontsFromSetFonts()
@@ -332,6 +333,29 @@ void TestGlobals::failedRestartTellsTheUser()
     QCOMPARE(JVlauncher::restartCount(), 1);
     QCOMPARE(JVdialogs::requests().size(), 1);
     QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::MessageBox);
+}
+
+void TestGlobals::scriptedCancelAnswersLikeTheDialogs()
+{
+    // Nothing queued is a cancel: each input asked for gives what its real dialog gives then.
+    bool ok = true;
+    QCOMPARE(JVdialogs::getItem(nullptr, QStringLiteral("t"), QStringLiteral("l"),
+                                {QStringLiteral("one"), QStringLiteral("two")}, 1, &ok),
+             QStringLiteral("two"));
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(JVdialogs::getInt(nullptr, QStringLiteral("t"), QStringLiteral("l"), 5, 0, 9, &ok), 5);
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(JVdialogs::getText(nullptr, QStringLiteral("t"), QStringLiteral("l"),
+                                QStringLiteral("start"), &ok),
+             QString());
+    QVERIFY(!ok);
+    const QFont initial(QStringLiteral("DejaVu Sans"), 11);
+    QCOMPARE(JVdialogs::getFont(&ok, initial, nullptr, QStringLiteral("t")), initial);
+    QVERIFY(!ok);
+    QVERIFY(!JVdialogs::getColor(Qt::red, nullptr, QStringLiteral("t")).isValid());
+    QCOMPARE(JVdialogs::requests().size(), 5);
 }
 
 JV_TEST_MAIN(TestGlobals)
