@@ -205,7 +205,8 @@ QString JVdialogs::getItem(QWidget *parent, const QString &title, const QString 
             scriptedAnswer(makeRequest(InputItem, title, label, items), nullptr, &answered);
         if (ok)
             *ok = answered && a.isValid();
-        return answered && a.isValid() ? a.toString() : QString();
+        // Cancelling the real dialog gives back the item it started on.
+        return answered && a.isValid() ? a.toString() : items.value(current);
     }
     return QInputDialog::getItem(parent, title, label, items, current, false, ok);
 }

@@ -275,7 +275,7 @@ QFont JVglobals::getFont(int type)
     if (type == SmallFont)
         return smallFont;
     fatalError(QStringLiteral("Undefined fonttype =%1").arg(type));
-    QCoreApplication::quit();
+    JVlauncher::quitProgram();
     return QApplication::font();
 }
 

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class TestGlobals : public QObject
 {
@@ -40,6 +41,7 @@ private slots:
     void systemInfoShape();
     void restartAsksOnceAndQuits();
     void failedRestartTellsTheUser();
+    void scriptedCancelAnswersLikeTheDialogs();
 };
 
 void TestGlobals::fontsFromSetFonts()
@@ -80,6 +82,13 @@ void TestGlobals::undefinedFontTypeIsFatal()
     QCOMPARE(r.buttons, QStringList{QStringLiteral(
                             "Please call technical support!\n\nApplication will now exit.")});
     QCOMPARE(r.title, QCoreApplication::arguments().at(0));
+
+    // The quit goes through the launcher like every other: the recorded run keeps its event
+    // loops, which a direct quit would end before they start.
+    QCOMPARE(JVlauncher::quitCount(), 1);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    QCOMPARE(loop.exec(), 7);
 }
 
 void TestGlobals::startupFont_data()
@@ -324,6 +333,29 @@ void TestGlobals::failedRestartTellsTheUser()
     QCOMPARE(JVlauncher::restartCount(), 1);
     QCOMPARE(JVdialogs::requests().size(), 1);
     QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::MessageBox);
+}
+
+void TestGlobals::scriptedCancelAnswersLikeTheDialogs()
+{
+    // Nothing queued is a cancel: each input asked for gives what its real dialog gives then.
+    bool ok = true;
+    QCOMPARE(JVdialogs::getItem(nullptr, QStringLiteral("t"), QStringLiteral("l"),
+                                {QStringLiteral("one"), QStringLiteral("two")}, 1, &ok),
+             QStringLiteral("two"));
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(JVdialogs::getInt(nullptr, QStringLiteral("t"), QStringLiteral("l"), 5, 0, 9, &ok), 5);
+    QVERIFY(!ok);
+    ok = true;
+    QCOMPARE(JVdialogs::getText(nullptr, QStringLiteral("t"), QStringLiteral("l"),
+                                QStringLiteral("start"), &ok),
+             QString());
+    QVERIFY(!ok);
+    const QFont initial(QStringLiteral("DejaVu Sans"), 11);
+    QCOMPARE(JVdialogs::getFont(&ok, initial, nullptr, QStringLiteral("t")), initial);
+    QVERIFY(!ok);
+    QVERIFY(!JVdialogs::getColor(Qt::red, nullptr, QStringLiteral("t")).isValid());
+    QCOMPARE(JVdialogs::requests().size(), 5);
 }
 
 JV_TEST_MAIN(TestGlobals)
