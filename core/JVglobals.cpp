@@ -149,10 +149,15 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
             const QString to = dataDir + QLatin1Char('/') + name;
             if (!QFile::exists(from))
                 continue;
-            QFile::remove(to);
-            if (!QFile::copy(from, to))
+            // Copied beside the installation's default first, so a failed copy keeps the default.
+            const QString carried = to + QStringLiteral(".carried");
+            QFile::remove(carried);
+            if (!QFile::copy(from, carried) || (QFile::exists(to) && !QFile::remove(to)) ||
+                !QFile::rename(carried, to)) {
+                QFile::remove(carried);
                 qWarning("JVglobals::JVglobals could not carry %s into the new data directory",
                          qPrintable(name));
+            }
         }
     }
 

@@ -57,6 +57,7 @@ private slots:
     void firstUse();
     void versionCheck_data();
     void versionCheck();
+    void failedCarryKeepsTheDefault();
     void existingDirectoryWithoutVersionFile();
     void installationWithoutResources();
     void unsafeVersionTextIsNeverAPath_data();
@@ -127,6 +128,19 @@ void TestStartup::versionCheck()
         QVERIFY(!QDir(dataDir + QStringLiteral("/css")).exists());
     }
     QCOMPARE(QDir::currentPath(), QDir(dataDir).canonicalPath());
+}
+
+void TestStartup::failedCarryKeepsTheDefault()
+{
+    makeInstallation(true);
+    writeFile(dataDir + QStringLiteral("/version.txt"), "5.9.4\n");
+    // A folder where the old settings file should be: it cannot be copied.
+    QDir().mkpath(dataDir + QStringLiteral("/sessionsettings.dat"));
+    writeFile(dataDir + QStringLiteral("/jvservers.dat"), "user servers");
+    JVglobals::runStartup(appDir, dataDir);
+    QCOMPARE(readFile(dataDir + QStringLiteral("/sessionsettings.dat")), QByteArray("defaults"));
+    QCOMPARE(readFile(dataDir + QStringLiteral("/jvservers.dat")), QByteArray("user servers"));
+    QVERIFY(!QFile::exists(dataDir + QStringLiteral("/sessionsettings.dat.carried")));
 }
 
 void TestStartup::existingDirectoryWithoutVersionFile()
