@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHostInfo>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -504,6 +505,17 @@ bool JVglobals::copyPath(const QString &sourceDir, const QString &destinationDir
     for (const QString &name : files)
         QFile::copy(sourceDir + QLatin1Char('/') + name, destinationDir + QLatin1Char('/') + name);
     return QDir(destinationDir).exists();
+}
+
+bool JVglobals::saveFile(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return true;
+    if (errorText)
+        *errorText = out.errorString();
+    out.cancelWriting();
+    return false;
 }
 
 // ---------------------------------------------------------------- program-wide objects

@@ -101,6 +101,10 @@ public:
     static QDate dateFromString(const QString &text);
     static bool copyPath(const QString &sourceDir, const QString &destinationDir,
                          bool overWriteDirectory);
+    // Writes a whole file beside the old one and renames it over it, so a failed write never
+    // leaves a cut file behind. On failure the reason goes to `errorText`.
+    static bool saveFile(const QString &path, const QByteArray &bytes,
+                         QString *errorText = nullptr);
 
     // ---- program-wide objects ----
     static void restartApplication();

@@ -5,7 +5,6 @@
 #include "JvTranslate.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QSettings>
 
 bool displayPingInfo = false;
@@ -99,12 +98,8 @@ bool SessionData::Save(QFile &file)
         previous.seek(SessionRecord::Size))
         image += previous.readAll();
     previous.close();
-    // Written beside the old file and renamed over it, so a failed write never leaves a cut
-    // record behind.
-    QSaveFile out(file.fileName());
-    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size() || !out.commit()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    QString reason;
+    if (!JVglobals::saveFile(file.fileName(), image, &reason)) {
         qWarning("SessionData::Save cannot write %s: %s", qPrintable(file.fileName()),
                  qPrintable(reason));
         JVdialogs::warning(nullptr, JvTranslate::translateText(saveIssueTitle),

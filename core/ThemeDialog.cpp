@@ -1,6 +1,7 @@
 #include "ThemeDialog.h"
 
 #include "JVdialogs.h"
+#include "JVglobals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -208,18 +208,13 @@ void ThemeDialog::Restore()
 void ThemeDialog::Save()
 {
     const QString path = themeFilePath();
-    QSaveFile out(path);
-    bool written = out.open(QIODevice::WriteOnly);
-    if (written) {
-        QDataStream stream(&out);
-        stream.setVersion(themeStreamVersion);
-        for (const auto &theme : themes)
-            stream << theme->background << theme->base << theme->text << theme->foreground;
-        written = stream.status() == QDataStream::Ok && out.commit();
-    }
-    if (!written) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(themeStreamVersion);
+    for (const auto &theme : themes)
+        stream << theme->background << theme->base << theme->text << theme->foreground;
+    QString reason;
+    if (!JVglobals::saveFile(path, bytes, &reason)) {
         qWarning("ThemeDialog::Save cannot write %s: %s", qPrintable(path), qPrintable(reason));
         JVdialogs::warning(this, QStringLiteral("Theme Save Issue"),
                            QStringLiteral("The themes could not be saved to ") +

@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -490,12 +489,11 @@ void jvMain::writeTimeoutNotice()
                          now.time().toString(Qt::TextDate) + QStringLiteral(" due to inactivity.") +
                          QStringLiteral("\n");
     const QString path = noticePath();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 ||
-        !file.commit()) {
+    QString reason;
+    if (!JVglobals::saveFile(path, text.toUtf8(), &reason)) {
         qWarning("%s",
                  qPrintable(QStringLiteral("Cannot open notification file for writing text: ") +
-                            path + QLatin1Char(' ') + file.errorString()));
+                            path + QLatin1Char(' ') + reason));
     }
 }
 

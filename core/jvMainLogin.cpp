@@ -19,9 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
-#include <QTextStream>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -568,17 +566,12 @@ bool jvMain::saveServerList()
     if (!serverPicker)
         return false;
     const QString path = serverListPath();
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (written) {
-        QTextStream out(&file);
-        for (int k = 0; k < serverPicker->count(); ++k)
-            out << serverPicker->itemText(k) << '\n';
-        out.flush();
-        written = out.status() == QTextStream::Ok && file.commit();
-    }
+    QString text;
+    for (int k = 0; k < serverPicker->count(); ++k)
+        text += serverPicker->itemText(k) + QLatin1Char('\n');
+    QString reason;
+    const bool written = JVglobals::saveFile(path, text.toUtf8(), &reason);
     if (!written) {
-        const QString reason = file.errorString();
         JVdialogs::warning(this, QStringLiteral("Server List"),
                            QStringLiteral("The server list could not be saved to ") + path +
                                QStringLiteral(":\n") + reason);
