@@ -5,6 +5,7 @@
 
 #include "JVclock.h"
 #include "forms/fields/Calendar.h"
+#include "tests/DateReport.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -13,18 +14,7 @@
 
 namespace {
 
-const QString none = QStringLiteral("none");
-
-QString reported(const QSignalSpy &spy)
-{
-    if (spy.isEmpty())
-        return none;
-    const QList<QVariant> last = spy.last();
-    return QStringLiteral("%1/%2/%3")
-        .arg(last.at(0).toInt())
-        .arg(last.at(1).toInt())
-        .arg(last.at(2).toInt());
-}
+const QString none = DateReport::none();
 
 // A window with one date line edit and its calendar.
 struct DateField
@@ -299,7 +289,7 @@ void TestCalendar::keys()
     QSignalSpy dates(field.calendar, &Calendar::newDate);
     QTest::keyClick(field.calendar, Qt::Key(key));
     QCOMPARE(field.edit->text(), result);
-    QCOMPARE(reported(dates), date);
+    QCOMPARE(DateReport::last(dates), date);
     QVERIFY(dates.count() <= 1);
     QCOMPARE(field.calendar->isVisible(), open);
     if (open) {
@@ -411,7 +401,7 @@ void TestCalendar::mousePress()
     QSignalSpy dates(field.calendar, &Calendar::newDate);
     QTest::mouseClick(field.calendar, Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(field.edit->text(), result);
-    QCOMPARE(reported(dates), date);
+    QCOMPARE(DateReport::last(dates), date);
     QVERIFY(dates.count() <= 1);
     QCOMPARE(field.calendar->isVisible(), !hides);
 }

@@ -5,25 +5,14 @@
 
 #include "JVclock.h"
 #include "forms/fields/DateValidator.h"
+#include "tests/DateReport.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 
 namespace {
 
-const QString none = QStringLiteral("none");
-
-// What one call reported: "m/d/y" of the last validDate, or "none".
-QString reported(const QSignalSpy &spy)
-{
-    if (spy.isEmpty())
-        return none;
-    const QList<QVariant> last = spy.last();
-    return QStringLiteral("%1/%2/%3")
-        .arg(last.at(0).toInt())
-        .arg(last.at(1).toInt())
-        .arg(last.at(2).toInt());
-}
+const QString none = DateReport::none();
 
 void pinToday(int year, int month, int day)
 {
@@ -108,7 +97,7 @@ void TestDateValidator::validate()
     QCOMPARE(int(validator.validate(text, pos)), state);
     QCOMPARE(text, result);
     QCOMPARE(pos, resultPos < 0 ? startPos : resultPos);
-    QCOMPARE(reported(spy), date);
+    QCOMPARE(DateReport::last(spy), date);
     QVERIFY(spy.count() <= 1);
 }
 
@@ -234,7 +223,7 @@ void TestDateValidator::fixup()
     QSignalSpy spy(&validator, &DateValidator::validDate);
     validator.fixup(text);
     QCOMPARE(text, result);
-    QCOMPARE(reported(spy), date);
+    QCOMPARE(DateReport::last(spy), date);
     QVERIFY(spy.count() <= 1);
 }
 
