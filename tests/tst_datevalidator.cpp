@@ -170,6 +170,9 @@ void TestDateValidator::fixup_data()
     QTest::newRow("two-digit year 99") << "12/25/99"
                                        << "12/25/1999"
                                        << "12/25/1999";
+    QTest::newRow("empty year is this year") << "12/25/"
+                                             << "12/25/2024"
+                                             << "12/25/2024";
     QTest::newRow("one-digit parts") << "1/2/3"
                                      << "01/02/2003"
                                      << "1/2/2003";

@@ -128,7 +128,8 @@ void DateValidator::fixup(QString &text) const
         }
         month = parts.at(0).toInt();
         day = parts.at(1).toInt();
-        if (parts.size() == 3)
+        // "12/25/" left before the year is typed is this year's date, not year 0.
+        if (parts.size() == 3 && !parts.at(2).isEmpty())
             year = parts.at(2).toInt();
     }
 
