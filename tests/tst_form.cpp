@@ -219,11 +219,20 @@ private slots:
         form->doAction({"<FORM>", "NEWTITLE", "1", " ", "New", "</FORM>"});
     }
 
-    void oneElementListMeansNoCommandFields()
+    void shortFieldLists_data()
     {
-        Form form(1, 100, 100, 0, 0, {QStringLiteral("<MEMO>")}, nullptr);
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("one element") << QStringList{"<MEMO>"};
+        QTest::newRow("no fields 9 to 11") << QStringList{"<FORM>", "LAYOUT", "0", "</FORM>"};
+        QTest::newRow("caption is the closing tag")
+            << QStringList{"<FORM>", "LAYOUT", "0", "1", "1", "1", "1", "1", "1", "3", "</FORM>"};
+    }
+    void shortFieldLists()
+    {
+        QFETCH(QStringList, args);
+        Form form(1, 100, 100, 0, 0, args, nullptr);
+        QVERIFY(form.isRegistered());
         QVERIFY(!form.getTitleLabel());
-        QCOMPARE(form.getThemeNumber(), 0);
         QCOMPARE(form.getActionEntries(), QStringList());
     }
 

@@ -396,17 +396,26 @@ private slots:
         QCOMPARE(answers.triggers, QStringList{"<FORM> TRIGGER|1004|601|Save"});
     }
 
-    void buttonDeletedWhileEventsRun()
+    void buttonDeletedWhileAMouseClickRunsEvents()
     {
+        QWidget page;
+        page.resize(300, 100);
         Caption caption;
+        caption.label.setParent(&page);
+        caption.label.setGeometry(0, 0, 300, 40);
         QPointer<Trigger> button = caption.makeOne(QStringLiteral("x:Print,800"));
         int answers = 0;
         connect(button.data(), &Trigger::sendTrigger, [&answers] { ++answers; });
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         // Runs inside the events the click processes before it answers.
-        QTimer::singleShot(0, button.data(), [&button] { delete button.data(); });
-        button->click();
+        connect(button.data(), &QPushButton::released, [&button] {
+            QTimer::singleShot(0, button.data(), [&button] { delete button.data(); });
+        });
+        QTest::mouseClick(button.data(), Qt::LeftButton);
         QVERIFY(!button);
         QCOMPARE(answers, 0);
+        caption.label.setParent(nullptr);
     }
 
     void saveSubmitsTheWindowHoldingTheFocus_data()
