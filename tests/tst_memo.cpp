@@ -1,5 +1,6 @@
 // Memo windows: the text shown, the text sent back, and the one submit.
 
+#include "JVanswerRecorder.h"
 #include "JVtestenv.h"
 
 #include "core/JVglobals.h"
@@ -8,18 +9,6 @@
 #include <memory>
 
 namespace {
-
-struct Recorder
-{
-    template<typename Window>
-    explicit Recorder(Window *window)
-    {
-        QObject::connect(window, &Window::Send, [this](const QString &tag, const QString &text) {
-            answers << tag + QLatin1Char(' ') + text;
-        });
-    }
-    QStringList answers;
-};
 
 std::unique_ptr<JVmemo> makeMemo(const QString &text, int colSpan = 50, int rowSpan = 40)
 {
@@ -99,7 +88,7 @@ private slots:
     {
         QFETCH(QString, serverText);
         auto memo = makeMemo(serverText);
-        Recorder sent(memo.get());
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
         memo->getSubmitButton()->click();
         QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|" + serverText});
     }
@@ -113,7 +102,7 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("a|b^c"));
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClicks(editor, QStringLiteral("<d>~"));
-        Recorder sent(memo.get());
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
         emit memo->SubmitPressed();
         QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|a&#124;b&#094;c^&#060;d&#062;&#126;"});
     }
@@ -121,7 +110,7 @@ private slots:
     void submitsOnce()
     {
         auto memo = makeMemo(QStringLiteral("Text"));
-        Recorder sent(memo.get());
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
         QStringList formAnswers;
         connect(memo.get(), &Form::FormSend,
                 [&formAnswers](const QString &, const QString &text) { formAnswers << text; });

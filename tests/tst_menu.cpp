@@ -2,6 +2,7 @@
 
 // Mouse events travel through the window system, as a user's clicks do.
 #define QTEST_QPA_MOUSE_HANDLING
+#include "JVanswerRecorder.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -13,18 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct Recorder
-{
-    template<typename Window>
-    explicit Recorder(Window *window)
-    {
-        QObject::connect(window, &Window::Send, [this](const QString &tag, const QString &text) {
-            answers << tag + QLatin1Char(' ') + text;
-        });
-    }
-    QStringList answers;
-};
 
 // Where a button sits in the menu's panel grid.
 QPoint cellOf(JVmenu &menu, int index)
@@ -97,7 +86,7 @@ private slots:
         auto menu = makeMenu(0);
         QCOMPARE(menu->buttonCount(), 4);
         QVERIFY(!menu->button(4));
-        Recorder sent(menu.get());
+        JVanswerRecorder sent(menu.get(), &JVmenu::Send);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(menu->button(i)->text(), QStringLiteral("B# %1").arg(i));
             QCOMPARE(menu->button(i)->toolTip(),
@@ -208,7 +197,7 @@ private slots:
         QVERIFY(writePicture(JVtest::rootDir() + QStringLiteral("/Outside.png")));
         QFETCH(QString, name);
         auto menu = makeMenu(4);
-        Recorder sent(menu.get());
+        JVanswerRecorder sent(menu.get(), &JVmenu::Send);
         menu->setButton(1, name, QStringLiteral("Open &#060;orders&#062;"), QStringLiteral("ORD"));
         JVmenuButton *button = menu->button(1);
         QTEST(!button->icon().isNull(), "icon");
@@ -254,7 +243,7 @@ private slots:
         menu->show();
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        Recorder sent(menu);
+        JVanswerRecorder sent(menu, &JVmenu::Send);
         JVmenuButton *button = menu->button(1);
         int clicks = 0;
         connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
@@ -290,7 +279,7 @@ private slots:
         menu->show();
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        Recorder sent(menu.data());
+        JVanswerRecorder sent(menu.data(), &JVmenu::Send);
         JVdialogs::setHandler([&menu](const JVdialogs::Request &, QDialog *) {
             delete menu.data();
             return QVariant(0);

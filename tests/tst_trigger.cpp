@@ -3,6 +3,7 @@
 
 // Mouse events travel through the window system, as a user's clicks do (focus on press, grabs).
 #define QTEST_QPA_MOUSE_HANDLING
+#include "JVanswerRecorder.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -437,10 +438,7 @@ private slots:
         QStringList log;
         auto *holder = new FocusHolder(form, &log);
         form->addToLayout(holder, 1);
-        QStringList sent;
-        connect(form, &Form::FormSend, [&sent](const QString &tag, const QString &text) {
-            sent << tag + QLatin1Char(' ') + text;
-        });
+        JVanswerRecorder sent(form, &Form::FormSend);
         form->show();
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -458,7 +456,7 @@ private slots:
             QTest::mouseRelease(save, Qt::LeftButton);
         }
         QCOMPARE(log, QStringList({"report", "submit"}));
-        QCOMPARE(sent, QStringList());
+        QCOMPARE(sent.answers, QStringList());
         QVERIFY(save->hasFocus());
     }
 
@@ -471,13 +469,10 @@ private slots:
         QStringList log;
         auto *holder = new FocusHolder(form, &log);
         form->addToLayout(holder, 1);
-        QStringList sent;
-        connect(form, &Form::FormSend, [&sent](const QString &tag, const QString &text) {
-            sent << tag + QLatin1Char(' ') + text;
-        });
+        JVanswerRecorder sent(form, &Form::FormSend);
         form->titleButton(0)->click();
         QCOMPARE(log, QStringList());
-        QCOMPARE(sent,
+        QCOMPARE(sent.answers,
                  QStringList{QStringLiteral("<FORM> TRIGGER|%1|999|").arg(form->getFormNumber())});
     }
 };
