@@ -14,6 +14,7 @@ qint64 pl_Controller::lastActivityMinute = 0;
 qint64 pl_Controller::lastConfirmedMinute = 0;
 bool pl_Controller::inactivityWarningShown = false;
 std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> pl_Controller::lookupRequested = {};
+int pl_Controller::uacLevel = 0;
 
 namespace {
 
@@ -430,11 +431,6 @@ void pl_Controller::notBuiltYet(const char *handler, const QStringList &args)
 void pl_Controller::doOPERATE(const QStringList &args)
 {
     notBuiltYet("doOPERATE", args);
-}
-
-void pl_Controller::doFORM(const QStringList &args)
-{
-    notBuiltYet("doFORM", args);
 }
 
 void pl_Controller::doLView(const QStringList &args)

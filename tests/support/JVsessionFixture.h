@@ -1,0 +1,95 @@
+#pragma once
+// One session as the main window builds it, without the main window: a page with the 100 x 100
+// grid, a real connection logged in to the scripted test server and the session's dispatcher.
+// Tests send command lines from the server's side and read the client's answer lines.
+
+#include "JVtestServer.h"
+#include "JVtestenv.h"
+#include "core/JVglobals.h"
+#include "core/jvNetwork.h"
+#include "core/widgets/jvGridLayout.h"
+#include "dispatcher/pl_Controller.h"
+
+#include <QSignalSpy>
+#include <QWidget>
+#include <memory>
+
+class JVsessionFixture
+{
+public:
+    std::unique_ptr<JVtestServer> server;
+    std::unique_ptr<QWidget> page;
+    jvGridLayout *grid = nullptr;
+    std::unique_ptr<jvNetwork> connection;
+    std::unique_ptr<pl_Controller> controller;
+    JVtestConnection *peer = nullptr;
+
+    ~JVsessionFixture() { stop(); }
+
+    // Logs in and waits until the dispatcher frames the server's text.
+    bool start(int sessionIndex = 1)
+    {
+        server = std::make_unique<JVtestServer>();
+        if (!server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                           JVtest::certFile(QStringLiteral("server.key"))))
+            return false;
+        page = std::make_unique<QWidget>();
+        page->resize(1000, 800);
+        grid = new jvGridLayout(page.get(), 100, 100, 0, -1);
+        connection = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(),
+                                                 nullptr, nullptr, jvNetwork::TextMode);
+        connection->clientVersion = JVglobals::clientVersion();
+        connection->setUserName(QStringLiteral("alice"));
+        connection->setPassword(QStringLiteral("pw"));
+        controller = std::make_unique<pl_Controller>(
+            nullptr, connection.get(), QStringLiteral("alice"), QStringLiteral("DEMO"));
+        controller->sessionArea = page.get();
+        controller->attachSession(nullptr, page.get(), sessionIndex);
+        QSignalSpy started(controller.get(), &pl_Controller::sessionStarted);
+        peer = server->waitForConnection();
+        if (!peer || !peer->waitForLogin())
+            return false;
+        if (!JVtestServer::waitUntil([&] { return started.size() == 1; }, 5000))
+            return false;
+        page->show();
+        return true;
+    }
+
+    void stop()
+    {
+        controller.reset();
+        connection.reset();
+        page.reset();
+        grid = nullptr;
+        server.reset();
+        peer = nullptr;
+    }
+
+    // Sends one command line and returns the first answer line after those already there that
+    // starts with `prefix`, or "" when none came.
+    QString ask(const QString &line, const QString &prefix)
+    {
+        const int from = peer->answerLines().size();
+        peer->sendLine(line);
+        const int at = peer->waitForAnswer(prefix, from);
+        return at < 0 ? QString() : peer->answerLines().at(at);
+    }
+
+    // Sends command lines and waits until the dispatcher has run them all: a marker command
+    // follows them, and the dispatcher runs lines in order.
+    bool play(const QStringList &lines)
+    {
+        int ran = 0;
+        controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
+        for (const QString &line : lines)
+            peer->sendLine(line);
+        peer->sendLine(QStringLiteral("<SQUERY>|MARK|</SQUERY>"));
+        const bool done = JVtestServer::waitUntil([&] { return ran == 1; }, 5000);
+        if (controller)
+            controller->setCommandHandler(CMD_SQUERY, [](const QStringList &) {});
+        return done;
+    }
+
+    // The answer lines after `from`, without the marker lines.
+    QStringList answersFrom(int from) const { return peer->answerLines().mid(from); }
+};
