@@ -470,6 +470,17 @@ QString JVglobals::readTextFile(const QString &path)
     return text;
 }
 
+bool JVglobals::isPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
 QDate JVglobals::dateFromString(const QString &text)
 {
     if (text.size() < 10)

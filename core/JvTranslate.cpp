@@ -14,13 +14,7 @@ const QString english = QStringLiteral("English");
 // The language name becomes a file name below "language/": it must stay one plain name.
 bool isPlainName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return JVglobals::isPlainFileName(name);
 }
 
 bool isTrailingDecoration(QChar c)
