@@ -456,6 +456,7 @@ void pl_Controller::doDBFIND(const QStringList &args)
 
 void pl_Controller::doMENU(const QStringList &args)
 {
+    releaseLayoutHold();
     notBuiltYet("doMENU", args);
 }
 

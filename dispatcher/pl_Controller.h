@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 
+class Form;
+class QGridLayout;
 class QLabel;
 class jvStatusBar;
 
@@ -188,6 +190,15 @@ private:
     void applyBusyCursor();
     void takeLayoutHold();
     void releaseLayoutHold();
+
+    // Windows of this session.
+    QGridLayout *sessionGrid() const;
+    void connectForm(Form *form);
+    // False (and the form on its way out) when the form got no number.
+    bool keepRegistered(Form *form);
+    // Hides a window, cuts it off and frees it once its events ran; false when there is none.
+    bool removeWindow(int number);
+    void createMenu(const QStringList &args);
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 

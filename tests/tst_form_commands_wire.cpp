@@ -214,7 +214,7 @@ private slots:
         QVERIFY(startSession());
         QVERIFY(session->play({QStringLiteral("<FORM>|STATLINE|1| |One|Two|</FORM>")}));
         QCOMPARE(controller()->statusTexts, (QStringList{"One", "Two", " ", " "}));
-        QVERIFY(session->answersFrom(0).isEmpty());
+        QCOMPARE(session->answersSince(0), QStringList());
     }
 
     void messageBoxes_data()
@@ -375,9 +375,7 @@ private slots:
             QCOMPARE(box.text, QStringLiteral("You must close the other sessions first!"));
             QCOMPARE(box.icon, int(QMessageBox::Warning));
             QCOMPARE(box.buttons, QStringList{"OK"});
-            controller()->respond(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
-            QVERIFY(peer()->waitForAnswer(QStringLiteral("!<SQUERY>|MARK"), before) >= 0);
-            QCOMPARE(peer()->answerLines().mid(before), QStringList{"!<SQUERY>|MARK|</SQUERY>"});
+            QCOMPARE(session->answersSince(before), QStringList());
         }
         JVdialogs::clear();
         controller()->QuitPressed(3);
@@ -416,9 +414,7 @@ private slots:
         QVERIFY(startSession(2));
         const int before = peer()->answerLines().size();
         controller()->QuitPressed(1005);
-        controller()->respond(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
-        QVERIFY(peer()->waitForAnswer(QStringLiteral("!<SQUERY>"), before) >= 0);
-        QCOMPARE(peer()->answerLines().mid(before), QStringList{"!<SQUERY>|MARK|</SQUERY>"});
+        QCOMPARE(session->answersSince(before), QStringList());
     }
 
     void rawResponseLeavesUnframed()

@@ -10,9 +10,38 @@
 #include "core/widgets/jvGridLayout.h"
 #include "dispatcher/pl_Controller.h"
 
+#include <QGridLayout>
 #include <QSignalSpy>
 #include <QWidget>
 #include <memory>
+
+// Where a widget sits in a grid layout: row, column and spans (all -1 when it is not there).
+struct JVgridCell
+{
+    int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
+    bool operator==(const JVgridCell &o) const
+    {
+        return row == o.row && column == o.column && rowSpan == o.rowSpan &&
+               columnSpan == o.columnSpan;
+    }
+};
+
+Q_DECLARE_METATYPE(JVgridCell)
+
+inline char *toString(const JVgridCell &c)
+{
+    return QTest::toString(
+        QStringLiteral("(%1,%2 %3x%4)").arg(c.row).arg(c.column).arg(c.rowSpan).arg(c.columnSpan));
+}
+
+inline JVgridCell cellOf(QGridLayout *grid, QWidget *widget)
+{
+    JVgridCell c;
+    const int index = grid->indexOf(widget);
+    if (index >= 0)
+        grid->getItemPosition(index, &c.row, &c.column, &c.rowSpan, &c.columnSpan);
+    return c;
+}
 
 class JVsessionFixture
 {
@@ -90,6 +119,15 @@ public:
         return done;
     }
 
-    // The answer lines after `from`, without the marker lines.
-    QStringList answersFrom(int from) const { return peer->answerLines().mid(from); }
+    // The answer lines after `from`, once everything the client had sent so far has arrived: a
+    // marker written on the connection itself follows them and is left out.
+    QStringList answersSince(int from)
+    {
+        const int at = peer->answerLines().size();
+        connection->ClientResponse(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
+        const int marker = peer->waitForAnswer(QStringLiteral("!<SQUERY>|MARK|"), at);
+        if (marker < 0)
+            return {QStringLiteral("no marker")};
+        return peer->answerLines().mid(from, marker - from);
+    }
 };
