@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QQueue>
 
@@ -307,6 +309,28 @@ int JVdialogs::exec(QDialog *dialog)
         return result;
     }
     return dialog->exec();
+}
+
+QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
+{
+    QPointer<QMenu> guard(menu);
+    if (state().scripted) {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << action->text();
+        bool answered = false;
+        const QVariant a = scriptedAnswer(makeRequest(PopupMenu, menu->title(), QString(), texts),
+                                          nullptr, &answered);
+        // The handler may have deleted the menu's owner, and the menu with it.
+        if (!guard || !answered || !a.isValid())
+            return nullptr;
+        bool isNumber = false;
+        const int index = a.toInt(&isNumber);
+        const QList<QAction *> actions = menu->actions();
+        return isNumber && index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
+    }
+    QAction *chosen = menu->exec(globalPosition);
+    return guard ? chosen : nullptr;
 }
 
 void JVdialogs::setScripted(bool on)

@@ -13,7 +13,10 @@
 #include <QVariant>
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 class JVdialogs
@@ -31,7 +34,8 @@ public:
         Directory,
         Color,
         Font,
-        Dialog
+        Dialog,
+        PopupMenu
     };
 
     // One request as the program made it.
@@ -111,6 +115,12 @@ public:
 
     // Runs a dialog of ours modally (QDialog::exec) and returns its result.
     static int exec(QDialog *dialog);
+
+    // Runs a popup menu modally at a global position (QMenu::exec); returns the chosen action,
+    // or null when the menu was closed without a choice or was deleted while it was open.
+    // Scripted: the request lists the action texts; the answer is the index of the action to
+    // choose, and anything else (nothing queued, -1) closes the menu as Escape does.
+    static QAction *popup(QMenu *menu, const QPoint &globalPosition);
 
     // ---- scripted mode, for tests ----
     // A handler sees each request (and, for exec, the dialog itself) and returns the answer:

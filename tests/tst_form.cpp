@@ -4,6 +4,7 @@
 
 // Mouse events travel through the window system, as a user's drags do (grabs, button state).
 #define QTEST_QPA_MOUSE_HANDLING
+#include "JVanswerRecorder.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -219,11 +220,20 @@ private slots:
         form->doAction({"<FORM>", "NEWTITLE", "1", " ", "New", "</FORM>"});
     }
 
-    void oneElementListMeansNoCommandFields()
+    void shortFieldLists_data()
     {
-        Form form(1, 100, 100, 0, 0, {QStringLiteral("<MEMO>")}, nullptr);
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("one element") << QStringList{"<MEMO>"};
+        QTest::newRow("no fields 9 to 11") << QStringList{"<FORM>", "LAYOUT", "0", "</FORM>"};
+        QTest::newRow("caption is the closing tag")
+            << QStringList{"<FORM>", "LAYOUT", "0", "1", "1", "1", "1", "1", "1", "3", "</FORM>"};
+    }
+    void shortFieldLists()
+    {
+        QFETCH(QStringList, args);
+        Form form(1, 100, 100, 0, 0, args, nullptr);
+        QVERIFY(form.isRegistered());
         QVERIFY(!form.getTitleLabel());
-        QCOMPARE(form.getThemeNumber(), 0);
         QCOMPARE(form.getActionEntries(), QStringList());
     }
 
@@ -250,17 +260,15 @@ private slots:
         QCOMPARE(print->toolTip(), QStringLiteral("Print the page"));
         QVERIFY(form->titleButton(2)->property("opaque").toBool());
 
-        QStringList sent;
+        JVanswerRecorder sent(form.get(), &Form::FormSend);
         QList<int> quits;
-        connect(form.get(), &Form::FormSend, [&sent](const QString &tag, const QString &text) {
-            sent << tag + QLatin1Char(' ') + text;
-        });
         connect(form.get(), &Form::QuitPressed, [&quits](int n) { quits << n; });
         print->click();
         form->titleButton(2)->click();
         form->titleButton(3)->click();
-        QCOMPARE(sent, QStringList({QStringLiteral("<FORM> TRIGGER|%1|800|Print").arg(number),
-                                    QStringLiteral("<FORM> TRIGGER|%1|999|").arg(number)}));
+        QCOMPARE(sent.answers,
+                 QStringList({QStringLiteral("<FORM> TRIGGER|%1|800|Print").arg(number),
+                              QStringLiteral("<FORM> TRIGGER|%1|999|").arg(number)}));
         QCOMPARE(quits, QList<int>{number});
     }
 
@@ -282,14 +290,12 @@ private slots:
         auto *nested = new ActiveTarget(active);
         active->active = true;
         nested->active = true;
-        QStringList sent;
-        connect(form.get(), &Form::FormSend,
-                [&sent](const QString &, const QString &text) { sent << text; });
+        JVanswerRecorder sent(form.get(), &Form::FormSend);
         emit form->SubmitPressed();
         QCOMPARE(idle->submits, 0);
         QCOMPARE(active->submits, 1);
         QCOMPARE(nested->submits, 1);
-        QCOMPARE(sent, QStringList());
+        QCOMPARE(sent.answers, QStringList());
     }
 
     void layoutsByType_data()

@@ -3,6 +3,7 @@
 
 // Mouse events travel through the window system, as a user's clicks do (focus on press, grabs).
 #define QTEST_QPA_MOUSE_HANDLING
+#include "JVanswerRecorder.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -396,17 +397,26 @@ private slots:
         QCOMPARE(answers.triggers, QStringList{"<FORM> TRIGGER|1004|601|Save"});
     }
 
-    void buttonDeletedWhileEventsRun()
+    void buttonDeletedWhileAMouseClickRunsEvents()
     {
+        QWidget page;
+        page.resize(300, 100);
         Caption caption;
+        caption.label.setParent(&page);
+        caption.label.setGeometry(0, 0, 300, 40);
         QPointer<Trigger> button = caption.makeOne(QStringLiteral("x:Print,800"));
         int answers = 0;
         connect(button.data(), &Trigger::sendTrigger, [&answers] { ++answers; });
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         // Runs inside the events the click processes before it answers.
-        QTimer::singleShot(0, button.data(), [&button] { delete button.data(); });
-        button->click();
+        connect(button.data(), &QPushButton::released, [&button] {
+            QTimer::singleShot(0, button.data(), [&button] { delete button.data(); });
+        });
+        QTest::mouseClick(button.data(), Qt::LeftButton);
         QVERIFY(!button);
         QCOMPARE(answers, 0);
+        caption.label.setParent(nullptr);
     }
 
     void saveSubmitsTheWindowHoldingTheFocus_data()
@@ -428,10 +438,7 @@ private slots:
         QStringList log;
         auto *holder = new FocusHolder(form, &log);
         form->addToLayout(holder, 1);
-        QStringList sent;
-        connect(form, &Form::FormSend, [&sent](const QString &tag, const QString &text) {
-            sent << tag + QLatin1Char(' ') + text;
-        });
+        JVanswerRecorder sent(form, &Form::FormSend);
         form->show();
         page.show();
         QVERIFY(QTest::qWaitForWindowActive(&page));
@@ -449,7 +456,7 @@ private slots:
             QTest::mouseRelease(save, Qt::LeftButton);
         }
         QCOMPARE(log, QStringList({"report", "submit"}));
-        QCOMPARE(sent, QStringList());
+        QCOMPARE(sent.answers, QStringList());
         QVERIFY(save->hasFocus());
     }
 
@@ -462,13 +469,10 @@ private slots:
         QStringList log;
         auto *holder = new FocusHolder(form, &log);
         form->addToLayout(holder, 1);
-        QStringList sent;
-        connect(form, &Form::FormSend, [&sent](const QString &tag, const QString &text) {
-            sent << tag + QLatin1Char(' ') + text;
-        });
+        JVanswerRecorder sent(form, &Form::FormSend);
         form->titleButton(0)->click();
         QCOMPARE(log, QStringList());
-        QCOMPARE(sent,
+        QCOMPARE(sent.answers,
                  QStringList{QStringLiteral("<FORM> TRIGGER|%1|999|").arg(form->getFormNumber())});
     }
 };

@@ -1,0 +1,6 @@
+#include "JVeditor.h"
+
+JVeditor::JVeditor(QWidget *parent)
+    : QTextEdit(parent)
+{
+}

@@ -1,0 +1,70 @@
+#include "JVmemo.h"
+
+#include "core/JVglobals.h"
+#include "core/JvTranslate.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, int f7, int unused,
+               const QString &f8, const QString &f9)
+    : Form(1, f5, f4, f7, f6, QStringList{QStringLiteral("<MEMO>")}, parent)
+    , memoConnection(connection)
+{
+    Q_UNUSED(unused);
+    Q_UNUSED(f8);
+    if (connection) {
+        connect(this, &JVmemo::Send, connection,
+                qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    }
+
+    memoEditor = new JVeditor(this);
+    // Shown as it stands: a text that looks like mark-up is still the user's text.
+    memoEditor->setAcceptRichText(false);
+    memoEditor->setPlainText(shownText(f9));
+    memoEditor->setWordWrapMode(QTextOption::WordWrap);
+    memoEditor->setLineWrapMode(QTextEdit::WidgetWidth);
+    getFormLayout()->addWidget(memoEditor, 0);
+
+    submitButton = new QPushButton(JvTranslate::translateText(QStringLiteral("Submit")), this);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(submitButton);
+    getFormLayout()->addLayout(buttonRow);
+    connect(submitButton.data(), &QPushButton::clicked, this, &Form::SubmitPressed);
+
+    // The memo's submit is its own: no tab form to look for, no "TRIGGER|" answer.
+    disconnect(this, &Form::SubmitPressed, this, &Form::SubmitCheck);
+    connect(this, &Form::SubmitPressed, this, &JVmemo::slot_Submit);
+    memoEditor->setFocus();
+}
+
+QString JVmemo::shownText(const QString &serverText)
+{
+    // Line breaks first: an encoded "^" is a character of the text, not a line break.
+    QString text = serverText;
+    text.replace(QLatin1Char('^'), QLatin1Char('\n'));
+    return JVglobals::unescapeText(text);
+}
+
+QString JVmemo::answerText(const QString &plainText)
+{
+    QStringList lines = plainText.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = JVglobals::escapeText(line);
+    return lines.join(QLatin1Char('^'));
+}
+
+void JVmemo::slot_Submit()
+{
+    // Once only: a second click or submit must not send the text again.
+    if (submitted)
+        return;
+    submitted = true;
+    if (submitButton)
+        submitButton->setEnabled(false);
+    const QString text = memoEditor ? memoEditor->toPlainText() : QString();
+    emit Send(QStringLiteral("<MEMO>"), QStringLiteral("CHANGED|") + answerText(text));
+    if (isRegistered())
+        emit sendFormNumber(getFormNumber());
+}

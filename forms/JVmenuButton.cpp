@@ -1,0 +1,73 @@
+#include "JVmenuButton.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+
+#include <QKeySequence>
+#include <QMouseEvent>
+
+JVmenuButton::JVmenuButton(QWidget *parent, const QIcon &icon, const QString &text, int widthUnits,
+                           int heightUnits)
+    : QPushButton(text, parent)
+{
+    if (widthUnits > 0)
+        setFixedWidth(int(widthUnits * JVglobals::widthScale()));
+    if (heightUnits > 0)
+        setFixedHeight(int(heightUnits * JVglobals::screenScale()));
+    if (!icon.isNull())
+        setIcon(icon);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    itemMenu = new QMenu(this);
+}
+
+bool JVmenuButton::addItem(const QString &text, int shortcutKey, const QString &itemCommand)
+{
+    if (itemCount >= MAXMENUITEMS || !itemMenu)
+        return false;
+    QAction *action = itemMenu->addAction(text);
+    if (shortcutKey != 0)
+        action->setShortcut(QKeySequence(shortcutKey));
+    itemActions[itemCount] = action;
+    itemCommands[itemCount] = itemCommand;
+    ++itemCount;
+    return true;
+}
+
+void JVmenuButton::sendCommand()
+{
+    emit Send(command);
+}
+
+void JVmenuButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton && itemMenu && !itemMenu->isEmpty() && !menuPending) {
+        // The menu's loop runs once the press has been delivered: the button or its window may
+        // be removed during that loop, and no delivery of an event to it may be under way then.
+        menuPending = true;
+        const QPoint where = event->globalPos();
+        QMetaObject::invokeMethod(
+            this, [this, where] { runItemMenu(where); }, Qt::QueuedConnection);
+    }
+    QPushButton::mousePressEvent(event);
+}
+
+void JVmenuButton::runItemMenu(const QPoint &globalPosition)
+{
+    QPointer<JVmenuButton> self(this);
+    QAction *chosen = itemMenu ? JVdialogs::popup(itemMenu, globalPosition) : nullptr;
+    if (!self)
+        return;
+    menuPending = false;
+    if (!chosen)
+        return;
+    QStringList commands;
+    for (int i = 0; i < itemCount; ++i) {
+        if (itemActions[i] == chosen)
+            commands << itemCommands[i];
+    }
+    for (const QString &itemCommand : qAsConst(commands)) {
+        emit Send(itemCommand);
+        if (!self)
+            return;
+    }
+}

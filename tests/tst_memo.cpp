@@ -1,0 +1,131 @@
+// Memo windows: the text shown, the text sent back, and the one submit.
+
+#include "JVanswerRecorder.h"
+#include "JVtestenv.h"
+
+#include "core/JVglobals.h"
+#include "forms/JVmemo.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<JVmemo> makeMemo(const QString &text, int colSpan = 50, int rowSpan = 40)
+{
+    return std::make_unique<JVmemo>(nullptr, nullptr, colSpan, rowSpan, 5, 6, 0, QString(), text);
+}
+
+} // namespace
+
+class TestMemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { JVglobals::initThemes(); }
+
+    void init()
+    {
+        JVtest::resetSeams();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void memoPlacement_data()
+    {
+        QTest::addColumn<int>("colSpan");
+        QTest::addColumn<int>("rowSpan");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("whole page") << 100 << 100 << false;
+        QTest::newRow("part") << 50 << 40 << true;
+        QTest::newRow("full width only") << 100 << 40 << true;
+    }
+    void memoPlacement()
+    {
+        QFETCH(int, colSpan);
+        QFETCH(int, rowSpan);
+        auto memo = makeMemo(QStringLiteral("Text"), colSpan, rowSpan);
+        QTEST(memo->isFloating(), "floating");
+        QCOMPARE(memo->getFormType(), 1);
+        QVERIFY(!memo->getTitleLabel());
+        QVERIFY(memo->isRegistered());
+        QCOMPARE(memo->focusWidget(), memo->getEditor());
+        QCOMPARE(memo->getSubmitButton()->text(), QStringLiteral("Submit"));
+    }
+
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("serverText");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("line breaks") << "one^two"
+                                     << "one\ntwo";
+        QTest::newRow("empty line") << "one^^three"
+                                    << "one\n\nthree";
+        QTest::newRow("encoded caret is a caret") << "a&#094;b^c"
+                                                  << "a^b\nc";
+        QTest::newRow("encoded bar") << "x&#124;y"
+                                     << "x|y";
+        QTest::newRow("mark-up stays text") << "<b>bold</b>"
+                                            << "<b>bold</b>";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void shownText()
+    {
+        QFETCH(QString, serverText);
+        auto memo = makeMemo(serverText);
+        QTEST(memo->getEditor()->toPlainText(), "shown");
+    }
+
+    void unchangedSubmitSendsTheTextBack_data()
+    {
+        QTest::addColumn<QString>("serverText");
+        QTest::newRow("lines") << "Line one^^Line three";
+        QTest::newRow("trailing break") << "Ends here^";
+        QTest::newRow("encoded characters") << "a&#124;b &#060;c&#062; &#094;";
+    }
+    void unchangedSubmitSendsTheTextBack()
+    {
+        QFETCH(QString, serverText);
+        auto memo = makeMemo(serverText);
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
+        memo->getSubmitButton()->click();
+        QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|" + serverText});
+    }
+
+    void typedSeparatorsAreEncoded()
+    {
+        auto memo = makeMemo(QString());
+        memo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(memo.get()));
+        JVeditor *editor = memo->getEditor();
+        QTest::keyClicks(editor, QStringLiteral("a|b^c"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("<d>~"));
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
+        emit memo->SubmitPressed();
+        QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|a&#124;b&#094;c^&#060;d&#062;&#126;"});
+    }
+
+    void submitsOnce()
+    {
+        auto memo = makeMemo(QStringLiteral("Text"));
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
+        QStringList formAnswers;
+        connect(memo.get(), &Form::FormSend,
+                [&formAnswers](const QString &, const QString &text) { formAnswers << text; });
+        QList<int> removals;
+        connect(memo.get(), &Form::sendFormNumber, [&removals](int n) { removals << n; });
+        QPushButton *submit = memo->getSubmitButton();
+        submit->click();
+        QVERIFY(!submit->isEnabled());
+        submit->click();
+        emit memo->SubmitPressed();
+        QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|Text"});
+        QCOMPARE(removals, QList<int>{memo->getFormNumber()});
+        QCOMPARE(formAnswers, QStringList());
+    }
+};
+
+JV_TEST_MAIN(TestMemo)
+#include "tst_memo.moc"
