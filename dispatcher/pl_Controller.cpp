@@ -454,17 +454,6 @@ void pl_Controller::doDBFIND(const QStringList &args)
                           QStringLiteral(" - Report this to your support representative!"));
 }
 
-void pl_Controller::doMENU(const QStringList &args)
-{
-    releaseLayoutHold();
-    notBuiltYet("doMENU", args);
-}
-
-void pl_Controller::doMEMO(const QStringList &args)
-{
-    notBuiltYet("doMEMO", args);
-}
-
 void pl_Controller::doLBAR(const QStringList &args)
 {
     notBuiltYet("doLBAR", args);
