@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -193,6 +194,8 @@ private:
 
     // Windows of this session.
     QGridLayout *sessionGrid() const;
+    // The part of the session page that these cells of its 100 x 100 grid cover.
+    QRect cellRect(int row, int column, int rowSpan, int columnSpan) const;
     void connectForm(Form *form);
     // False (and the form on its way out) when the form got no number.
     bool keepRegistered(Form *form);

@@ -90,12 +90,17 @@ void pl_Controller::doMEMO(const QStringList &args)
         qDebug("pl_Controller::doMEMO no session page for a memo");
         return;
     }
+    const int columnSpan = fieldNumber(args, 4);
+    const int rowSpan = fieldNumber(args, 5);
+    const int column = fieldNumber(args, 6);
+    const int row = fieldNumber(args, 7);
     QPointer<pl_Controller> self(this);
-    QPointer<JVmemo> memo =
-        new JVmemo(sessionArea, connection, fieldNumber(args, 4), fieldNumber(args, 5),
-                   fieldNumber(args, 6), fieldNumber(args, 7), 0, field(args, 8), field(args, 9));
+    QPointer<JVmemo> memo = new JVmemo(sessionArea, connection, columnSpan, rowSpan, column, row, 0,
+                                       field(args, 8), field(args, 9));
     if (!self || !keepRegistered(memo))
         return;
+    // Not in the page's grid, so that the user can move it; it starts where its cells would be.
+    memo->setGeometry(cellRect(row, column, rowSpan, columnSpan));
     connect(memo, &Form::sendFormNumber, this, &pl_Controller::deleteForm);
     memo->show();
 }

@@ -41,6 +41,21 @@ void releaseLabel(QLabel *label)
 }
 } // namespace
 
+QRect pl_Controller::cellRect(int row, int column, int rowSpan, int columnSpan) const
+{
+    if (!sessionArea)
+        return QRect();
+    const QSize page = sessionArea->size();
+    const auto at = [](int cells, int length) { return int(qint64(cells) * length / GRID_CELLS); };
+    const int top = at(cellIn(row), page.height());
+    const int left = at(cellIn(column), page.width());
+    const int bottom =
+        at(qMin(cellIn(row) + spanIn(spanOrWhole(rowSpan)), GRID_CELLS), page.height());
+    const int right =
+        at(qMin(cellIn(column) + spanIn(spanOrWhole(columnSpan)), GRID_CELLS), page.width());
+    return QRect(left, top, right - left, bottom - top);
+}
+
 QGridLayout *pl_Controller::sessionGrid() const
 {
     return sessionArea ? qobject_cast<QGridLayout *>(sessionArea->layout()) : nullptr;

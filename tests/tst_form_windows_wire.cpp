@@ -28,15 +28,6 @@ QString layoutLine(const QString &kind, int rowSpan = 100, int columnSpan = 100,
         .arg(caption, actions);
 }
 
-Trigger *titleButton(Form *form, const QString &name)
-{
-    for (Trigger *t : form->findChildren<Trigger *>()) {
-        if (t->objectName() == name)
-            return t;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class FormWindowsWireTest : public QObject
@@ -230,7 +221,7 @@ private slots:
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form->getFormNumber())));
         QVERIFY(form->isVisible());
         const QString n = QString::number(form->getFormNumber());
-        Trigger *print = titleButton(form, QStringLiteral("Print"));
+        Trigger *print = form->findChild<Trigger *>(QStringLiteral("Print"));
         QVERIFY(print);
         int from = peer()->answerLines().size();
         print->click();
@@ -240,14 +231,14 @@ private slots:
 
         // Save submits the form, which has no tab form: the form's own submit answer.
         from = peer()->answerLines().size();
-        titleButton(form, QStringLiteral("Save"))->click();
+        form->findChild<Trigger *>(QStringLiteral("Save"))->click();
         QVERIFY(peer()->waitForAnswer(QStringLiteral("!<FORM>|TRIGGER"), from) >= 0);
         QCOMPARE(peer()->answerLines().mid(from),
                  QStringList{"!<FORM>|TRIGGER|" + n + "|999||</FORM>"});
 
         // Cancel quits through the dispatcher (session 2: no box).
         from = peer()->answerLines().size();
-        titleButton(form, QStringLiteral("Cancel"))->click();
+        form->findChild<Trigger *>(QStringLiteral("Cancel"))->click();
         QVERIFY(peer()->waitForAnswer(QStringLiteral("!<FORM>|TRIGGER"), from) >= 0);
         QCOMPARE(peer()->answerLines().mid(from),
                  QStringList{"!<FORM>|TRIGGER|" + n + "|417|EXIT||</FORM>"});
@@ -260,7 +251,7 @@ private slots:
         Form *form = layout(layoutLine("1", 100, 100, 0, 0, "Orders", "c:Cancel,417,Leave"));
         QVERIFY(form);
         const QString n = QString::number(form->getFormNumber());
-        Trigger *cancel = titleButton(form, QStringLiteral("Cancel"));
+        Trigger *cancel = form->findChild<Trigger *>(QStringLiteral("Cancel"));
         QVERIFY(cancel);
         {
             pl_Controller other(nullptr, nullptr, QStringLiteral("bob"), QStringLiteral("B"));

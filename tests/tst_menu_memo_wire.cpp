@@ -242,8 +242,9 @@ private slots:
         QPointer<JVmemo> memo = memos.first();
         QVERIFY(memo->isVisible());
         QVERIFY(memo->isFloating());
-        // Not placed in the page's grid.
+        // Not placed in the page's grid, but where its cells are: 5, 10, 40 x 30 of 1000 x 800.
         QCOMPARE(session->grid->indexOf(memo), -1);
+        QCOMPARE(memo->geometry(), QRect(50, 80, 400, 240));
         QTextEdit *editor = memo->findChild<QTextEdit *>();
         QVERIFY(editor);
         QCOMPARE(editor->toPlainText(), QStringLiteral("a\n\nb"));

@@ -3,6 +3,7 @@
 // grid, a real connection logged in to the scripted test server and the session's dispatcher.
 // Tests send command lines from the server's side and read the client's answer lines.
 
+#include "JVtestScript.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "core/JVglobals.h"
@@ -55,10 +56,15 @@ public:
 
     ~JVsessionFixture() { stop(); }
 
-    // Logs in and waits until the dispatcher frames the server's text.
-    bool start(int sessionIndex = 1)
+    // Logs in and waits until the dispatcher frames the server's text. With a script, the server
+    // plays it after the login.
+    bool start(int sessionIndex = 1, const JVtestScript *script = nullptr)
     {
         server = std::make_unique<JVtestServer>();
+        if (script) {
+            script->configure(server.get());
+            server->setScript(script);
+        }
         if (!server->start(JVtest::certFile(QStringLiteral("server.pem")),
                            JVtest::certFile(QStringLiteral("server.key"))))
             return false;
