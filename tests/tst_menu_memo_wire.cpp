@@ -261,6 +261,41 @@ private slots:
         QVERIFY(controller()->sessionActive);
     }
 
+    void oddLinesMakeWindowsThatWork_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("bare CREATE") << "<MENU>|CREATE|</MENU>"
+                                     << "!<MENU>|CREATED|";
+        QTest::newRow("huge grid")
+            << "<MENU>|CREATE|0| |100|2000000000|-3|99999|-1|50|40|m|123456|</MENU>"
+            << "!<MENU>|CREATED|";
+        QTest::newRow("too many buttons") << "<MENU>|CREATE|0| |101|2|2|10|10|50|40|m|0|</MENU>"
+                                          << "!<MENU>|CREATED|";
+        QTest::newRow("bare EDIT") << "<MEMO>|EDIT|</MEMO>"
+                                   << "";
+        QTest::newRow("memo past the page") << "<MEMO>|EDIT|0| |-5|2000000000|300|-9| | |</MEMO>"
+                                            << "";
+    }
+    void oddLinesMakeWindowsThatWork()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, answer);
+        QVERIFY(startSession());
+        const int count = Form::formCount;
+        const int from = peer()->answerLines().size();
+        QVERIFY(session->play({line}));
+        QCOMPARE(Form::formCount, count + 1);
+        const QStringList answers = session->answersSince(from);
+        if (answer.isEmpty()) {
+            QCOMPARE(answers, QStringList());
+        } else {
+            QCOMPARE(answers.size(), 1);
+            QVERIFY(answers.first().startsWith(answer));
+        }
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
     void memoIgnoresOtherSubCommands()
     {
         QVERIFY(startSession());
