@@ -682,41 +682,63 @@ private slots:
         QCOMPARE(form->geometry(), QRect(0, 0, 800, 600));
     }
 
-    void resizeByTheCorner()
+    void resizeAFloatingForm_data()
     {
-        ShownForm shown(50, QRect(100, 100, 300, 250));
-        QVERIFY(QTest::qWaitForWindowExposed(&shown.page));
-        Form *form = shown.form;
+        QTest::addColumn<QRect>("start");
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<int>("cursor");
+        // Pointer positions inside the form, and the geometry after each.
+        QTest::addColumn<QList<QPoint>>("moves");
+        QTest::addColumn<QList<QRect>>("geometries");
 
-        QTest::mousePress(form, Qt::LeftButton, Qt::NoModifier, QPoint(297, 247));
-        QTest::mouseMove(form, QPoint(298, 248));
-        QCOMPARE(form->geometry(), QRect(100, 100, 298, 248));
-        QCOMPARE(form->cursor().shape(), Qt::SizeFDiagCursor);
-        // Either side at 100 or less: refused.
-        QTest::mouseMove(form, QPoint(100, 200));
-        QCOMPARE(form->geometry(), QRect(100, 100, 298, 248));
-        QTest::mouseMove(form, QPoint(200, 100));
-        QCOMPARE(form->geometry(), QRect(100, 100, 298, 248));
-        QTest::mouseMove(form, QPoint(101, 101));
-        QCOMPARE(form->geometry(), QRect(100, 100, 101, 101));
-        QTest::mouseRelease(form, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        QTest::newRow("corner, 100 or less refused")
+            << QRect(100, 100, 300, 250) << QPoint(297, 247) << int(Qt::SizeFDiagCursor)
+            << QList<QPoint>{{298, 248}, {100, 200}, {200, 100}, {101, 101}}
+            << QList<QRect>{{100, 100, 298, 248},
+                            {100, 100, 298, 248},
+                            {100, 100, 298, 248},
+                            {100, 100, 101, 101}};
+        QTest::newRow("bottom edge of a low form")
+            << QRect(100, 100, 300, 140) << QPoint(150, 138) << int(Qt::ArrowCursor)
+            << QList<QPoint>{{150, 139}, {150, 100}, {150, 120}}
+            << QList<QRect>{{100, 100, 300, 139}, {100, 100, 300, 139}, {100, 100, 300, 120}};
+        QTest::newRow("top edge of a tall form")
+            << QRect(100, 100, 300, 400) << QPoint(150, 200) << int(Qt::ArrowCursor)
+            << QList<QPoint>{{150, 5}} << QList<QRect>{{100, 105, 300, 395}};
+        QTest::newRow("right side of a narrow form")
+            << QRect(100, 100, 140, 300) << QPoint(138, 150) << int(Qt::SizeHorCursor)
+            << QList<QPoint>{{139, 150}, {90, 150}, {120, 150}}
+            << QList<QRect>{{100, 100, 139, 300}, {100, 100, 139, 300}, {100, 100, 120, 300}};
+        QTest::newRow("left side of a wide form")
+            << QRect(100, 100, 400, 300) << QPoint(2, 150) << int(Qt::SizeHorCursor)
+            << QList<QPoint>{{3, 150}, {60, 150}, {300, 150}}
+            << QList<QRect>{{103, 100, 397, 300}, {163, 100, 337, 300}, {163, 100, 300, 300}};
     }
-
-    void resizeByTheBottomEdge()
+    void resizeAFloatingForm()
     {
-        ShownForm shown(50, QRect(100, 100, 300, 140));
+        QFETCH(QRect, start);
+        QFETCH(QPoint, press);
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QList<QRect>, geometries);
+        ShownForm shown(50, start);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.page));
         Form *form = shown.form;
 
-        QTest::mousePress(form, Qt::LeftButton, Qt::NoModifier, QPoint(150, 138));
-        QTest::mouseMove(form, QPoint(150, 139));
-        QCOMPARE(form->geometry(), QRect(100, 100, 300, 139));
-        QTest::mouseMove(form, QPoint(150, 100));
-        QCOMPARE(form->geometry(), QRect(100, 100, 300, 139));
-        QTest::mouseMove(form, QPoint(150, 120));
-        QCOMPARE(form->geometry(), QRect(100, 100, 300, 120));
-        QTest::mouseRelease(form, Qt::LeftButton, Qt::NoModifier, QPoint(150, 120));
+        QTest::mousePress(form, Qt::LeftButton, Qt::NoModifier, press);
+        // The pointer stays where it was last moved to, however the form changed since.
+        QPoint onPage;
+        for (int i = 0; i < moves.size(); ++i) {
+            onPage = form->mapTo(&shown.page, moves.at(i));
+            QTest::mouseMove(&shown.page, onPage);
+            if (i == 0)
+                QTEST(int(form->cursor().shape()), "cursor");
+            QCOMPARE(form->geometry(), geometries.at(i));
+        }
+        QTest::mouseRelease(&shown.page, Qt::LeftButton, Qt::NoModifier, onPage);
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        // Released: moving the pointer no longer resizes.
+        QTest::mouseMove(form, QPoint(form->width() - 2, form->height() - 2));
+        QCOMPARE(form->geometry(), geometries.last());
     }
 };
 
