@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QRegularExpression>
+#include <iterator>
 
 namespace {
 const QString FATAL_BUTTON =
@@ -20,26 +21,13 @@ const QString ANSWER_NO = QStringLiteral("MSGBOX|N");
 
 int pl_Controller::WinType(int number)
 {
-    if (number < 1000)
-        return 0;
-    if (number < 2000)
-        return 1;
-    if (number < 5000)
-        return 2;
-    if (number < 10000)
-        return 3;
-    if (number < 11000)
-        return 4;
-    if (number < 12000)
-        return 5;
-    if (number < 14000)
-        return 6;
-    if (number < 15000)
-        return 7;
-    if (number < 16000)
-        return 8;
-    if (number < 20000)
-        return 9;
+    // The first number past each kind's range, kind by kind from 0.
+    static constexpr int kindEnds[] = {1000,  2000,  5000,  10000, 11000,
+                                       12000, 14000, 15000, 16000, 20000};
+    for (int kind = 0; kind < int(std::size(kindEnds)); ++kind) {
+        if (number < kindEnds[kind])
+            return kind;
+    }
     JVglobals::fatalError(QStringLiteral("pl_Controller::WinType error w=%1").arg(number),
                           FATAL_BUTTON);
     return -1;

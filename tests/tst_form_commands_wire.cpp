@@ -67,20 +67,9 @@ void answerNextBox(SeenBox *seen, const QString &action)
 
 } // namespace
 
-class FormCommandsWireTest : public QObject
+class FormCommandsWireTest : public JVsessionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<JVsessionFixture> session;
-
-    bool startSession(int index = 1)
-    {
-        session = std::make_unique<JVsessionFixture>();
-        return session->start(index);
-    }
-
-    JVtestConnection *peer() const { return session->peer; }
-    pl_Controller *controller() const { return session->controller.get(); }
 
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
@@ -94,10 +83,7 @@ private slots:
     void cleanup()
     {
         session.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        JVdialogs::setScripted(true);
-        JVtest::resetSeams();
+        JVsessionFixture::resetProgram();
     }
 
     void windowKinds_data()

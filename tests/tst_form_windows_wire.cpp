@@ -30,32 +30,17 @@ QString layoutLine(const QString &kind, int rowSpan = 100, int columnSpan = 100,
 
 } // namespace
 
-class FormWindowsWireTest : public QObject
+class FormWindowsWireTest : public JVsessionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<JVsessionFixture> session;
-
-    bool startSession(int index = 1)
-    {
-        session = std::make_unique<JVsessionFixture>();
-        return session->start(index);
-    }
-    JVtestConnection *peer() const { return session->peer; }
-    pl_Controller *controller() const { return session->controller.get(); }
 
     // Sends a LAYOUT and returns the new form, checking the answer names it.
     Form *layout(const QString &line)
     {
         const QString answer = session->ask(line, QStringLiteral("!<FORM>|LAYOUT"));
-        const int number = answer.section(QLatin1Char('|'), 2, 2).toInt();
-        if (number < 1)
-            return nullptr;
-        return Form::getForm(number);
+        const int number = JVsessionFixture::numberIn(answer);
+        return number > 0 ? Form::getForm(number) : nullptr;
     }
-
-    // An answer-less command has run once the marker after it ran.
-    bool run(const QString &line) { return session->play({line}); }
 
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
@@ -63,11 +48,7 @@ private slots:
     void cleanup()
     {
         session.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        JVdialogs::resetFatal();
-        JVtest::resetSeams();
+        JVsessionFixture::resetProgram();
     }
 
     void layoutPlacesTheForm_data()

@@ -31,28 +31,16 @@ QList<JVmenuButton *> buttonsOf(JVmenu *menu)
 
 } // namespace
 
-class MenuMemoWireTest : public QObject
+class MenuMemoWireTest : public JVsessionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<JVsessionFixture> session;
-
-    bool startSession()
-    {
-        session = std::make_unique<JVsessionFixture>();
-        return session->start(2);
-    }
-    JVtestConnection *peer() const { return session->peer; }
-    pl_Controller *controller() const { return session->controller.get(); }
 
     JVmenu *createMenu(const QString &line)
     {
         const QString answer = session->ask(line, QStringLiteral("!<MENU>|CREATED"));
-        const int number = answer.section(QLatin1Char('|'), 2, 2).toInt();
+        const int number = JVsessionFixture::numberIn(answer);
         return number > 0 ? qobject_cast<JVmenu *>(Form::getForm(number)) : nullptr;
     }
-
-    bool run(const QString &line) { return session->play({line}); }
 
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
@@ -60,9 +48,7 @@ private slots:
     void cleanup()
     {
         session.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        JVdialogs::resetFatal();
-        JVtest::resetSeams();
+        JVsessionFixture::resetProgram();
     }
 
     void createCentresTheMenu_data()
@@ -82,7 +68,7 @@ private slots:
         QFETCH(int, rowSpan);
         QFETCH(int, columnSpan);
         QFETCH(JVgridCell, cell);
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         controller()->layoutPending = true;
         controller()->busyCount = 1;
         JVmenu *menu = createMenu(createLine(6, rowSpan, columnSpan, 2, 3));
@@ -108,7 +94,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, made);
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         JVmenu *menu = createMenu(createLine(count, 50, 40));
         QVERIFY(menu);
         QCOMPARE(buttonsOf(menu).size(), made);
@@ -116,7 +102,7 @@ private slots:
 
     void createdAnswersTheMenusOwnNumber()
     {
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         // Numbers 1 and 2 taken, then 1 freed: the menu gets 1 while two forms live.
         QPointer<Form> a = new Form(1, 100, 100, 0, 0, QStringList{"x"}, nullptr);
         auto b = std::make_unique<Form>(1, 100, 100, 0, 0, QStringList{"x"}, nullptr);
@@ -135,7 +121,7 @@ private slots:
 
     void fullFormTableMakesNoMenu()
     {
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         std::vector<std::unique_ptr<Form>> others;
         while (Form::formCount < Form::MAXFORMS - 1)
             others.push_back(std::make_unique<Form>(1, 100, 100, 0, 0, QStringList{"x"}, nullptr));
@@ -150,7 +136,7 @@ private slots:
 
     void buttonsAndItemsAnswerActions()
     {
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         JVmenu *menu = createMenu(createLine(4, 50, 40));
         QVERIFY(menu);
         const QString n = QString::number(menu->getFormNumber());
@@ -212,7 +198,7 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(bool, fatal);
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         auto plain =
             std::make_unique<Form>(1, 100, 100, 0, 0, QStringList{"x"}, session->page.get());
         JVmenu *menu = createMenu(createLine(2, 50, 40));
@@ -233,7 +219,7 @@ private slots:
 
     void memoRoundTrip()
     {
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         const int count = Form::formCount;
         QVERIFY(run(QStringLiteral("<MEMO>|EDIT|0| |40|30|5|10| |a^^b|</MEMO>")));
         QCOMPARE(Form::formCount, count + 1);
@@ -281,7 +267,7 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, answer);
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         const int count = Form::formCount;
         const int from = peer()->answerLines().size();
         QVERIFY(session->play({line}));
@@ -298,7 +284,7 @@ private slots:
 
     void memoIgnoresOtherSubCommands()
     {
-        QVERIFY(startSession());
+        QVERIFY(startSession(2));
         const int count = Form::formCount;
         QVERIFY(run(QStringLiteral("<MEMO>|SHOW|0| |40|30|5|10| |a|</MEMO>")));
         QVERIFY(run(QStringLiteral("<MEMO>|</MEMO>")));

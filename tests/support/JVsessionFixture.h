@@ -6,11 +6,13 @@
 #include "JVtestScript.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/jvNetwork.h"
 #include "core/widgets/jvGridLayout.h"
 #include "dispatcher/pl_Controller.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QSignalSpy>
 #include <QWidget>
@@ -125,6 +127,27 @@ public:
         return done;
     }
 
+    // One command that answers nothing, run to its end.
+    bool run(const QString &line) { return play({line}); }
+
+    // The window number an answer such as "!<FORM>|LAYOUT|3|</FORM>" names, 0 when none.
+    static int numberIn(const QString &answer)
+    {
+        return answer.section(QLatin1Char('|'), 2, 2).toInt();
+    }
+
+    // What a session leaves behind in the program: windows waiting to be freed, the wait cursor,
+    // recorded boxes and a raised fatal error.
+    static void resetProgram()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        JVdialogs::setScripted(true);
+        JVdialogs::resetFatal();
+        JVtest::resetSeams();
+    }
+
     // The answer lines after `from`, once everything the client had sent so far has arrived: a
     // marker written on the connection itself follows them and is left out.
     QStringList answersSince(int from)
@@ -136,4 +159,21 @@ public:
             return {QStringLiteral("no marker")};
         return peer->answerLines().mid(from, marker - from);
     }
+};
+
+// The base of the tests that drive one session: the session and short roads to its parts. The
+// test class adds Q_OBJECT and its slots.
+class JVsessionTest : public QObject
+{
+protected:
+    std::unique_ptr<JVsessionFixture> session;
+
+    bool startSession(int index = 1)
+    {
+        session = std::make_unique<JVsessionFixture>();
+        return session->start(index);
+    }
+    JVtestConnection *peer() const { return session->peer; }
+    pl_Controller *controller() const { return session->controller.get(); }
+    bool run(const QString &line) { return session->run(line); }
 };
