@@ -81,7 +81,9 @@ jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name,
         trustExtraCertificates();
 
     connect(socket, &QSslSocket::encrypted, this, &jvNetwork::ready);
-    connect(socket, &QSslSocket::readyRead, this, &jvNetwork::dataRecieved);
+    // Text is delivered from a queued call, outside the socket's own signal: a handler's nested
+    // loop may end the session and delete this connection with its socket.
+    connect(socket, &QSslSocket::readyRead, this, &jvNetwork::scheduleRead);
     connect(socket, &QAbstractSocket::errorOccurred, this, &jvNetwork::socketError);
     connect(socket, qOverload<const QList<QSslError> &>(&QSslSocket::sslErrors), this,
             qOverload<const QList<QSslError> &>(&jvNetwork::sslError));

@@ -14,6 +14,7 @@ qint64 pl_Controller::lastActivityMinute = 0;
 qint64 pl_Controller::lastConfirmedMinute = 0;
 bool pl_Controller::inactivityWarningShown = false;
 std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> pl_Controller::lookupRequested = {};
+int pl_Controller::uacLevel = 0;
 
 namespace {
 
@@ -432,11 +433,6 @@ void pl_Controller::doOPERATE(const QStringList &args)
     notBuiltYet("doOPERATE", args);
 }
 
-void pl_Controller::doFORM(const QStringList &args)
-{
-    notBuiltYet("doFORM", args);
-}
-
 void pl_Controller::doLView(const QStringList &args)
 {
     notBuiltYet("doLView", args);
@@ -456,16 +452,6 @@ void pl_Controller::doDBFIND(const QStringList &args)
 {
     JVglobals::fatalError(QStringLiteral("Jolvane unknown command:") + field(args, 0) +
                           QStringLiteral(" - Report this to your support representative!"));
-}
-
-void pl_Controller::doMENU(const QStringList &args)
-{
-    notBuiltYet("doMENU", args);
-}
-
-void pl_Controller::doMEMO(const QStringList &args)
-{
-    notBuiltYet("doMEMO", args);
 }
 
 void pl_Controller::doLBAR(const QStringList &args)

@@ -8,12 +8,16 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
 
+class Form;
+class QGridLayout;
+class QLabel;
 class jvStatusBar;
 
 class pl_Controller : public QObject
@@ -44,6 +48,14 @@ public:
 
     // Minutes since the epoch by the program clock.
     static qint64 currentMinute();
+
+    // The kind of window a number names: 0 forms, menus and memos; 1 list windows; 3 tab forms;
+    // 4 grid editors; 5 file pickers; 6 file viewers; 2, 7, 8, 9 unused ranges. 20000 and above
+    // is a fatal error and gives -1.
+    static int WinType(int number);
+
+    // The "<FORM>" START answer: what this client is, who uses it and where it is connected.
+    QString startedAnswer() const;
 
     // Received text that is not yet cut into command lines.
     QString pendingText() const;
@@ -80,6 +92,12 @@ public:
     int sessionIndex = 0;
     int busyCount = 0;
     bool layoutPending = false;
+    // The session's status texts (fields 4..7 of the last START or STATLINE), as the server sent
+    // them; the status line shows them while this session is the visible one.
+    QStringList statusTexts;
+    // The curtain that hides a form while the server rebuilds it, and the form it covers.
+    QPointer<QLabel> curtainLabel;
+    QPointer<QWidget> curtainForm;
     int controllerNumber = 0;
     std::array<QPointer<QWidget>, BROWSER_SLOTS> browsers;
 
@@ -90,6 +108,8 @@ public:
     static qint64 lastConfirmedMinute;
     static bool inactivityWarningShown;
     static std::array<bool, LOOKUP_LIST_COUNT> lookupRequested;
+    // The user account control level the server reports with START; read by the browser.
+    static int uacLevel;
 
 signals:
     void updateProgress(int);
@@ -110,6 +130,16 @@ public slots:
     void processText(const QString &text);
     void startServerApplication();
     void stopSession(const QString &message);
+    void statusline(const QStringList &args);
+    void rusure(const QStringList &args);
+    void focus(const QStringList &args);
+    void delwin(const QStringList &args);
+    void deleteForm(int Win);
+    void ApplyLayout(const QStringList &args);
+    void hideCurtain();
+    void QuitPressed(int winid);
+    void sendResponse(const QString &response);
+    void setBusy(bool busyStatus);
 
 private:
     enum Verdict { KeepLine, DropLine, DispatchLine, CrashLine };
@@ -151,6 +181,27 @@ private:
     void doUPGRADE(const QStringList &args);
     void doREDIRECT(const QStringList &args);
     void notBuiltYet(const char *handler, const QStringList &args);
+
+    // "<FORM>" pieces.
+    void doStart(const QStringList &args);
+    void doSection(const QStringList &args, bool add);
+    void doCurtain(const QStringList &args);
+    void formAction(const QStringList &args);
+    // The wait cursor follows busyCount; a LAYOUT holds one count until the screen is built.
+    void applyBusyCursor();
+    void takeLayoutHold();
+    void releaseLayoutHold();
+
+    // Windows of this session.
+    QGridLayout *sessionGrid() const;
+    // The part of the session page that these cells of its 100 x 100 grid cover.
+    QRect cellRect(int row, int column, int rowSpan, int columnSpan) const;
+    void connectForm(Form *form);
+    // False (and the form on its way out) when the form got no number.
+    bool keepRegistered(Form *form);
+    // Hides a window, cuts it off and frees it once its events ran; false when there is none.
+    bool removeWindow(int number);
+    void createMenu(const QStringList &args);
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 

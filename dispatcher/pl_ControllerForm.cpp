@@ -1,0 +1,222 @@
+// The "<FORM>" command: the session's start, its status texts, message boxes, the creation,
+// focus and removal of forms, their sections and the curtain, and the wait cursor.
+
+#include "pl_Controller.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JvTranslate.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QRegularExpression>
+#include <iterator>
+
+namespace {
+const QString FATAL_BUTTON =
+    QStringLiteral("Please call technical support!\n\nApplication will now exit.");
+const QString ANSWER_YES = QStringLiteral("MSGBOX|Y");
+const QString ANSWER_NO = QStringLiteral("MSGBOX|N");
+} // namespace
+
+int pl_Controller::WinType(int number)
+{
+    // The first number past each kind's range, kind by kind from 0.
+    static constexpr int kindEnds[] = {1000,  2000,  5000,  10000, 11000,
+                                       12000, 14000, 15000, 16000, 20000};
+    for (int kind = 0; kind < int(std::size(kindEnds)); ++kind) {
+        if (number < kindEnds[kind])
+            return kind;
+    }
+    JVglobals::fatalError(QStringLiteral("pl_Controller::WinType error w=%1").arg(number),
+                          FATAL_BUTTON);
+    return -1;
+}
+
+QString pl_Controller::startedAnswer() const
+{
+    // Everything taken from this machine or typed by its user is escaped, so that no "|" in a
+    // host or user name adds a field.
+    const QString style = useStyleSheets ? QStringLiteral(",CSS") : QStringLiteral(",Classic");
+    QStringList fields{QStringLiteral("STARTED"),
+                       QStringLiteral("0"),
+                       JVglobals::escapeText(clientName) + style,
+                       JVglobals::clientVersion(),
+                       JVglobals::escapeText(settingsUserName),
+                       QStringLiteral("Calderine, LLC"),
+                       JVglobals::escapeText(JVglobals::systemInfo()),
+                       JVglobals::escapeText(JVglobals::macAddress()),
+                       helpOn ? QStringLiteral("HELPON") : QStringLiteral("HELPOFF"),
+                       connection ? JVglobals::escapeText(connection->host) : QString(),
+                       connection ? QString::number(connection->port) : QString()};
+    return fields.join(QLatin1Char('|'));
+}
+
+void pl_Controller::doFORM(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    if (sub == QLatin1String("START")) {
+        doStart(args);
+    } else if (sub == QLatin1String("STATLINE")) {
+        statusline(args);
+    } else if (sub == QLatin1String("LAYOUT") || sub == QLatin1String("POPUP")) {
+        if (args.size() >= 14 && fieldNumber(args, 13) < 1)
+            releaseLayoutHold();
+        else
+            takeLayoutHold();
+        ApplyLayout(args);
+    } else if (sub == QLatin1String("MSGBOX")) {
+        rusure(args);
+    } else if (sub == QLatin1String("FOCUS")) {
+        if (sessionArea)
+            sessionArea->show();
+        releaseLayoutHold();
+        focus(args);
+    } else if (sub == QLatin1String("DELETE")) {
+        delwin(args);
+    } else if (sub == QLatin1String("ADDSECTION")) {
+        doSection(args, true);
+    } else if (sub == QLatin1String("DELSECTION")) {
+        doSection(args, false);
+    } else if (sub == QLatin1String("CURTAIN")) {
+        doCurtain(args);
+    } else {
+        formAction(args);
+    }
+}
+
+void pl_Controller::doStart(const QStringList &args)
+{
+    releaseLayoutHold();
+    statusline(args);
+    respond(field(args, 0), startedAnswer());
+    const QString level = field(args, 9);
+    if (level.contains(QLatin1String("UAC="))) {
+        static const QRegularExpression marker(QStringLiteral("[UAC=]."));
+        uacLevel = numberFrom(QString(level).remove(marker));
+    }
+}
+
+void pl_Controller::statusline(const QStringList &args)
+{
+    statusTexts = QStringList{field(args, 4), field(args, 5), field(args, 6), field(args, 7)};
+}
+
+// ---- wait cursor ----
+
+void pl_Controller::setBusy(bool busyStatus)
+{
+    busyCount += busyStatus ? 1 : -1;
+    applyBusyCursor();
+}
+
+void pl_Controller::applyBusyCursor()
+{
+    if (busyCount > 0 && !QApplication::overrideCursor())
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (busyCount <= 0 && QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void pl_Controller::takeLayoutHold()
+{
+    if (!layoutPending) {
+        ++busyCount;
+        applyBusyCursor();
+    }
+    layoutPending = true;
+}
+
+void pl_Controller::releaseLayoutHold()
+{
+    if (layoutPending) {
+        --busyCount;
+        applyBusyCursor();
+    }
+    layoutPending = false;
+}
+
+// ---- message boxes ----
+
+void pl_Controller::rusure(const QStringList &args)
+{
+    QPointer<pl_Controller> self(this);
+    QPointer<jvNetwork> net = connection;
+    if (net)
+        net->restartKeepAlive();
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+
+    const int type = fieldNumber(args, 4);
+    const QString text = JvTranslate::translateText(JVglobals::unescapeText(field(args, 5)));
+    QWidget *parent = mainWindow;
+    QString answer = ANSWER_NO;
+    switch (type) {
+    case 0:
+    case 4:
+        if (JVdialogs::message(parent, QMessageBox::Information,
+                               JvTranslate::translateText(QStringLiteral("Yes or No")), text,
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes)
+            answer = ANSWER_YES;
+        break;
+    case 1:
+        JVdialogs::message(parent, QMessageBox::Information,
+                           JvTranslate::translateText(QStringLiteral("Information")), text,
+                           QMessageBox::Ok, QMessageBox::Ok);
+        answer = ANSWER_YES;
+        break;
+    case 2:
+    case 3:
+        if (JVdialogs::message(parent, type == 2 ? QMessageBox::Warning : QMessageBox::Critical,
+                               JvTranslate::translateText(type == 2 ? QStringLiteral("Warning!")
+                                                                    : QStringLiteral("Critical!")),
+                               text, QMessageBox::Ok | QMessageBox::Abort,
+                               QMessageBox::Ok) == QMessageBox::Ok)
+            answer = ANSWER_YES;
+        break;
+    default:
+        break;
+    }
+    // The box ran its own event loop: the session may have ended meanwhile.
+    if (!self || !net || sessionEnded)
+        return;
+    respond(field(args, 0), answer);
+    QApplication::restoreOverrideCursor();
+    emit validationMessageArrived();
+}
+
+void pl_Controller::QuitPressed(int winid)
+{
+    if (sessionIndex == 1 && liveControllers > 1) {
+        // Nothing of this object is used once the box has closed: the session may be gone.
+        JVdialogs::message(
+            mainWindow, QMessageBox::Warning,
+            JvTranslate::translateText(QStringLiteral("Quit Pressed")),
+            JvTranslate::translateText(QStringLiteral("You must close the other sessions first!")),
+            QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    QString tag;
+    switch (WinType(winid)) {
+    case 0:
+        tag = QStringLiteral("<FORM>");
+        break;
+    case 3:
+        tag = QStringLiteral("<TABFORM>");
+        break;
+    default:
+        qDebug("pl_Controller::QuitPressed window %d is neither a form nor a tab form", winid);
+        return;
+    }
+    respond(tag, QStringLiteral("TRIGGER|") + QString::number(winid) + QStringLiteral("|") +
+                     AK_QUIT + QStringLiteral("|EXIT|"));
+}
+
+void pl_Controller::sendResponse(const QString &response)
+{
+    qDebug("pl_Controller::sendResponse = %s", qPrintable(response));
+    if (connection)
+        connection->ClientResponse(response);
+}

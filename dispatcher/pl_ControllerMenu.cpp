@@ -1,0 +1,106 @@
+// "<MENU>" and "<MEMO>": server menus and memo windows, forms of their own in the session page.
+
+#include "pl_Controller.h"
+
+#include "forms/JVmemo.h"
+#include "forms/JVmenu.h"
+
+#include <QGridLayout>
+
+namespace {
+// Menus are centred in a grid of 99 x 99 cells.
+constexpr int MENU_CELLS = 99;
+} // namespace
+
+void pl_Controller::doMENU(const QStringList &args)
+{
+    releaseLayoutHold();
+    const QString sub = field(args, 1);
+    if (sub == QLatin1String("CREATE")) {
+        createMenu(args);
+        return;
+    }
+    const bool button = sub == QLatin1String("BUTTON");
+    if (!button && sub != QLatin1String("ITEM"))
+        return;
+    const int number = fieldNumber(args, 2);
+    if (number < 1) {
+        qDebug("pl_Controller::doMENU %s without a menu number", qPrintable(sub));
+        return;
+    }
+    Form *form = Form::getForm(number);
+    if (!form)
+        return;
+    auto *menu = qobject_cast<JVmenu *>(form);
+    if (!menu) {
+        qDebug("pl_Controller::doMENU %s: window %d is no menu", qPrintable(sub), number);
+        return;
+    }
+    if (button)
+        menu->setButton(fieldNumber(args, 3), field(args, 5), field(args, 6), field(args, 7));
+    else
+        menu->setItem(fieldNumber(args, 3), field(args, 4), field(args, 5), field(args, 6));
+}
+
+void pl_Controller::createMenu(const QStringList &args)
+{
+    int count = fieldNumber(args, 4);
+    if (count < 1)
+        count = 4;
+    const int rows = fieldNumber(args, 5);
+    const int columns = fieldNumber(args, 6);
+    const int width = fieldNumber(args, 7);
+    const int height = fieldNumber(args, 8);
+    const int rowSpan = fieldNumber(args, 9);
+    const int columnSpan = fieldNumber(args, 10);
+    const QString title = field(args, 11);
+    const int theme = fieldNumber(args, 12);
+
+    QGridLayout *grid = sessionGrid();
+    if (!grid) {
+        qDebug("pl_Controller::doMENU no session page for a new menu");
+        return;
+    }
+    QPointer<pl_Controller> self(this);
+    QPointer<JVmenu> menu = new JVmenu(sessionArea, theme, QString(), connection, title);
+    if (!self || !keepRegistered(menu))
+        return;
+    const auto inside = [](int span) { return span >= 1 && span <= MENU_CELLS; };
+    if (inside(rowSpan) && inside(columnSpan))
+        grid->addWidget(menu, (MENU_CELLS - rowSpan) / 2, (MENU_CELLS - columnSpan) / 2, rowSpan,
+                        columnSpan);
+    else
+        grid->addWidget(menu, 0, 0, MENU_CELLS, MENU_CELLS);
+    menu->buildButtons(count, rows, columns, -1, -1, width, height);
+    if (!menu)
+        return;
+    // The menu's own number: the count of live forms only matches it while the table has no gaps.
+    const int number = menu->getFormNumber();
+    if (firstFormNumber < 0)
+        firstFormNumber = number;
+    menu->show();
+    respond(field(args, 0), QStringLiteral("CREATED|") + QString::number(number));
+}
+
+void pl_Controller::doMEMO(const QStringList &args)
+{
+    if (field(args, 1) != QLatin1String("EDIT"))
+        return;
+    if (!sessionArea) {
+        qDebug("pl_Controller::doMEMO no session page for a memo");
+        return;
+    }
+    const int columnSpan = fieldNumber(args, 4);
+    const int rowSpan = fieldNumber(args, 5);
+    const int column = fieldNumber(args, 6);
+    const int row = fieldNumber(args, 7);
+    QPointer<pl_Controller> self(this);
+    QPointer<JVmemo> memo = new JVmemo(sessionArea, connection, columnSpan, rowSpan, column, row, 0,
+                                       field(args, 8), field(args, 9));
+    if (!self || !keepRegistered(memo))
+        return;
+    // Not in the page's grid, so that the user can move it; it starts where its cells would be.
+    memo->setGeometry(cellRect(row, column, rowSpan, columnSpan));
+    connect(memo, &Form::sendFormNumber, this, &pl_Controller::deleteForm);
+    memo->show();
+}

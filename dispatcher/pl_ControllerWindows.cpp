@@ -1,0 +1,267 @@
+// Creation, focus and removal of the session's windows, their sections and the curtain.
+
+#include "pl_Controller.h"
+
+#include "forms/Form.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+// A removed form is freed a little later, once whatever it started has run out.
+constexpr int FORM_RELEASE_MS = 600;
+constexpr int CURTAIN_RELEASE_MS = 1;
+// The session page's grid has 100 x 100 cells; a server's placement never grows it.
+constexpr int GRID_CELLS = 100;
+// Stretch slots 1..MAX_SLOT.
+constexpr int MAX_SLOT = Form::MAXSLOTS - 1;
+
+int cellIn(int value)
+{
+    return qBound(0, value, GRID_CELLS - 1);
+}
+
+int spanIn(int value)
+{
+    return qBound(1, value, GRID_CELLS);
+}
+
+int spanOrWhole(int value)
+{
+    return value == 0 ? GRID_CELLS : value;
+}
+
+void releaseLabel(QLabel *label)
+{
+    if (!label)
+        return;
+    label->hide();
+    label->deleteLater();
+}
+} // namespace
+
+QRect pl_Controller::cellRect(int row, int column, int rowSpan, int columnSpan) const
+{
+    if (!sessionArea)
+        return QRect();
+    const QSize page = sessionArea->size();
+    const auto at = [](int cells, int length) { return int(qint64(cells) * length / GRID_CELLS); };
+    const int top = at(cellIn(row), page.height());
+    const int left = at(cellIn(column), page.width());
+    const int bottom =
+        at(qMin(cellIn(row) + spanIn(spanOrWhole(rowSpan)), GRID_CELLS), page.height());
+    const int right =
+        at(qMin(cellIn(column) + spanIn(spanOrWhole(columnSpan)), GRID_CELLS), page.width());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QGridLayout *pl_Controller::sessionGrid() const
+{
+    return sessionArea ? qobject_cast<QGridLayout *>(sessionArea->layout()) : nullptr;
+}
+
+void pl_Controller::connectForm(Form *form)
+{
+    if (connection)
+        connect(form, &Form::FormSend, connection,
+                qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    connect(form, &Form::QuitPressed, this, &pl_Controller::QuitPressed);
+    connect(form, &Form::busyStatus, this, &pl_Controller::setBusy);
+}
+
+bool pl_Controller::keepRegistered(Form *form)
+{
+    // A full form table raised the fatal box inside the constructor: the form has no number.
+    if (form && form->isRegistered())
+        return true;
+    if (form) {
+        form->hide();
+        form->deleteLater();
+    }
+    return false;
+}
+
+void pl_Controller::ApplyLayout(const QStringList &args)
+{
+    const QString kindField = field(args, 4);
+    const int at = kindField.indexOf(QLatin1Char('@'));
+    const int kind = numberFrom(at < 0 ? kindField : kindField.left(at));
+    const QStringList sizes =
+        at < 0 ? QStringList() : kindField.mid(at + 1).split(QLatin1Char(','));
+    const int rowSpan = spanOrWhole(fieldNumber(args, 5));
+    const int columnSpan = spanOrWhole(fieldNumber(args, 6));
+    const int row = fieldNumber(args, 7);
+    const int column = fieldNumber(args, 8);
+    const QString tag = field(args, 0);
+
+    const int number = fieldNumber(args, 2);
+    if (number >= 1) {
+        if (Form::getForm(number))
+            respond(tag, QStringLiteral("LAYOUT|") + QString::number(number));
+        return;
+    }
+
+    QGridLayout *grid = sessionGrid();
+    if (!grid) {
+        qDebug("pl_Controller::ApplyLayout no session page for a new form");
+        return;
+    }
+    const bool popup = field(args, 1) == QLatin1String("POPUP");
+    QPointer<pl_Controller> self(this);
+    QPointer<Form> form = new Form(kind, rowSpan, columnSpan, row, column, args,
+                                   popup ? nullptr : sessionArea.data());
+    if (!self || !keepRegistered(form))
+        return;
+    if (firstFormNumber < 0)
+        firstFormNumber = form->getFormNumber();
+    if (sizes.size() >= 2) {
+        if (sizes.size() > MAX_SLOT)
+            qDebug("pl_Controller::ApplyLayout %d sizes, only %d slots", int(sizes.size()),
+                   MAX_SLOT);
+        for (int i = 0; i < sizes.size() && i < MAX_SLOT; ++i)
+            form->setSlotStretch(i + 1, numberFrom(sizes.at(i)));
+    }
+    grid->addWidget(form, cellIn(row), cellIn(column), spanIn(rowSpan), spanIn(columnSpan));
+    connectForm(form);
+    respond(tag, QStringLiteral("LAYOUT|") + QString::number(form->getFormNumber()));
+}
+
+void pl_Controller::focus(const QStringList &args)
+{
+    const int number = fieldNumber(args, 2);
+    switch (WinType(number)) {
+    case 0:
+        if (Form *form = Form::getForm(number)) {
+            form->show();
+            form->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+    case 1:
+    case 3:
+        qDebug("pl_Controller::focus window %d: its kind is not built yet", number);
+        break;
+    default:
+        break;
+    }
+}
+
+bool pl_Controller::removeWindow(int number)
+{
+    switch (WinType(number)) {
+    case 0: {
+        Form *form = Form::getForm(number);
+        if (!form)
+            return false;
+        if (curtainForm == form)
+            hideCurtain();
+        // Out of sight and cut off from the session at once; freed once its own events ran.
+        form->hide();
+        disconnect(form, nullptr, this, nullptr);
+        if (connection)
+            disconnect(form, nullptr, connection, nullptr);
+        if (sessionArea)
+            sessionArea->updateGeometry();
+        QTimer::singleShot(FORM_RELEASE_MS, form, &QObject::deleteLater);
+        return true;
+    }
+    case 1:
+    case 3:
+        qDebug("pl_Controller::delwin window %d: its kind is not built yet", number);
+        return true;
+    case -1:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void pl_Controller::delwin(const QStringList &args)
+{
+    const int number = fieldNumber(args, 2);
+    if (!removeWindow(number))
+        return;
+    if (number == firstFormNumber)
+        sessionActive = false;
+    if (args.size() >= 5 && field(args, 3).contains(QLatin1String("TIMEOUT"))) {
+        for (const QPointer<QWidget> &browser : browsers) {
+            if (browser)
+                browser->close();
+            if (browser)
+                browser->deleteLater();
+        }
+        emit applicationTimedOut(fieldNumber(args, 4), sessionIndex);
+    }
+}
+
+void pl_Controller::deleteForm(int Win)
+{
+    removeWindow(Win);
+}
+
+void pl_Controller::doSection(const QStringList &args, bool add)
+{
+    Form *form = Form::getForm(fieldNumber(args, 2));
+    if (!form)
+        return;
+    const int index = fieldNumber(args, 3);
+    if (add)
+        form->addSection(index);
+    else
+        form->deleteSection(index);
+}
+
+void pl_Controller::formAction(const QStringList &args)
+{
+    if (Form *form = Form::getForm(fieldNumber(args, 2)))
+        form->doAction(args);
+}
+
+// ---- curtain ----
+
+void pl_Controller::doCurtain(const QStringList &args)
+{
+    Form *form = Form::getForm(fieldNumber(args, 2));
+    if (!form)
+        return;
+    const QString word = field(args, 3);
+    if (word == QLatin1String("CREATE")) {
+        releaseLabel(curtainLabel);
+        curtainLabel = nullptr;
+        curtainForm = nullptr;
+        // The picture is taken while the form still paints; the server then rebuilds it unseen.
+        const QPixmap picture = form->grab();
+        form->setUpdatesEnabled(false);
+        if (!sessionArea)
+            return;
+        auto *label = new QLabel(sessionArea);
+        label->setAutoFillBackground(false);
+        const QPoint origin = sessionArea->isAncestorOf(form)
+                                  ? form->mapTo(sessionArea, QPoint(0, 0))
+                                  : sessionArea->mapFromGlobal(form->mapToGlobal(QPoint(0, 0)));
+        label->setGeometry(QRect(origin, form->size()));
+        label->setPixmap(picture);
+        label->raise();
+        label->show();
+        curtainLabel = label;
+        curtainForm = form;
+    } else if (word == QLatin1String("DELETE")) {
+        form->setUpdatesEnabled(true);
+        // Only this curtain goes: one made meanwhile by another CREATE stays.
+        const QPointer<QLabel> label = curtainLabel;
+        if (label)
+            QTimer::singleShot(CURTAIN_RELEASE_MS, this, [this, label] {
+                if (label && curtainLabel == label)
+                    hideCurtain();
+                else
+                    releaseLabel(label);
+            });
+    }
+}
+
+void pl_Controller::hideCurtain()
+{
+    releaseLabel(curtainLabel);
+    curtainLabel = nullptr;
+    curtainForm = nullptr;
+}

@@ -1,0 +1,62 @@
+// The demo application's script played against a session, with the user's part done by the
+// test: every screen it builds appears and every step it waits for is answered.
+
+#include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
+#include "forms/Form.h"
+#include "forms/JVmemo.h"
+#include "forms/JVmenu.h"
+
+#include <QPushButton>
+
+class DemoWireTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+
+    void demoScriptRunsToItsEnd()
+    {
+        JVtestScript script;
+        QString error;
+        QVERIFY2(
+            script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
+            qPrintable(error));
+        JVsessionFixture session;
+        QVERIFY(session.start(1, &script));
+        JVtestConnection *peer = session.peer;
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<FORM>|STARTED")) >= 0);
+
+        // The main form with its title-bar buttons, the menu and the memo.
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return !session.page->findChildren<JVmemo *>().isEmpty(); }, 5000));
+        Form *main = Form::getForm(session.controller->firstFormNumber);
+        QVERIFY(main && main->isVisible());
+        QVERIFY(main->getTitleLabel());
+        QList<JVmenu *> menus = session.page->findChildren<JVmenu *>();
+        QCOMPARE(menus.size(), 1);
+        JVmenu *menu = menus.first();
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->buttonCount() >= 4);
+        QCOMPARE(menu->button(0)->text(), QStringLiteral("Orders"));
+        JVmemo *memo = session.page->findChildren<JVmemo *>().first();
+        QVERIFY(memo->isVisible());
+        QVERIFY(JVdialogs::requests().isEmpty());
+
+        // The user: a menu button, the Print button, then the notes.
+        menu->button(0)->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 1; }, 5000));
+        auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
+        QVERIFY(print);
+        print->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
+        memo->getSubmitButton()->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 3; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(2).text, QStringLiteral("Your notes were saved."));
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+};
+
+JV_TEST_MAIN(DemoWireTest)
+#include "tst_demo_wire.moc"
