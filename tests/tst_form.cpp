@@ -15,6 +15,7 @@
 #include "forms/SubmitTarget.h"
 #include "forms/Trigger.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -212,6 +213,38 @@ private slots:
         QCOMPARE(title->height(), QFontMetrics(title->font()).height() + 8);
         // The caption row is the first thing in the form.
         QCOMPARE(form->getFormLayout()->itemAt(0)->layout()->itemAt(0)->widget(), title);
+    }
+
+    void styleSheets_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("captionSheet");
+        QTest::addColumn<QString>("themedSheet");
+        QTest::newRow("theme with its own caption sheet") << "5"
+                                                          << "QLabel { color: red; }"
+                                                          << "QFrame { margin: 5px; }";
+        QTest::newRow("theme without one") << "6"
+                                           << "QLabel { color: blue; }"
+                                           << "";
+    }
+    void styleSheets()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(QDir().mkpath(QStringLiteral("css")));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/form.css"), "QFrame { margin: 1px; }"));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/form.5.css"), "QFrame { margin: 5px; }"));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/formtitle1.css"), "QLabel { color: blue; }"));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/formtitle.5.css"), "QLabel { color: red; }"));
+        useStyleSheets = true;
+        Form form(1, 100, 100, 0, 0,
+                  layoutArgs(QStringLiteral("Orders"), QStringLiteral(" "), theme), nullptr);
+        QLabel *title = form.getTitleLabel();
+        QVERIFY(title);
+        QTEST(title->styleSheet(), "captionSheet");
+        QCOMPARE(title->height(), QFontMetrics(title->font()).height() + 7);
+        QCOMPARE(form.styleSheet(), QStringLiteral("QFrame { margin: 1px; }"));
+        form.setFormTheme(theme.toInt());
+        QTEST(form.styleSheet(), "themedSheet");
     }
 
     void noCaptionBar_data()
