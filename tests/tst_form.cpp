@@ -72,6 +72,19 @@ void compareScaled(const QList<int> &actual, const QList<int> &asked)
     }
 }
 
+// Shows a form of 900 x 900 on its page and resizes it once, so that its splitters are sized.
+bool showAt900(QWidget &page, Form *form)
+{
+    form->setGeometry(0, 0, 900, 900);
+    form->show();
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return false;
+    form->resize(900, 901);
+    form->resize(900, 900);
+    return true;
+}
+
 // A form shown on a page of its own, at a given place.
 struct ShownForm
 {
@@ -469,12 +482,7 @@ private slots:
             for (int r = 0; r < 3; ++r)
                 form->section(s)->addWidget(new QLabel(QStringLiteral("cell")));
         }
-        form->setGeometry(0, 0, 900, 900);
-        form->show();
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        form->resize(900, 901);
-        form->resize(900, 900);
+        QVERIFY(showAt900(page, form));
         compareScaled(form->getMainSplitter()->sizes(), {300, 300, 300});
         for (int s = 0; s < 3 && !QTest::currentTestFailed(); ++s)
             compareScaled(form->section(s)->sizes(), {450, 270, 180});
@@ -521,12 +529,7 @@ private slots:
                 form->getMainSplitter()->addWidget(new SizedCell(hint));
             }
         }
-        form->setGeometry(0, 0, 900, 900);
-        form->show();
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        form->resize(900, 901);
-        form->resize(900, 900);
+        QVERIFY(showAt900(page, form));
         compareScaled(form->getMainSplitter()->sizes(), columns);
         for (int s = 0; s < 3 && !rows.isEmpty() && !QTest::currentTestFailed(); ++s)
             compareScaled(form->section(s)->sizes(), rows);
