@@ -395,16 +395,19 @@ QSplitter *Form::section(int index) const
 
 void Form::calcSplitter()
 {
-    if (!mainSplitter || splitterPercentages.isEmpty())
+    if (!mainSplitter)
         return;
     const int w = width();
+    // A stretch can be any number the server sends: each size stays one a widget can have.
     QList<int> sizes;
     for (const int percent : qAsConst(splitterPercentages))
-        sizes << int(percent / 100.0 * w);
+        sizes << int(qBound(0.0, percent / 100.0 * w, double(QWIDGETSIZE_MAX)));
     if (formType != 7) {
-        mainSplitter->setSizes(sizes);
+        if (!sizes.isEmpty())
+            mainSplitter->setSizes(sizes);
         return;
     }
+    // The columns share the width equally whether or not the rows have sizes.
     const int n = mainSplitter->count();
     if (n < 1)
         return;
@@ -412,6 +415,8 @@ void Form::calcSplitter()
     for (int i = 0; i < n; ++i)
         columns << w / n;
     mainSplitter->setSizes(columns);
+    if (sizes.isEmpty())
+        return;
     for (int i = 0; i < n && i < MAXSECTIONS; ++i) {
         if (sections[i])
             sections[i]->setSizes(sizes);

@@ -11,13 +11,19 @@ JVmenuButton::JVmenuButton(QWidget *parent, const QIcon &icon, const QString &te
     : QPushButton(text, parent)
 {
     if (widthUnits > 0)
-        setFixedWidth(int(widthUnits * JVglobals::widthScale()));
+        setFixedWidth(scaledPixels(widthUnits, JVglobals::widthScale()));
     if (heightUnits > 0)
-        setFixedHeight(int(heightUnits * JVglobals::screenScale()));
+        setFixedHeight(scaledPixels(heightUnits, JVglobals::screenScale()));
     if (!icon.isNull())
         setIcon(icon);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     itemMenu = new QMenu(this);
+}
+
+int JVmenuButton::scaledPixels(int units, double scale)
+{
+    // A server's count times a scale above 1 need not fit an int.
+    return int(qBound(0.0, units * scale, double(QWIDGETSIZE_MAX)));
 }
 
 bool JVmenuButton::addItem(const QString &text, int shortcutKey, const QString &itemCommand)

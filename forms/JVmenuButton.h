@@ -21,6 +21,9 @@ public:
     JVmenuButton(QWidget *parent, const QIcon &icon, const QString &text, int widthUnits,
                  int heightUnits);
 
+    // Whole pixels for a count of units at a scale; kept to what a widget can be.
+    static int scaledPixels(int units, double scale);
+
     void setCommand(const QString &commandText) { command = commandText; }
     QString getCommand() const { return command; }
 

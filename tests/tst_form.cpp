@@ -15,9 +15,11 @@
 #include "forms/SubmitTarget.h"
 #include "forms/Trigger.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -70,6 +72,19 @@ void compareScaled(const QList<int> &actual, const QList<int> &asked)
     }
 }
 
+// Shows a form of 900 x 900 on its page and resizes it once, so that its splitters are sized.
+bool showAt900(QWidget &page, Form *form)
+{
+    form->setGeometry(0, 0, 900, 900);
+    form->show();
+    page.show();
+    if (!QTest::qWaitForWindowExposed(&page))
+        return false;
+    form->resize(900, 901);
+    form->resize(900, 900);
+    return true;
+}
+
 // A form shown on a page of its own, at a given place.
 struct ShownForm
 {
@@ -83,6 +98,20 @@ struct ShownForm
     }
     QWidget page;
     Form *form = nullptr;
+};
+
+// A splitter child that asks for a size but can shrink to nothing.
+class SizedCell : public QWidget
+{
+public:
+    explicit SizedCell(const QSize &hint)
+        : hint(hint)
+    {
+    }
+    QSize sizeHint() const override { return hint; }
+
+private:
+    QSize hint;
 };
 
 class ActiveTarget : public QWidget, public SubmitTarget
@@ -197,6 +226,38 @@ private slots:
         QCOMPARE(title->height(), QFontMetrics(title->font()).height() + 8);
         // The caption row is the first thing in the form.
         QCOMPARE(form->getFormLayout()->itemAt(0)->layout()->itemAt(0)->widget(), title);
+    }
+
+    void styleSheets_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("captionSheet");
+        QTest::addColumn<QString>("themedSheet");
+        QTest::newRow("theme with its own caption sheet") << "5"
+                                                          << "QLabel { color: red; }"
+                                                          << "QFrame { margin: 5px; }";
+        QTest::newRow("theme without one") << "6"
+                                           << "QLabel { color: blue; }"
+                                           << "";
+    }
+    void styleSheets()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(QDir().mkpath(QStringLiteral("css")));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/form.css"), "QFrame { margin: 1px; }"));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/form.5.css"), "QFrame { margin: 5px; }"));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/formtitle1.css"), "QLabel { color: blue; }"));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/formtitle.5.css"), "QLabel { color: red; }"));
+        useStyleSheets = true;
+        Form form(1, 100, 100, 0, 0,
+                  layoutArgs(QStringLiteral("Orders"), QStringLiteral(" "), theme), nullptr);
+        QLabel *title = form.getTitleLabel();
+        QVERIFY(title);
+        QTEST(title->styleSheet(), "captionSheet");
+        QCOMPARE(title->height(), QFontMetrics(title->font()).height() + 7);
+        QCOMPARE(form.styleSheet(), QStringLiteral("QFrame { margin: 1px; }"));
+        form.setFormTheme(theme.toInt());
+        QTEST(form.styleSheet(), "themedSheet");
     }
 
     void noCaptionBar_data()
@@ -421,15 +482,57 @@ private slots:
             for (int r = 0; r < 3; ++r)
                 form->section(s)->addWidget(new QLabel(QStringLiteral("cell")));
         }
-        form->setGeometry(0, 0, 900, 900);
-        form->show();
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        form->resize(900, 901);
-        form->resize(900, 900);
+        QVERIFY(showAt900(page, form));
         compareScaled(form->getMainSplitter()->sizes(), {300, 300, 300});
         for (int s = 0; s < 3 && !QTest::currentTestFailed(); ++s)
             compareScaled(form->section(s)->sizes(), {450, 270, 180});
+    }
+
+    void calcSplitterSizes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<int>>("stretches");
+        // What the main splitter and (type 7) each section were asked for; empty: not checked.
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QList<int>>("rows");
+
+        // The first column's content asks for far more room than the others.
+        QTest::newRow("type 7 without stretches: equal columns")
+            << 7 << QList<int>() << QList<int>{300, 300, 300} << QList<int>();
+        QTest::newRow("type 7, a huge stretch")
+            << 7 << QList<int>{INT_MAX, 10, 10} << QList<int>{300, 300, 300}
+            << QList<int>{QWIDGETSIZE_MAX, 90, 90};
+        QTest::newRow("type 6, a huge stretch")
+            << 6 << QList<int>{INT_MAX, 10, 10} << QList<int>{QWIDGETSIZE_MAX, 90, 90}
+            << QList<int>();
+        QTest::newRow("type 3, a negative stretch")
+            << 3 << QList<int>{-50, 50, 50} << QList<int>{0, 450, 450} << QList<int>();
+    }
+    void calcSplitterSizes()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<int>, stretches);
+        QFETCH(QList<int>, columns);
+        QFETCH(QList<int>, rows);
+        QWidget page;
+        page.resize(1000, 1000);
+        auto *form = new Form(type, 100, 100, 0, 0, layoutArgs(QStringLiteral(" ")), &page);
+        for (int i = 0; i < stretches.size(); ++i)
+            form->setSlotStretch(i + 1, stretches.at(i));
+        for (int s = 0; s < 3; ++s) {
+            const QSize hint = s == 0 ? QSize(600, 600) : QSize(20, 20);
+            if (type == 7) {
+                form->addSection(s);
+                for (int r = 0; r < 3; ++r)
+                    form->section(s)->addWidget(new SizedCell(hint));
+            } else {
+                form->getMainSplitter()->addWidget(new SizedCell(hint));
+            }
+        }
+        QVERIFY(showAt900(page, form));
+        compareScaled(form->getMainSplitter()->sizes(), columns);
+        for (int s = 0; s < 3 && !rows.isEmpty() && !QTest::currentTestFailed(); ++s)
+            compareScaled(form->section(s)->sizes(), rows);
     }
 
     void calcSplitterWithoutChildrenOrSizes_data()

@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QPixmap>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -147,6 +148,36 @@ private slots:
         QCOMPARE(wide->buttonCount(), 100);
         QCOMPARE(cellOf(*wide, 99), QPoint(0, 99));
         QCOMPARE(wide->getGrid()->columnCount(), 800);
+    }
+
+    void buttonPixels_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("whole") << 10 << 1.0 << 10;
+        QTest::newRow("truncated") << 7 << 0.5 << 3;
+        QTest::newRow("scale above 1") << 3 << 1.86 << 5;
+        QTest::newRow("huge count, scale above 1") << INT_MAX << 2.0 << QWIDGETSIZE_MAX;
+        QTest::newRow("huge count, scale 1") << INT_MAX << 1.0 << QWIDGETSIZE_MAX;
+    }
+    void buttonPixels()
+    {
+        QFETCH(int, units);
+        QFETCH(double, scale);
+        QTEST(JVmenuButton::scaledPixels(units, scale), "pixels");
+    }
+
+    void buttonsTakeTheirUnitSizes()
+    {
+        auto menu = makeMenu(2, 1, 2);
+        const QSize size(JVmenuButton::scaledPixels(10, JVglobals::widthScale()),
+                         JVmenuButton::scaledPixels(3, JVglobals::screenScale()));
+        QCOMPARE(menu->button(1)->minimumSize(), size);
+        QCOMPARE(menu->button(1)->maximumSize(), size);
+        auto unsized = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
+        unsized->buildButtons(1, 1, 1, -1, -1, 0, -4);
+        QCOMPARE(unsized->button(0)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 
     void buttonAndItemIndexOutsideTheButtons_data()
