@@ -130,6 +130,20 @@ void Form::registerForm()
     }
     // Not entered in the table: the form has no number and must not answer as one.
     formNumber = 0;
+    reportTableFull();
+}
+
+bool Form::hasFreeSlot()
+{
+    for (int number = 1; number < MAXFORMS; ++number) {
+        if (!formTable[number])
+            return true;
+    }
+    return false;
+}
+
+void Form::reportTableFull()
+{
     JVglobals::fatalError(
         QStringLiteral("Form::Form form number exceeds MAXFORMS.   An internal error occurred. "
                        "Please ") +
@@ -231,6 +245,8 @@ void Form::setCaption(const QString &caption, const QColor &foreground, const QC
     captionRow->setContentsMargins(0, 0, 0, 0);
     captionRow->addWidget(titleLabel);
     formLayout->insertLayout(0, captionRow, 0);
+    // Held at the top while nothing else in the form takes the space.
+    formLayout->setAlignment(captionRow, Qt::AlignTop);
     auto *onLabel = new QHBoxLayout(titleLabel);
     onLabel->setContentsMargins(0, 0, 0, 0);
     onLabel->addStretch(10);

@@ -36,6 +36,10 @@ public:
 
     // The live form with that number; for any other number the fatal box, and null.
     static Form *getForm(int number);
+    // Creators ask first: the full-table box then runs before any form is half built, so
+    // nothing deleted during its loop can be under construction.
+    static bool hasFreeSlot();
+    static void reportTableFull();
     // Live forms (registered or not).
     static int formCount;
     static int liveFormCount() { return formCount; }

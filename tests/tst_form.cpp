@@ -281,6 +281,15 @@ private slots:
         form->doAction({"<FORM>", "NEWTITLE", "1", " ", "New", "</FORM>"});
     }
 
+    void captionStaysAtTheTopOfAnEmptyForm()
+    {
+        auto form = makeForm(1, QStringLiteral("Orders"));
+        form->resize(400, 300);
+        form->layout()->activate();
+        QVERIFY(form->getTitleLabel());
+        QVERIFY(form->getTitleLabel()->geometry().top() <= form->frameWidth());
+    }
+
     void shortFieldLists_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -635,6 +644,7 @@ private slots:
         }
         QCOMPARE(Form::formCount, 99);
         QVERIFY(!JVdialogs::fatalRaised());
+        QVERIFY(!Form::hasFreeSlot());
 
         {
             auto extra = makeForm(1, QStringLiteral("Extra"), QStringLiteral("x:Print,800"));
@@ -658,6 +668,7 @@ private slots:
 
         // The lowest free slot is taken again.
         forms.at(4).reset();
+        QVERIFY(Form::hasFreeSlot());
         auto again = makeForm(1);
         QCOMPARE(again->getFormNumber(), 5);
     }
