@@ -192,6 +192,35 @@ private slots:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
 
+    // A session that ends while it holds the wait cursor gives it back; one that holds nothing
+    // leaves a cursor set by someone else alone.
+    void sessionEndGivesTheWaitCursorBack_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("busyReports");
+        QTest::addColumn<bool>("cursorStays");
+        const QString hold = QStringLiteral("<FORM>|LAYOUT|0| |1|0|0|0|0|0|A| |</FORM>");
+        QTest::newRow("layout hold") << QStringList{hold} << 0 << false;
+        QTest::newRow("hold and a busy report") << QStringList{hold} << 1 << false;
+        QTest::newRow("busy report only") << QStringList() << 2 << false;
+        QTest::newRow("nothing held") << QStringList() << 0 << true;
+    }
+    void sessionEndGivesTheWaitCursorBack()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, busyReports);
+        QFETCH(bool, cursorStays);
+        QVERIFY(startSession());
+        if (cursorStays)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        QVERIFY(session->play(lines));
+        for (int i = 0; i < busyReports; ++i)
+            controller()->setBusy(true);
+        QVERIFY(QApplication::overrideCursor());
+        session->controller.reset();
+        QCOMPARE(QApplication::overrideCursor() != nullptr, cursorStays);
+    }
+
     void titleButtonsAnswerOnTheWire()
     {
         QVERIFY(startSession(2));
