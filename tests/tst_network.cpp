@@ -658,8 +658,7 @@ private slots:
             peer->abort();
         else
             peer->close();
-        QTRY_VERIFY(events.filter(QStringLiteral("end ")).size() == 1);
-        QTest::qWait(50);
+        QTRY_VERIFY(!events.filter(QStringLiteral("end ")).isEmpty());
         QCOMPARE(events.join(QString()),
                  QStringLiteral("text <FORM>|DELETE|1|</FORM>\nend gotDisconnect"));
     }
