@@ -280,6 +280,45 @@ private slots:
         QCOMPARE(JVdialogs::requests().size(), 1);
     }
 
+    // While the quit box is up the server removes the form, or the session ends: closing the
+    // box then sends nothing and touches neither.
+    void quitBoxOutlivesItsFormAndSession_data()
+    {
+        QTest::addColumn<bool>("removeForm");
+        QTest::addColumn<bool>("endSession");
+        QTest::newRow("form removed") << true << false;
+        QTest::newRow("session ended") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void quitBoxOutlivesItsFormAndSession()
+    {
+        QFETCH(bool, removeForm);
+        QFETCH(bool, endSession);
+        QVERIFY(startSession(1));
+        layout(layoutLine("1"));
+        QPointer<Form> form = layout(layoutLine("1", 50, 50, 10, 10, "Orders", "c:Cancel,417,x"));
+        QVERIFY(form);
+        QPointer<Trigger> cancel = form->findChild<Trigger *>(QStringLiteral("Cancel"));
+        QVERIFY(cancel);
+        pl_Controller other(nullptr, nullptr, QStringLiteral("bob"), QStringLiteral("B"));
+        bool removed = true;
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
+            if (removeForm) {
+                peer()->sendLine(
+                    QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(form->getFormNumber()));
+                removed = JVtestServer::waitUntil([&] { return !form; }, 5000);
+            }
+            if (endSession)
+                session->controller.reset();
+            return QVariant(int(QMessageBox::Ok));
+        });
+        const int from = peer()->answerLines().size();
+        cancel->click();
+        QVERIFY(removed);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(session->answersSince(from), QStringList());
+    }
+
     void otherSubCommandsGoToTheForm()
     {
         QVERIFY(startSession());
