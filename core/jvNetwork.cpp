@@ -234,7 +234,7 @@ void jvNetwork::writeOK(int)
 void jvNetwork::socketError(QAbstractSocket::SocketError error)
 {
     if (error == QAbstractSocket::RemoteHostClosedError) {
-        reportDisconnect();
+        gotDisconnected();
         return;
     }
     const QString text = QStringLiteral("Network connection problem - Unable to connect to ") +
@@ -247,6 +247,13 @@ void jvNetwork::socketError(QAbstractSocket::SocketError error)
 
 void jvNetwork::gotDisconnected()
 {
+    // The server's last text often comes with its close, and its read is only queued: the end
+    // waits behind it, so that the text is delivered first.
+    if (!disconnectReported && (readScheduled || socket->bytesAvailable() > 0)) {
+        scheduleRead();
+        QMetaObject::invokeMethod(this, &jvNetwork::gotDisconnected, Qt::QueuedConnection);
+        return;
+    }
     reportDisconnect();
 }
 

@@ -98,6 +98,11 @@ pl_Controller::~pl_Controller()
 {
     disconnect();
     --liveControllers;
+    // The wait cursor is the program's: a session that ends while it holds it gives it back.
+    if (busyCount > 0) {
+        busyCount = 0;
+        applyBusyCursor();
+    }
     if ((lbarOwner || liveControllers == 0) && launchBar) {
         launchBar->hide();
         launchBar->deleteLater();

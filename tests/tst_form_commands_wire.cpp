@@ -203,6 +203,23 @@ private slots:
         QCOMPARE(session->answersSince(0), QStringList());
     }
 
+    // The server's last lines and its close come together: the lines still run, before the
+    // session reports its end.
+    void lastLinesBeforeTheCloseStillRun()
+    {
+        QVERIFY(startSession());
+        QStringList seenAtTheEnd;
+        connect(controller(), &pl_Controller::sessionStopped, this,
+                [&](int, const QString &message) {
+                    seenAtTheEnd = controller()->statusTexts;
+                    seenAtTheEnd << message;
+                });
+        peer()->send("<FORM>|STATLINE|1| |Bye|now|</FORM>\n");
+        peer()->close();
+        QVERIFY(JVtestServer::waitUntil([&] { return !seenAtTheEnd.isEmpty(); }, 5000));
+        QCOMPARE(seenAtTheEnd, (QStringList{"Bye", "now", " ", " ", "gotDisconnect"}));
+    }
+
     void messageBoxes_data()
     {
         QTest::addColumn<QString>("type");

@@ -192,6 +192,35 @@ private slots:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
 
+    // A session that ends while it holds the wait cursor gives it back; one that holds nothing
+    // leaves a cursor set by someone else alone.
+    void sessionEndGivesTheWaitCursorBack_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("busyReports");
+        QTest::addColumn<bool>("cursorStays");
+        const QString hold = QStringLiteral("<FORM>|LAYOUT|0| |1|0|0|0|0|0|A| |</FORM>");
+        QTest::newRow("layout hold") << QStringList{hold} << 0 << false;
+        QTest::newRow("hold and a busy report") << QStringList{hold} << 1 << false;
+        QTest::newRow("busy report only") << QStringList() << 2 << false;
+        QTest::newRow("nothing held") << QStringList() << 0 << true;
+    }
+    void sessionEndGivesTheWaitCursorBack()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, busyReports);
+        QFETCH(bool, cursorStays);
+        QVERIFY(startSession());
+        if (cursorStays)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        QVERIFY(session->play(lines));
+        for (int i = 0; i < busyReports; ++i)
+            controller()->setBusy(true);
+        QVERIFY(QApplication::overrideCursor());
+        session->controller.reset();
+        QCOMPARE(QApplication::overrideCursor() != nullptr, cursorStays);
+    }
+
     void titleButtonsAnswerOnTheWire()
     {
         QVERIFY(startSession(2));
@@ -249,6 +278,45 @@ private slots:
         QCOMPARE(peer()->answerLines().mid(from),
                  QStringList{"!<FORM>|TRIGGER|" + n + "|417|EXIT||</FORM>"});
         QCOMPARE(JVdialogs::requests().size(), 1);
+    }
+
+    // While the quit box is up the server removes the form, or the session ends: closing the
+    // box then sends nothing and touches neither.
+    void quitBoxOutlivesItsFormAndSession_data()
+    {
+        QTest::addColumn<bool>("removeForm");
+        QTest::addColumn<bool>("endSession");
+        QTest::newRow("form removed") << true << false;
+        QTest::newRow("session ended") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+    void quitBoxOutlivesItsFormAndSession()
+    {
+        QFETCH(bool, removeForm);
+        QFETCH(bool, endSession);
+        QVERIFY(startSession(1));
+        layout(layoutLine("1"));
+        QPointer<Form> form = layout(layoutLine("1", 50, 50, 10, 10, "Orders", "c:Cancel,417,x"));
+        QVERIFY(form);
+        QPointer<Trigger> cancel = form->findChild<Trigger *>(QStringLiteral("Cancel"));
+        QVERIFY(cancel);
+        pl_Controller other(nullptr, nullptr, QStringLiteral("bob"), QStringLiteral("B"));
+        bool removed = true;
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
+            if (removeForm) {
+                peer()->sendLine(
+                    QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(form->getFormNumber()));
+                removed = JVtestServer::waitUntil([&] { return !form; }, 5000);
+            }
+            if (endSession)
+                session->controller.reset();
+            return QVariant(int(QMessageBox::Ok));
+        });
+        const int from = peer()->answerLines().size();
+        cancel->click();
+        QVERIFY(removed);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(session->answersSince(from), QStringList());
     }
 
     void otherSubCommandsGoToTheForm()

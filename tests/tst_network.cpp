@@ -635,6 +635,34 @@ private slots:
         client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("LATE"));
     }
 
+    // The server's last text and its close arrive together: the text is still delivered, and
+    // before the end is reported.
+    void lastTextComesBeforeTheEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close") << "close";
+        QTest::newRow("abort") << "abort";
+    }
+    void lastTextComesBeforeTheEnd()
+    {
+        QFETCH(QString, how);
+        JVtestConnection *peer = loggedIn();
+        QVERIFY(peer);
+        QStringList events;
+        connect(client.get(), &jvNetwork::NewText, this,
+                [&events](const QString &text) { events << QStringLiteral("text ") + text; });
+        connect(client.get(), &jvNetwork::disconnected, this,
+                [&events](const QString &reason) { events << QStringLiteral("end ") + reason; });
+        peer->send("<FORM>|DELETE|1|</FORM>\n");
+        if (how == QLatin1String("abort"))
+            peer->abort();
+        else
+            peer->close();
+        QTRY_VERIFY(!events.filter(QStringLiteral("end ")).isEmpty());
+        QCOMPARE(events.join(QString()),
+                 QStringLiteral("text <FORM>|DELETE|1|</FORM>\nend gotDisconnect"));
+    }
+
     // -------------------------------------------------------------------------- certificates
 
     void certificateRefused_data()
