@@ -198,6 +198,7 @@ private:
     QRect cellRect(int row, int column, int rowSpan, int columnSpan) const;
     void connectForm(Form *form);
     // False (and the form on its way out) when the form got no number.
+    bool roomForAForm();
     bool keepRegistered(Form *form);
     // Hides a window, cuts it off and frees it once its events ran; false when there is none.
     bool removeWindow(int number);

@@ -61,6 +61,8 @@ void pl_Controller::createMenu(const QStringList &args)
         qDebug("pl_Controller::doMENU no session page for a new menu");
         return;
     }
+    if (!roomForAForm())
+        return;
     QPointer<pl_Controller> self(this);
     QPointer<JVmenu> menu = new JVmenu(sessionArea, theme, QString(), connection, title);
     if (!self || !keepRegistered(menu))
@@ -94,6 +96,8 @@ void pl_Controller::doMEMO(const QStringList &args)
     const int rowSpan = fieldNumber(args, 5);
     const int column = fieldNumber(args, 6);
     const int row = fieldNumber(args, 7);
+    if (!roomForAForm())
+        return;
     QPointer<pl_Controller> self(this);
     QPointer<JVmemo> memo = new JVmemo(sessionArea, connection, columnSpan, rowSpan, column, row, 0,
                                        field(args, 8), field(args, 9));

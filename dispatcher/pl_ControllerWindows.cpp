@@ -70,6 +70,15 @@ void pl_Controller::connectForm(Form *form)
     connect(form, &Form::busyStatus, this, &pl_Controller::setBusy);
 }
 
+bool pl_Controller::roomForAForm()
+{
+    // Asked before construction: the fatal box's loop then never runs under a half-built form.
+    if (Form::hasFreeSlot())
+        return true;
+    Form::reportTableFull();
+    return false;
+}
+
 bool pl_Controller::keepRegistered(Form *form)
 {
     // A full form table raised the fatal box inside the constructor: the form has no number.
@@ -108,6 +117,8 @@ void pl_Controller::ApplyLayout(const QStringList &args)
         return;
     }
     const bool popup = field(args, 1) == QLatin1String("POPUP");
+    if (!roomForAForm())
+        return;
     QPointer<pl_Controller> self(this);
     QPointer<Form> form = new Form(kind, rowSpan, columnSpan, row, column, args,
                                    popup ? nullptr : sessionArea.data());

@@ -3,21 +3,33 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScreen>
 
 JVmenuButton::JVmenuButton(QWidget *parent, const QIcon &icon, const QString &text, int widthUnits,
                            int heightUnits)
     : QPushButton(text, parent)
 {
+    // A button larger than all screens together can never be seen whole, and one past what a
+    // drawing surface can hold would fail to paint.
+    const QSize screens = desktopSize();
     if (widthUnits > 0)
-        setFixedWidth(scaledPixels(widthUnits, JVglobals::widthScale()));
+        setFixedWidth(qMin(scaledPixels(widthUnits, JVglobals::widthScale()), screens.width()));
     if (heightUnits > 0)
-        setFixedHeight(scaledPixels(heightUnits, JVglobals::screenScale()));
+        setFixedHeight(qMin(scaledPixels(heightUnits, JVglobals::screenScale()), screens.height()));
     if (!icon.isNull())
         setIcon(icon);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     itemMenu = new QMenu(this);
+}
+
+QSize JVmenuButton::desktopSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->virtualGeometry().size() : QSize();
+    return size.isValid() ? size : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 int JVmenuButton::scaledPixels(int units, double scale)

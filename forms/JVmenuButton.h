@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 #include <array>
 
@@ -23,6 +24,8 @@ public:
 
     // Whole pixels for a count of units at a scale; kept to what a widget can be.
     static int scaledPixels(int units, double scale);
+    // The size of all screens together: no fixed button size goes past it.
+    static QSize desktopSize();
 
     void setCommand(const QString &commandText) { command = commandText; }
     QString getCommand() const { return command; }

@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(controller()->firstFormNumber, -1);
     }
 
+    void pageDeletedDuringTheFullTableBox()
+    {
+        QVERIFY(startSession());
+        std::vector<std::unique_ptr<Form>> others;
+        while (Form::formCount < Form::MAXFORMS - 1)
+            others.push_back(std::make_unique<Form>(1, 100, 100, 0, 0, QStringList{"x"}, nullptr));
+        // The session ends while the box is up: its page goes, with whatever is built on it.
+        JVdialogs::setHandler([this](const JVdialogs::Request &request, QDialog *) {
+            if (request.kind == JVdialogs::FatalError)
+                session->page.reset();
+            return QVariant();
+        });
+        const int before = peer()->answerLines().size();
+        peer()->sendLine(layoutLine("1"));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
+        QVERIFY(!controller()->sessionArea);
+        QCOMPARE(session->answersSince(before), QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Form::formCount, Form::MAXFORMS - 1);
+    }
+
     void layoutHold_data()
     {
         QTest::addColumn<QStringList>("lines");

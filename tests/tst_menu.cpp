@@ -175,6 +175,10 @@ private slots:
                          JVmenuButton::scaledPixels(3, JVglobals::screenScale()));
         QCOMPARE(menu->button(1)->minimumSize(), size);
         QCOMPARE(menu->button(1)->maximumSize(), size);
+        // Huge server sizes stop at the screens' size.
+        auto giant = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
+        giant->buildButtons(1, 1, 1, -1, -1, 99999, 99999);
+        QCOMPARE(giant->button(0)->maximumSize(), JVmenuButton::desktopSize());
         auto unsized = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
         unsized->buildButtons(1, 1, 1, -1, -1, 0, -4);
         QCOMPARE(unsized->button(0)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
