@@ -1,5 +1,7 @@
-// Feeds arbitrary reads to a dispatcher with the handlers that exist and checks every outcome
-// against a plain model of the framing that re-splits all pending text on each read.
+// Feeds arbitrary reads to a dispatcher and checks every outcome against a plain model of the
+// framing that re-splits all pending text on each read. Only the handlers that act on the
+// framing itself (an unknown command's fatal box, a redirect that ends the session) run for
+// real; the window commands are recorded, since building windows is not what is checked here.
 // The input is Latin-1 text; each NUL byte ends one read.
 
 #include "core/JVdialogs.h"
@@ -161,10 +163,13 @@ Outcome runController(const QStringList &reads)
     JVdialogs::clear();
     pl_Controller controller(nullptr, nullptr, QString(), QString());
     for (int i = 0; i < CMD_COUNT; ++i) {
-        const pl_Controller::CommandHandler real = controller.commandHandler(i);
+        const bool framingHandler = i == CMD_DBFIND || i == CMD_REDIRECT;
+        const pl_Controller::CommandHandler real =
+            framingHandler ? controller.commandHandler(i) : pl_Controller::CommandHandler();
         controller.setCommandHandler(i, [&out, real, i](const QStringList &args) {
             out.lines << render(i, args);
-            real(args);
+            if (real)
+                real(args);
         });
     }
     QObject::connect(&controller, &pl_Controller::serverREDIRECT,
