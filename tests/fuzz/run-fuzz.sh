@@ -16,13 +16,16 @@ done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$top/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 for target in "${targets[@]}"; do
     seeds="$top/tests/fuzz/corpus/${target#fuzz_}"
     # New inputs go to a scratch corpus; the committed seeds are only read.
     scratch=$(mktemp -d)
     echo "fuzzing $target for ${seconds}s"
     log="$build/$target.log"
-    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 \
+    dict=()
+    [ -f "$top/tests/fuzz/${target#fuzz_}.dict" ] && dict=(-dict="$top/tests/fuzz/${target#fuzz_}.dict")
+    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=4096 "${dict[@]}" \
         -artifact_prefix="$build/$target-" -print_final_stats=1 "$scratch" "$seeds" \
         >"$log" 2>&1; then
         rm -rf "$scratch"
