@@ -306,9 +306,9 @@ void Form::SubmitCheck()
             active << child;
     }
     if (active.isEmpty()) {
-        emit sendTrigger(QStringLiteral("<FORM>"), QStringLiteral("TRIGGER|") +
-                                                       QString::number(formNumber) +
-                                                       QStringLiteral("|999|"));
+        emit sendTrigger(QStringLiteral("<FORM>"),
+                         QStringLiteral("TRIGGER|") + QString::number(formNumber) +
+                             QLatin1Char('|') + AK_END + QLatin1Char('|'));
         return;
     }
     for (const QPointer<QWidget> &child : qAsConst(active)) {

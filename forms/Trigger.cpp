@@ -15,9 +15,6 @@
 
 namespace {
 
-const QString submitCode = QStringLiteral("999");
-const QString quitCode = QStringLiteral("417");
-
 enum StockIcon { SaveIcon, CancelIcon, ExitIcon, NoStockIcon };
 
 StockIcon stockIconFor(const QString &label)
@@ -205,9 +202,9 @@ void Trigger::gotClicked()
     QCoreApplication::processEvents();
     if (!self)
         return;
-    if (response == submitCode)
+    if (response == AK_END)
         emit sendSubmit();
-    else if (response == quitCode)
+    else if (response == AK_QUIT)
         emit sendQuit(numberFrom(number));
     else
         emit sendTrigger(command, QStringLiteral("TRIGGER|") + number + QLatin1Char('|') +
