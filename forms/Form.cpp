@@ -81,6 +81,7 @@ Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringLi
         setProperty("mainForm", true);
 
     const bool fromCommand = args.size() > 1;
+    QString captionText;
     if (fromCommand) {
         themeNumber = validTheme(fieldNumber(args, 9));
         applyThemeLook();
@@ -119,27 +120,29 @@ Form::~Form()
         formTable[formNumber] = nullptr;
 }
 
-void Form::registerForm()
+int Form::firstFreeSlot()
 {
     for (int number = 1; number < MAXFORMS; ++number) {
-        if (!formTable[number]) {
-            formNumber = number;
-            formTable[number] = this;
-            return;
-        }
+        if (!formTable[number])
+            return number;
+    }
+    return 0;
+}
+
+void Form::registerForm()
+{
+    formNumber = firstFreeSlot();
+    if (formNumber > 0) {
+        formTable[formNumber] = this;
+        return;
     }
     // Not entered in the table: the form has no number and must not answer as one.
-    formNumber = 0;
     reportTableFull();
 }
 
 bool Form::hasFreeSlot()
 {
-    for (int number = 1; number < MAXFORMS; ++number) {
-        if (!formTable[number])
-            return true;
-    }
-    return false;
+    return firstFreeSlot() > 0;
 }
 
 void Form::reportTableFull()
@@ -213,19 +216,8 @@ void Form::makeSplitters()
 
 // ------------------------------------------------------------------------------ caption bar
 
-void Form::setCaption(const QString &caption, const QColor &foreground, const QColor &background)
+void Form::makeCaptionBar()
 {
-    if (caption.trimmed().isEmpty() || !formLayout)
-        return;
-    const QStringList parts = caption.split(QLatin1Char('@'));
-    if (titleLabel) {
-        // A second caption changes the bar's text and colours; its buttons stay.
-        titleLabel->setText(JvTranslate::translateText(parts.at(0)));
-        titleLabel->setAlignment(captionAlignment(parts));
-        titleLabel->setPalette(captionPalette(titleLabel->palette(), foreground, background));
-        return;
-    }
-
     titleLabel = new QLabel(this);
     titleLabel->setFrameStyle(QFrame::NoFrame);
     titleLabel->setAutoFillBackground(true);
@@ -254,10 +246,23 @@ void Form::setCaption(const QString &caption, const QColor &foreground, const QC
     buttonsBox->addStretch(20);
     onLabel->addLayout(buttonsBox);
     onLabel->setAlignment(buttonsBox, Qt::AlignVCenter);
+}
 
+void Form::setCaption(const QString &caption, const QColor &foreground, const QColor &background)
+{
+    if (caption.trimmed().isEmpty() || !formLayout)
+        return;
+    const QStringList parts = caption.split(QLatin1Char('@'));
+    const bool firstCaption = !titleLabel;
+    if (firstCaption)
+        makeCaptionBar();
     titleLabel->setText(JvTranslate::translateText(parts.at(0)));
     titleLabel->setAlignment(captionAlignment(parts));
     titleLabel->setPalette(captionPalette(titleLabel->palette(), foreground, background));
+    // A second caption changes the bar's text and colours; its buttons stay. The first makes
+    // them once the bar has its colours, which they take on.
+    if (!firstCaption)
+        return;
 
     TriggerOwner owner;
     owner.rule = TriggerOwner::StandardRule;

@@ -98,6 +98,8 @@ private:
     bool isSectionIndex(int index, const char *operation) const;
     void applyThemeLook();
     void makeSplitters();
+    void makeCaptionBar();
+    static int firstFreeSlot();
     void registerForm();
     void resizeFloating(int x, int y);
     void moveFloating(const QPoint &globalPosition);
@@ -116,7 +118,6 @@ private:
     std::array<int, MAXSLOTS> slotStretches{};
     QStringList actionEntries;
     QVector<QPointer<Trigger>> titleButtons;
-    QString captionText;
     bool floating = true;
     bool moving = false;
     bool resizeCorner = false;
