@@ -9,7 +9,6 @@
 JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, int f7, int unused,
                const QString &f8, const QString &f9)
     : Form(1, f5, f4, f7, f6, QStringList{QStringLiteral("<MEMO>")}, parent)
-    , memoConnection(connection)
 {
     Q_UNUSED(unused);
     Q_UNUSED(f8);

@@ -36,7 +36,6 @@ public slots:
 
 private:
     QPointer<JVeditor> memoEditor;
-    QPointer<jvNetwork> memoConnection;
     QPointer<QPushButton> submitButton;
     bool submitted = false;
 };

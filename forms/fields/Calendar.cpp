@@ -58,7 +58,6 @@ void Calendar::layOutMonth()
     const QDate first(year, month + 1, 1);
     firstWeekday = first.dayOfWeek();
     daysInMonth = first.daysInMonth();
-    lastWeekday = first.addDays(daysInMonth - 1).dayOfWeek();
     lastRow = (firstWeekday + daysInMonth - 1) / 7;
     setFixedHeight(lastRow * rowHeight + 58);
 }

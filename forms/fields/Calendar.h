@@ -53,7 +53,6 @@ private:
     int markRow = -1;
     int markColumn = -1;
     int firstWeekday = 1;
-    int lastWeekday = 1;
     int lastRow = 0;
     int daysInMonth = 31;
     QPointer<QLineEdit> lineEdit;
