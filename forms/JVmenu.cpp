@@ -138,11 +138,9 @@ void JVmenu::setItem(int index, const QString &text, const QString &shortcutCode
         return;
     if (text == QLatin1String("END"))
         return;
-    if (target->getItemCount() >= JVmenuButton::MAXMENUITEMS) {
+    if (!target->addItem(JVglobals::unescapeText(text), JVglobals::keyFromCode(shortcutCode),
+                         command))
         qWarning("JVmenu::setItem MAXMENUITEMS = %d exceeded!", JVmenuButton::MAXMENUITEMS);
-        return;
-    }
-    target->addItem(JVglobals::unescapeText(text), JVglobals::keyFromCode(shortcutCode), command);
 }
 
 void JVmenu::prepCommand(const QString &command)
