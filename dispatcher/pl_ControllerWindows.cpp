@@ -237,9 +237,7 @@ void pl_Controller::doCurtain(const QStringList &args)
         return;
     const QString word = field(args, 3);
     if (word == QLatin1String("CREATE")) {
-        releaseLabel(curtainLabel);
-        curtainLabel = nullptr;
-        curtainForm = nullptr;
+        hideCurtain();
         // The picture is taken while the form still paints; the server then rebuilds it unseen.
         const QPixmap picture = form->grab();
         form->setUpdatesEnabled(false);
