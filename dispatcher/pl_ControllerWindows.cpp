@@ -93,6 +93,14 @@ bool pl_Controller::keepRegistered(Form *form)
 
 void pl_Controller::ApplyLayout(const QStringList &args)
 {
+    const QString tag = field(args, 0);
+    const int number = fieldNumber(args, 2);
+    if (number >= 1) {
+        if (Form::getForm(number))
+            respond(tag, QStringLiteral("LAYOUT|") + QString::number(number));
+        return;
+    }
+
     const QString kindField = field(args, 4);
     const int at = kindField.indexOf(QLatin1Char('@'));
     const int kind = numberFrom(at < 0 ? kindField : kindField.left(at));
@@ -102,14 +110,6 @@ void pl_Controller::ApplyLayout(const QStringList &args)
     const int columnSpan = spanOrWhole(fieldNumber(args, 6));
     const int row = fieldNumber(args, 7);
     const int column = fieldNumber(args, 8);
-    const QString tag = field(args, 0);
-
-    const int number = fieldNumber(args, 2);
-    if (number >= 1) {
-        if (Form::getForm(number))
-            respond(tag, QStringLiteral("LAYOUT|") + QString::number(number));
-        return;
-    }
 
     QGridLayout *grid = sessionGrid();
     if (!grid) {
