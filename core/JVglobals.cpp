@@ -35,16 +35,6 @@ bool windowsThemed = false;
 const QStringList carriedFiles = {QStringLiteral("sessionsettings.dat"),
                                   QStringLiteral("jvservers.dat"), QStringLiteral("themesV2.dat")};
 
-// A version text from the data directory ends up in a directory name: it must stay one name.
-bool isSafeVersionSuffix(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..");
-}
-
 bool writeVersionFile(const QString &path)
 {
     QFile out(path);
@@ -120,7 +110,8 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
             versionIn.close();
             if (isNewerVersion(clientVersion(), lastUsed)) {
                 const QString target = dataDir + QStringLiteral("-") + lastUsed;
-                if (!isSafeVersionSuffix(lastUsed)) {
+                // The version text ends up in a directory name: it must stay one name.
+                if (!isPlainFileName(lastUsed)) {
                     qWarning("JVglobals::JVglobals refusing to move the data directory: the "
                              "version text is not a plain name");
                 } else if (QDir().rename(dataDir, target)) {

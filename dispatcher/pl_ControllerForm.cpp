@@ -120,19 +120,15 @@ void pl_Controller::applyBusyCursor()
 
 void pl_Controller::takeLayoutHold()
 {
-    if (!layoutPending) {
-        ++busyCount;
-        applyBusyCursor();
-    }
+    if (!layoutPending)
+        setBusy(true);
     layoutPending = true;
 }
 
 void pl_Controller::releaseLayoutHold()
 {
-    if (layoutPending) {
-        --busyCount;
-        applyBusyCursor();
-    }
+    if (layoutPending)
+        setBusy(false);
     layoutPending = false;
 }
 

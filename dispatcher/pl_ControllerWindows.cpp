@@ -93,6 +93,14 @@ bool pl_Controller::keepRegistered(Form *form)
 
 void pl_Controller::ApplyLayout(const QStringList &args)
 {
+    const QString tag = field(args, 0);
+    const int number = fieldNumber(args, 2);
+    if (number >= 1) {
+        if (Form::getForm(number))
+            respond(tag, QStringLiteral("LAYOUT|") + QString::number(number));
+        return;
+    }
+
     const QString kindField = field(args, 4);
     const int at = kindField.indexOf(QLatin1Char('@'));
     const int kind = numberFrom(at < 0 ? kindField : kindField.left(at));
@@ -102,14 +110,6 @@ void pl_Controller::ApplyLayout(const QStringList &args)
     const int columnSpan = spanOrWhole(fieldNumber(args, 6));
     const int row = fieldNumber(args, 7);
     const int column = fieldNumber(args, 8);
-    const QString tag = field(args, 0);
-
-    const int number = fieldNumber(args, 2);
-    if (number >= 1) {
-        if (Form::getForm(number))
-            respond(tag, QStringLiteral("LAYOUT|") + QString::number(number));
-        return;
-    }
 
     QGridLayout *grid = sessionGrid();
     if (!grid) {
@@ -237,9 +237,7 @@ void pl_Controller::doCurtain(const QStringList &args)
         return;
     const QString word = field(args, 3);
     if (word == QLatin1String("CREATE")) {
-        releaseLabel(curtainLabel);
-        curtainLabel = nullptr;
-        curtainForm = nullptr;
+        hideCurtain();
         // The picture is taken while the form still paints; the server then rebuilds it unseen.
         const QPixmap picture = form->grab();
         form->setUpdatesEnabled(false);

@@ -2,11 +2,8 @@
 // first text it frames, commands split across TCP writes arrive whole, answers leave framed, and
 // the end of the connection stops the session once.
 
-#include "JVtestServer.h"
-#include "JVtestenv.h"
+#include "JVsessionFixture.h"
 #include "core/JVglobals.h"
-#include "core/jvNetwork.h"
-#include "dispatcher/pl_Controller.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -16,30 +13,23 @@ class DispatchWireTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<JVtestServer> server;
-    std::unique_ptr<jvNetwork> connection;
-    std::unique_ptr<pl_Controller> controller;
+    // Only the server and the dispatcher on its connection: no session page.
+    JVsessionFixture session;
     QList<QStringList> seen;
+
+    pl_Controller *controller() const { return session.controller.get(); }
 
     JVtestConnection *startSession()
     {
-        server = std::make_unique<JVtestServer>();
-        if (!server->start(JVtest::certFile(QStringLiteral("server.pem")),
-                           JVtest::certFile(QStringLiteral("server.key"))))
+        if (!session.startServer())
             return nullptr;
-        server->setLoginAnswer(JVtestConnection::Accept,
-                               "WELCOME\n<SQUERY>|PING|1|</SQUERY>\n<SQUERY>|PART");
-        connection = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(),
-                                                 nullptr, nullptr, jvNetwork::TextMode);
-        connection->clientVersion = JVglobals::clientVersion();
-        connection->setUserName(QStringLiteral("alice"));
-        connection->setPassword(QStringLiteral("pw"));
-        controller = std::make_unique<pl_Controller>(
-            nullptr, connection.get(), QStringLiteral("alice"), QStringLiteral("DEMO"));
+        session.server->setLoginAnswer(JVtestConnection::Accept,
+                                       "WELCOME\n<SQUERY>|PING|1|</SQUERY>\n<SQUERY>|PART");
+        session.openConnection();
         seen.clear();
-        controller->setCommandHandler(CMD_SQUERY,
-                                      [this](const QStringList &args) { seen << args; });
-        JVtestConnection *peer = server->waitForConnection();
+        controller()->setCommandHandler(CMD_SQUERY,
+                                        [this](const QStringList &args) { seen << args; });
+        JVtestConnection *peer = session.server->waitForConnection();
         return peer && peer->waitForLogin() ? peer : nullptr;
     }
 
@@ -48,9 +38,7 @@ private slots:
 
     void cleanup()
     {
-        controller.reset();
-        connection.reset();
-        server.reset();
+        session.stop();
         JVtest::resetSeams();
     }
 
@@ -81,10 +69,10 @@ private slots:
         JVtestConnection *peer = startSession();
         QVERIFY(peer);
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
-        controller->respond(QStringLiteral("<FORM>"), QStringLiteral("LAYOUT|3"));
-        controller->respond(QStringLiteral("<TF>"),
-                            QStringLiteral("CHANGEDATA|") +
-                                JVglobals::escapeText(QStringLiteral("a|b\nc")));
+        controller()->respond(QStringLiteral("<FORM>"), QStringLiteral("LAYOUT|3"));
+        controller()->respond(QStringLiteral("<TF>"),
+                              QStringLiteral("CHANGEDATA|") +
+                                  JVglobals::escapeText(QStringLiteral("a|b\nc")));
         QVERIFY(peer->waitForAnswer(QStringLiteral("!<TF>")) >= 0);
         QCOMPARE(peer->answerLines(), (QStringList{"!<FORM>|LAYOUT|3|</FORM>",
                                                    "!<TF>|CHANGEDATA|a&#124;b&#xA;c|</TF>"}));
@@ -94,21 +82,21 @@ private slots:
     {
         JVtestConnection *peer = startSession();
         QVERIFY(peer);
-        QSignalSpy stopped(controller.get(), &pl_Controller::sessionStopped);
+        QSignalSpy stopped(controller(), &pl_Controller::sessionStopped);
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
         peer->close();
         QVERIFY(JVtestServer::waitUntil([&] { return stopped.size() >= 1; }, 5000));
         QTest::qWait(100);
         QCOMPARE(stopped.size(), 1);
         QCOMPARE(stopped.at(0).at(1).toString(), QStringLiteral("gotDisconnect"));
-        QVERIFY(controller->isStopped());
+        QVERIFY(controller()->isStopped());
     }
 
     void redirectReachesTheMainWindowAndEndsTheSession()
     {
         JVtestConnection *peer = startSession();
         QVERIFY(peer);
-        QSignalSpy redirected(controller.get(), &pl_Controller::serverREDIRECT);
+        QSignalSpy redirected(controller(), &pl_Controller::serverREDIRECT);
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
         peer->send("IAL|</SQUERY>\n<REDIRECT>|other.example.com|</REDIRECT>\n"
                    "<SQUERY>|AFTER|</SQUERY>\n");

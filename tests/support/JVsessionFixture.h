@@ -58,21 +58,22 @@ public:
 
     ~JVsessionFixture() { stop(); }
 
-    // Logs in and waits until the dispatcher frames the server's text. With a script, the server
-    // plays it after the login.
-    bool start(int sessionIndex = 1, const JVtestScript *script = nullptr)
+    // The server, listening; with a script, it plays it after the login.
+    bool startServer(const JVtestScript *script = nullptr)
     {
         server = std::make_unique<JVtestServer>();
         if (script) {
             script->configure(server.get());
             server->setScript(script);
         }
-        if (!server->start(JVtest::certFile(QStringLiteral("server.pem")),
-                           JVtest::certFile(QStringLiteral("server.key"))))
-            return false;
-        page = std::make_unique<QWidget>();
-        page->resize(1000, 800);
-        grid = new jvGridLayout(page.get(), 100, 100, 0, -1);
+        return server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                             JVtest::certFile(QStringLiteral("server.key")));
+    }
+
+    // A connection to the server that logs in as "alice", and the dispatcher on it. Nothing is
+    // read before the event loop runs, so a handler set now sees the login answer.
+    void openConnection()
+    {
         connection = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(),
                                                  nullptr, nullptr, jvNetwork::TextMode);
         connection->clientVersion = JVglobals::clientVersion();
@@ -80,6 +81,18 @@ public:
         connection->setPassword(QStringLiteral("pw"));
         controller = std::make_unique<pl_Controller>(
             nullptr, connection.get(), QStringLiteral("alice"), QStringLiteral("DEMO"));
+    }
+
+    // Logs in and waits until the dispatcher frames the server's text. With a script, the server
+    // plays it after the login.
+    bool start(int sessionIndex = 1, const JVtestScript *script = nullptr)
+    {
+        if (!startServer(script))
+            return false;
+        page = std::make_unique<QWidget>();
+        page->resize(1000, 800);
+        grid = new jvGridLayout(page.get(), 100, 100, 0, -1);
+        openConnection();
         controller->sessionArea = page.get();
         controller->attachSession(nullptr, page.get(), sessionIndex);
         QSignalSpy started(controller.get(), &pl_Controller::sessionStarted);
