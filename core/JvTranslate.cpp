@@ -11,12 +11,6 @@ JvTranslate *current = nullptr;
 
 const QString english = QStringLiteral("English");
 
-// The language name becomes a file name below "language/": it must stay one plain name.
-bool isPlainName(const QString &name)
-{
-    return JVglobals::isPlainFileName(name);
-}
-
 bool isTrailingDecoration(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')') || c.isDigit();
@@ -34,7 +28,7 @@ bool isStorableCore(const QString &core)
 JvTranslate::JvTranslate(const QString &lang)
     : language(lang)
 {
-    if (!isPlainName(language))
+    if (!JVglobals::isPlainFileName(language))
         qWarning("JvTranslate: language name \"%s\" is not a plain file name; no language file",
                  qPrintable(language));
     load();
@@ -46,7 +40,8 @@ JvTranslate::~JvTranslate() = default;
 
 QString JvTranslate::languageFile() const
 {
-    return isPlainName(language) ? QStringLiteral("language/") + language : QString();
+    return JVglobals::isPlainFileName(language) ? QStringLiteral("language/") + language
+                                                : QString();
 }
 
 void JvTranslate::load()
@@ -80,8 +75,9 @@ QString JvTranslate::getAssetsDir() const
 {
     if (language == english)
         return QString();
-    const QString dir =
-        isPlainName(language) ? QStringLiteral("language/%1.d").arg(language) : QString();
+    const QString dir = JVglobals::isPlainFileName(language)
+                            ? QStringLiteral("language/%1.d").arg(language)
+                            : QString();
     qDebug("getAssetsDir: %s", qPrintable(dir));
     return dir;
 }
