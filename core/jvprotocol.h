@@ -6,17 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// Ordered: the index of a tag is the command number that selects its handler.
-inline const QStringList commandTags = {
-    QStringLiteral("<OPERATE>"),  QStringLiteral("<FORM>"),     QStringLiteral("<LV>"),
-    QStringLiteral("<TF>"),       QStringLiteral("<LOOKUP>"),   QStringLiteral("<DBFIND>"),
-    QStringLiteral("<MENU>"),     QStringLiteral("<MEMO>"),     QStringLiteral("<LBAR>"),
-    QStringLiteral("<SBAR>"),     QStringLiteral("<GEDIT>"),    QStringLiteral("<FILEPIK>"),
-    QStringLiteral("<FILEMOVE>"), QStringLiteral("<FILEVIEW>"), QStringLiteral("<PBAR>"),
-    QStringLiteral("<SQUERY>"),   QStringLiteral("<BROWSE>"),   QStringLiteral("<FILEDIR>"),
-    QStringLiteral("<SYS>"),      QStringLiteral("<JVSERVER>"), QStringLiteral("<UPGRADE>"),
-    QStringLiteral("<REDIRECT>")};
-
+// The command numbers: a tag's number selects its handler.
 enum CommandNumber {
     CMD_OPERATE = 0,
     CMD_FORM,
@@ -42,6 +32,56 @@ enum CommandNumber {
     CMD_REDIRECT,
     CMD_COUNT
 };
+
+struct CommandTagEntry
+{
+    CommandNumber number;
+    const char *tag;
+};
+
+// The one table of command tags, in command-number order.
+inline constexpr CommandTagEntry commandTagTable[] = {{CMD_OPERATE, "<OPERATE>"},
+                                                      {CMD_FORM, "<FORM>"},
+                                                      {CMD_LV, "<LV>"},
+                                                      {CMD_TF, "<TF>"},
+                                                      {CMD_LOOKUP, "<LOOKUP>"},
+                                                      {CMD_DBFIND, "<DBFIND>"},
+                                                      {CMD_MENU, "<MENU>"},
+                                                      {CMD_MEMO, "<MEMO>"},
+                                                      {CMD_LBAR, "<LBAR>"},
+                                                      {CMD_SBAR, "<SBAR>"},
+                                                      {CMD_GEDIT, "<GEDIT>"},
+                                                      {CMD_FILEPIK, "<FILEPIK>"},
+                                                      {CMD_FILEMOVE, "<FILEMOVE>"},
+                                                      {CMD_FILEVIEW, "<FILEVIEW>"},
+                                                      {CMD_PBAR, "<PBAR>"},
+                                                      {CMD_SQUERY, "<SQUERY>"},
+                                                      {CMD_BROWSE, "<BROWSE>"},
+                                                      {CMD_FILEDIR, "<FILEDIR>"},
+                                                      {CMD_SYS, "<SYS>"},
+                                                      {CMD_JVSERVER, "<JVSERVER>"},
+                                                      {CMD_UPGRADE, "<UPGRADE>"},
+                                                      {CMD_REDIRECT, "<REDIRECT>"}};
+
+constexpr bool commandTagTableInOrder()
+{
+    for (int i = 0; i < CMD_COUNT; ++i) {
+        if (commandTagTable[i].number != i)
+            return false;
+    }
+    return true;
+}
+static_assert(sizeof(commandTagTable) / sizeof(commandTagTable[0]) == CMD_COUNT,
+              "one tag for every command number");
+static_assert(commandTagTableInOrder(), "the tag table follows the command numbers");
+
+// The tags as texts, indexed by command number.
+inline const QStringList commandTags = [] {
+    QStringList tags;
+    for (const CommandTagEntry &entry : commandTagTable)
+        tags.append(QLatin1String(entry.tag));
+    return tags;
+}();
 
 // Every tag begins with this character; the dispatcher compares a line's first character with it.
 inline const QString TAG_START = QStringLiteral("<");

@@ -3,7 +3,7 @@
 
 #include "JVtestenv.h"
 
-#include "JVclock.h"
+#include "core/JVclock.h"
 #include "forms/fields/DateValidator.h"
 #include "tests/DateReport.h"
 

@@ -3,7 +3,7 @@
 
 #include "JVtestenv.h"
 
-#include "JVclock.h"
+#include "core/JVclock.h"
 #include "forms/fields/JVTime.h"
 #include "forms/fields/JVTimeValidator.h"
 #include "forms/fields/tButton.h"

@@ -1,7 +1,7 @@
 #include "Calendar.h"
 
 #include "DateValidator.h"
-#include "JVclock.h"
+#include "core/JVclock.h"
 
 #include <QDate>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "DateValidator.h"
 
-#include "JVclock.h"
-#include "JVglobals.h"
+#include "core/JVclock.h"
+#include "core/JVglobals.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "JVTime.h"
 
 #include "JVTimeValidator.h"
-#include "JvTranslate.h"
+#include "core/JvTranslate.h"
 #include "tButton.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "JVTimeValidator.h"
 
-#include "JVclock.h"
+#include "core/JVclock.h"
 
 #include <QTime>
 

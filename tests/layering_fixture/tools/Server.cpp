@@ -1,0 +1,2 @@
+#include "core/SessionRecord.h"
+#include "dispatcher/pl_Controller.h"
