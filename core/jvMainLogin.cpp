@@ -144,7 +144,11 @@ void jvMain::SecurityAccess()
 
     showStatusBar();
     settings = settingsRecord(this);
-    defaultDirectory = settings->record.defaultDirectory();
+    // The lighter read forgets the user name when it is not to be remembered; the full one
+    // keeps the name of the last login.
+    SessionData loginRead;
+    const SessionRecord *shown = loginRead.load(sessionFile);
+    defaultDirectory = shown->defaultDirectory();
 
     auto *userRow = new QHBoxLayout;
     userRow->setContentsMargins(5, 5, 5, 5);
@@ -155,7 +159,7 @@ void jvMain::SecurityAccess()
 
     QLabel *userLabel = fieldLabel(translated(QStringLiteral("User Name")), bold, loginFrame);
     userNameEdit = loginEdit(loginFrame);
-    userNameEdit->setText(settings->record.userName().trimmed());
+    userNameEdit->setText(shown->userName().trimmed());
     userNameEdit->installEventFilter(this);
     connect(userNameEdit, &QLineEdit::textChanged, this, &jvMain::userNameChanged);
 

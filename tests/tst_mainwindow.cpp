@@ -626,6 +626,33 @@ private slots:
         QCOMPARE(w->sessionCount, 0);
     }
 
+    void userNameIsKeptOnlyWhenRemembered_data()
+    {
+        QTest::addColumn<bool>("userNameSave");
+        QTest::newRow("remembered") << true;
+        QTest::newRow("not remembered") << false;
+    }
+    void userNameIsKeptOnlyWhenRemembered()
+    {
+        QFETCH(bool, userNameSave);
+        Settings s = silentSettings();
+        s.userNameSave = userNameSave;
+        writeSettings(s);
+        auto w = makeWindow();
+        QCOMPARE(w->userNameEdit->text(), userNameSave ? QStringLiteral("kept") : QString());
+        w->userNameEdit->setText(QStringLiteral("typed"));
+        w->passwordEdit->setText(QStringLiteral("pw"));
+        w->startClicked();
+        QCOMPARE(w->sessionCount, 1);
+        // The session still knows who logged in.
+        QCOMPARE(w->capturedUserName, QStringLiteral("typed"));
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        auto next = makeWindow();
+        QCOMPARE(next->userNameEdit->text(), userNameSave ? QStringLiteral("typed") : QString());
+    }
+
     void loginFailureBlinksAndForgetsThePassword_data()
     {
         QTest::addColumn<bool>("userNameSave");
@@ -639,6 +666,7 @@ private slots:
         s.userNameSave = userNameSave;
         writeSettings(s);
         auto w = makeWindow();
+        w->userNameEdit->setText(QStringLiteral("kept"));
         w->passwordEdit->setText(QStringLiteral("pw"));
         w->startClicked();
         QCOMPARE(w->sessionCount, 1);
