@@ -5,6 +5,8 @@
 #include "JvTranslate.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 
 bool displayPingInfo = false;
@@ -22,6 +24,29 @@ const QString keyUseThemes = QStringLiteral("/useThemes");
 const QString keyInactivityWarning = QStringLiteral("/inactivityWarning");
 
 const QString saveIssueTitle = QStringLiteral("Settings Save Issue");
+
+// Every holder of the settings saves on its own, some on each keystroke: a failure already
+// reported stays quiet until a save to the same place succeeds again.
+QSet<QString> &reportedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+bool storeFailureReported = false;
+
+// True when this failure is new and is to be told to the user.
+bool firstFailure(const QString &file, bool failed)
+{
+    const QString key = QFileInfo(file).absoluteFilePath();
+    if (!failed) {
+        reportedFiles().remove(key);
+        return false;
+    }
+    if (reportedFiles().contains(key))
+        return false;
+    reportedFiles().insert(key);
+    return true;
+}
 } // namespace
 
 SessionData::SessionData(QObject *parent)
@@ -99,16 +124,13 @@ bool SessionData::Save(QFile &file)
         image += previous.readAll();
     previous.close();
     QString reason;
-    if (!JVglobals::saveFile(file.fileName(), image, &reason)) {
+    const bool written = JVglobals::saveFile(file.fileName(), image, &reason);
+    if (!written) {
         qWarning("SessionData::Save cannot write %s: %s", qPrintable(file.fileName()),
                  qPrintable(reason));
-        JVdialogs::warning(nullptr, JvTranslate::translateText(saveIssueTitle),
-                           JvTranslate::translateText(
-                               QStringLiteral("Session settings file could not be written:")) +
-                               QLatin1Char('\n') + QDir::toNativeSeparators(file.fileName()) +
-                               QLatin1Char('\n') + reason);
         saved = false;
     }
+    const bool reportFile = firstFailure(file.fileName(), !written);
 
     QSettings settings;
     if (settings.isWritable()) {
@@ -124,10 +146,23 @@ bool SessionData::Save(QFile &file)
         settings.endGroup();
         settings.sync();
     }
-    if (!settings.isWritable() || settings.status() != QSettings::NoError) {
+    const bool stored = settings.isWritable() && settings.status() == QSettings::NoError;
+    const bool reportStore = !stored && !storeFailureReported;
+    storeFailureReported = !stored;
+    if (!stored)
+        saved = false;
+
+    // The boxes come last: their event loops may let another holder save meanwhile.
+    if (reportFile) {
+        JVdialogs::warning(nullptr, JvTranslate::translateText(saveIssueTitle),
+                           JvTranslate::translateText(
+                               QStringLiteral("Session settings file could not be written:")) +
+                               QLatin1Char('\n') + QDir::toNativeSeparators(file.fileName()) +
+                               QLatin1Char('\n') + reason);
+    }
+    if (reportStore) {
         JVdialogs::warning(nullptr, JvTranslate::translateText(saveIssueTitle),
                            JvTranslate::translateText(QStringLiteral("Settings unable to save")));
-        saved = false;
     }
     return saved;
 }

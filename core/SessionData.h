@@ -35,7 +35,8 @@ public:
     // copies. Without "remember user name" the record's user name comes back empty.
     SessionRecord *load(QFile &file);
     // Writes the record (through a temporary file) and all eight switches; the user is told about
-    // whatever could not be written. Returns whether both were written.
+    // whatever could not be written, once, until a save there succeeds again. Returns whether
+    // both were written.
     bool Save(QFile &file);
 
     bool useCssStylesheets() const;

@@ -469,6 +469,36 @@ private slots:
         QDir(path).removeRecursively();
     }
 
+    void unwritableSettingsWarnOnceWhileTyping()
+    {
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")), "\nalpha.example\n"));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        // From now on the settings file lies below a regular file: no save can succeed.
+        const QString blocker = dataPath(QStringLiteral("settings-blocker"));
+        QVERIFY(JVtest::writeFile(blocker, "x"));
+        const QString kept = sessionFile.fileName();
+        sessionFile.setFileName(blocker + QStringLiteral("/sessionsettings.dat"));
+        struct Restore
+        {
+            QString name;
+            ~Restore() { sessionFile.setFileName(name); }
+        } restore{kept};
+        JVdialogs::clear();
+        QTest::keyClicks(w->serverPicker->lineEdit(), QStringLiteral("b.local"));
+        QCOMPARE(currentServer, QStringLiteral("b.local"));
+        QCOMPARE(boxesTitled(QStringLiteral("Settings Save Issue")).size(), 1);
+        // Neither the login nor the session start asks again.
+        w->userNameEdit->setText(QStringLiteral("ann"));
+        w->passwordEdit->setText(QStringLiteral("pw"));
+        w->startClicked();
+        QCOMPARE(w->sessionCount, 1);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+    }
+
     // ---- login checks ----
     void missingFields_data()
     {

@@ -501,6 +501,59 @@ private slots:
         QDir::setCurrent(dir.path());
     }
 
+    // Every holder of the settings saves on its own: a file that keeps failing is reported once,
+    // until a save succeeds again.
+    void repeatedFailureIsReportedOnce_data()
+    {
+        QTest::addColumn<bool>("storeFails");
+        QTest::newRow("record file") << false;
+        QTest::newRow("settings store") << true;
+    }
+    void repeatedFailureIsReportedOnce()
+    {
+        QFETCH(bool, storeFails);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        const QString blocker = path(QStringLiteral("again-") + tag);
+        const QString configDir =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString file = storeFails ? path(QStringLiteral("again.dat"))
+                                        : blocker + QStringLiteral("/sessionsettings.dat");
+        auto block = [&](bool on) {
+            QDir(blocker).removeRecursively();
+            QFile::remove(blocker);
+            QVERIFY(on ? JVtest::writeFile(blocker, "x") : QDir().mkpath(blocker));
+            if (storeFails) {
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                                   on ? blocker : configDir);
+            }
+        };
+        auto saveAsANewHolder = [&file] {
+            SessionData data;
+            QFile f(file);
+            return data.Save(f);
+        };
+        auto boxes = [] {
+            int count = 0;
+            for (const JVdialogs::Request &r : JVdialogs::requests())
+                count += r.title == QStringLiteral("Settings Save Issue");
+            return count;
+        };
+
+        block(true);
+        for (int k = 0; k < 7; ++k)
+            QVERIFY(!saveAsANewHolder());
+        QCOMPARE(boxes(), 1);
+        block(false);
+        QVERIFY(saveAsANewHolder());
+        QCOMPARE(boxes(), 1);
+        block(true);
+        QVERIFY(!saveAsANewHolder());
+        QVERIFY(!saveAsANewHolder());
+        QCOMPARE(boxes(), 2);
+        block(false);
+        QVERIFY(saveAsANewHolder());
+    }
+
 private:
     static void setFontsToProbe() { JVglobals::setFonts(0, QFont(QStringLiteral("Times"), 20)); }
 };
