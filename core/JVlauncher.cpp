@@ -13,6 +13,7 @@ struct LauncherState
     QList<QUrl> urls;
     int restarts = 0;
     int quits = 0;
+    int lastQuitStatus = 0;
 };
 
 LauncherState &state()
@@ -55,15 +56,17 @@ bool JVlauncher::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-void JVlauncher::quitProgram()
+void JVlauncher::quitProgram(int status)
 {
     LauncherState &s = state();
     if (s.recording) {
         ++s.quits;
+        s.lastQuitStatus = status;
         return;
     }
     // Queued, so that a quit asked for before the event loop runs still ends it.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
 void JVlauncher::setRecording(bool on, bool result)
@@ -92,10 +95,16 @@ int JVlauncher::quitCount()
     return state().quits;
 }
 
+int JVlauncher::lastQuitStatus()
+{
+    return state().lastQuitStatus;
+}
+
 void JVlauncher::clear()
 {
     state().started.clear();
     state().urls.clear();
     state().restarts = 0;
     state().quits = 0;
+    state().lastQuitStatus = 0;
 }

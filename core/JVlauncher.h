@@ -23,8 +23,8 @@ public:
     // Starts a new copy of this program with the given arguments.
     static bool restartProgram(const QStringList &arguments);
     static bool openUrl(const QUrl &url);
-    // Ends the program's event loop.
-    static void quitProgram();
+    // Ends the program's event loop; the program exits with `status`.
+    static void quitProgram(int status = 0);
 
     // ---- tests ----
     // While recording, nothing is started; every request is kept and answered with `result`.
@@ -34,5 +34,7 @@ public:
     static int restartCount();
     // While recording, quitProgram only counts: a test's own event loops keep running.
     static int quitCount();
+    // The status the last recorded quit asked for.
+    static int lastQuitStatus();
     static void clear();
 };

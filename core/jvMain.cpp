@@ -565,6 +565,7 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     if (!sessionStack || !sessionToolbar)
         return;
     sessionCount = qMax(sessionCount, n);
+    sessionLoggedIn[size_t(n)] = false;
 
     QPointer<QWidget> page = new QWidget(sessionStack);
     currentPage = page;
@@ -675,6 +676,7 @@ void jvMain::sessionStarted(int i)
         return;
     }
     QPointer<jvMain> self(this);
+    sessionLoggedIn[size_t(i)] = true;
     if (sessionStack)
         emit sessionStack->sessionBegin(i - 1);
     if (!self)
@@ -770,6 +772,8 @@ void jvMain::sessionStopped(int i, const QString &message)
         return;
     }
     QPointer<jvMain> self(this);
+    lastEndedLoggedIn = sessionLoggedIn[size_t(i)];
+    sessionLoggedIn[size_t(i)] = false;
     if (sessionStack)
         emit sessionStack->sessionEnded(i - 1);
     if (!self)
@@ -819,7 +823,7 @@ void jvMain::noSessionLeft(int i)
         emit terminate();
         cleanTempFiles();
         JVMainSaveGeometry();
-        JVlauncher::quitProgram();
+        JVlauncher::quitProgram(lastEndedLoggedIn ? 0 : 1);
         return;
     }
     returnToLoginScreen(i);
@@ -879,8 +883,10 @@ void jvMain::serverRedirect(const QString &serverAddress, int sessionidx)
     bool anyLive = false;
     for (int n = 1; n <= sessionCount && !anyLive; ++n)
         anyLive = isSessionLive(n);
-    if (!anyLive)
+    if (!anyLive) {
+        lastEndedLoggedIn = false;
         noSessionLeft(sessionidx);
+    }
 }
 
 void jvMain::applicationTimedOut(int pingCount, int sessionIndex)

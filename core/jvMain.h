@@ -223,7 +223,8 @@ private:
     void runSessionDialog(const QString &title);
     void showStartNotice();
     void writeTimeoutNotice();
-    // Quits when started with arguments, otherwise shows the login screen.
+    // Quits when started with arguments (with status 1 when the session that ended last never
+    // logged in), otherwise shows the login screen.
     void noSessionLeft(int i);
     void returnToLoginScreen(int i);
     void focusLoginField();
@@ -234,4 +235,7 @@ private:
 
     QStringList commandLine;
     std::array<QPointer<QAction>, SESSION_SLOTS> sessionButtonActions;
+    // By session number: the server accepted the session's login.
+    std::array<bool, SESSION_SLOTS> sessionLoggedIn{};
+    bool lastEndedLoggedIn = false;
 };

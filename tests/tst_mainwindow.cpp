@@ -855,21 +855,50 @@ private slots:
         QVERIFY(!w->redirecting);
         QVERIFY(!w->isSessionLive(1));
         QCOMPARE(JVlauncher::quitCount(), quits);
+        // The program ends without a working session.
+        if (quits)
+            QCOMPARE(JVlauncher::lastQuitStatus(), 1);
         if (!quits) {
             QVERIFY(!w->loginFrame->isHidden());
             QVERIFY(w->sessionStack->isHidden());
         }
     }
 
+    void lastSessionWithArgumentsQuits_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("status");
+        QTest::newRow("never logged in: status 1") << false << 1;
+        QTest::newRow("logged in: status 0") << true << 0;
+    }
     void lastSessionWithArgumentsQuits()
     {
+        QFETCH(bool, loggedIn);
+        QFETCH(int, status);
         auto w =
             makeWindow({QStringLiteral("Jolvane"), QStringLiteral("ann"), QStringLiteral("pw")});
         QCOMPARE(w->sessionCount, 1);
+        if (loggedIn) {
+            w->sessionStarted(1);
+            // A second session that never logs in ends first; the last one decides.
+            w->connect_server(QStringLiteral("B"), QString(), -1);
+            w->sessionStopped(2, QStringLiteral("login failure"));
+            QCOMPARE(JVlauncher::quitCount(), 0);
+        }
         QSignalSpy terminated(w.get(), &jvMain::terminate);
         w->sessionStopped(1, QStringLiteral("disconnect"));
         QCOMPARE(terminated.size(), 1);
         QCOMPARE(JVlauncher::quitCount(), 1);
+        QCOMPARE(JVlauncher::lastQuitStatus(), status);
+    }
+
+    void quitEndsTheEventLoopWithItsStatus()
+    {
+        JVlauncher::setRecording(false);
+        JVlauncher::quitProgram(1);
+        const int status = QApplication::exec();
+        JVlauncher::setRecording(true);
+        QCOMPARE(status, 1);
     }
 
     // ---- session buttons and the stack ----

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using namespace JVmainTest;
 
@@ -164,6 +165,51 @@ private slots:
         QCOMPARE(terminated.size(), quits ? 1 : 0);
         QCOMPARE(JVlauncher::quitCount(), quits ? 1 : 0);
         QCOMPARE(w->loginFrame->isHidden(), quits);
+    }
+
+    // Started with arguments, the program ends with its last session; a script tells a login
+    // that never succeeded by the exit status.
+    void commandLineExitStatus_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("status");
+        QTest::newRow("connection refused") << "refused" << 1;
+        QTest::newRow("certificate refused") << "certificate" << 1;
+        QTest::newRow("authentication failed") << "authentication" << 1;
+        QTest::newRow("start application failed") << "startapp" << 1;
+        QTest::newRow("server ends a logged-in session") << "ended" << 0;
+    }
+    void commandLineExitStatus()
+    {
+        QFETCH(QString, ending);
+        QFETCH(int, status);
+        Settings s = serverSettings();
+        JVtestServer wrongName;
+        if (ending == QLatin1String("refused")) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            s.port = closed.serverPort();
+        } else if (ending == QLatin1String("certificate")) {
+            QVERIFY(wrongName.start(JVtest::certFile(QStringLiteral("wrongname.pem")),
+                                    JVtest::certFile(QStringLiteral("wrongname.key"))));
+            s.port = wrongName.port();
+        } else if (ending == QLatin1String("authentication")) {
+            server->setLoginAnswer(JVtestConnection::Fail);
+        } else if (ending == QLatin1String("startapp")) {
+            server->setLoginAnswer(JVtestConnection::StartFail);
+        }
+        writeSettings(s);
+
+        auto w = makeWindow({"Jolvane", "alice", "s3cret", "APP"});
+        if (ending == QLatin1String("ended")) {
+            JVtestConnection *peer = waitForSession(w.get(), 0, 1);
+            QVERIFY(peer);
+            peer->close();
+        }
+        QVERIFY(JVtestServer::waitUntil([] { return JVlauncher::quitCount() > 0; }, 10000));
+        QVERIFY(!w->isSessionLive(1));
+        QCOMPARE(JVlauncher::quitCount(), 1);
+        QCOMPARE(JVlauncher::lastQuitStatus(), status);
     }
 
     void sessionsSideBySideAndARemoteClose()
