@@ -616,6 +616,11 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     }
     const QString settingsUser = settingsRecord(page)->record.userName();
 
+    if (redirecting) {
+        redirectSession = n;
+        redirectAddress = address;
+    }
+
     QPointer<jvNetwork> connection =
         new jvNetwork(address, port, page, nullptr, jvNetwork::TextMode);
     currentConnection = connection;
@@ -689,6 +694,19 @@ void jvMain::sessionStarted(int i)
     sessionStack->setCurrentWidget(page);
     sessionStack->show();
     showActiveSession(i);
+    if (i == redirectSession)
+        storeRedirectAddress();
+}
+
+void jvMain::storeRedirectAddress()
+{
+    const QString address = redirectAddress;
+    redirectSession = 0;
+    redirectAddress.clear();
+    currentServer = address;
+    SessionData *settings = settingsRecord(currentPage);
+    settings->setServerAddress(address);
+    settings->Save(sessionFile);
 }
 
 void jvMain::showActiveSession(int i)
@@ -737,6 +755,10 @@ void jvMain::sessionCleanup(int i)
     const QPointer<jvNetwork> connection = connections[size_t(i)];
     controllers[size_t(i)] = nullptr;
     connections[size_t(i)] = nullptr;
+    if (i == redirectSession) {
+        redirectSession = 0;
+        redirectAddress.clear();
+    }
     if (controller) {
         controller->blockSignals(true);
         controller->disconnect();
@@ -865,12 +887,7 @@ void jvMain::serverRedirect(const QString &serverAddress, int sessionidx)
 {
     QPointer<jvMain> self(this);
     redirecting = true;
-    SessionData *settings = settingsRecord(currentPage);
-    settings->setServerAddress(serverAddress);
-    settings->Save(sessionFile);
-    if (!self)
-        return;
-    currentServer = serverAddress.trimmed();
+    // The settings keep the old server until the login at the new one is accepted.
     sessionStopped(sessionidx, QStringLiteral("SERVER REDIRECT"));
     if (!self)
         return;

@@ -229,6 +229,7 @@ private:
     void returnToLoginScreen(int i);
     void focusLoginField();
     void deleteLaunchWidgets();
+    void storeRedirectAddress();
     // Waits, about a second at most, until what the connections were given has left.
     static void flushConnections(const QList<QPointer<jvNetwork>> &live);
     bool startedWithArguments() const { return commandLine.size() > 1; }
@@ -238,4 +239,8 @@ private:
     // By session number: the server accepted the session's login.
     std::array<bool, SESSION_SLOTS> sessionLoggedIn{};
     bool lastEndedLoggedIn = false;
+    // The session a redirect opened and the address it went to: the address becomes the
+    // settings' server only once the login there is accepted.
+    int redirectSession = 0;
+    QString redirectAddress;
 };

@@ -396,19 +396,21 @@ void jvMain::startServer(const QString &serverAddress)
         return;
     }
 
+    // A redirect logs in again as the same user: the settings stay as that login left them.
     if (!redirecting) {
         capturedPassword = passwordEdit->text();
         capturedUserName = userNameEdit->text();
     }
     passwordEdit->clear();
-
-    settings = settingsRecord(currentPage);
-    settings->setUserName(userNameEdit->text());
-    if (!settings->userNameSave)
-        userNameEdit->clear();
-    settings->Save(sessionFile);
-    if (!self)
-        return;
+    if (!redirecting) {
+        settings = settingsRecord(currentPage);
+        settings->setUserName(userNameEdit->text());
+        if (!settings->userNameSave)
+            userNameEdit->clear();
+        settings->Save(sessionFile);
+        if (!self)
+            return;
+    }
 
     connect_server(application, serverAddress, -1);
 }

@@ -56,12 +56,14 @@ class TestMainWindowWire : public QObject
         JVtestConnection *peer = server->waitForConnection(connectionIndex);
         if (!peer || !peer->waitForLogin())
             return nullptr;
-        // Shown once the login was accepted.
+        // Shown, with its button lit, once the login was accepted.
         const bool shown = JVtestServer::waitUntil(
             [w, number] {
+                const SessionButton *button = w->sessionButtons[size_t(number)];
                 return w->sessionPage(number) &&
                        w->sessionStack->currentWidget() == w->sessionPage(number) &&
-                       w->sessionStack->isVisible();
+                       w->sessionStack->isVisible() && button &&
+                       button->property("active").toBool();
             },
             5000);
         return shown ? peer : nullptr;
@@ -268,6 +270,61 @@ private slots:
         QVERIFY(!w->redirecting);
         QCOMPARE(storedRecord().serverAddress(), QStringLiteral("localhost"));
         QCOMPARE(currentServer, QStringLiteral("localhost"));
+    }
+
+    void redirectStoresItsAddressOnlyOnceLoggedInThere_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("userNameSave");
+        QTest::addColumn<bool>("accepted");
+        // The test certificate names "localhost" only.
+        QTest::newRow("refused by the certificate name") << "127.0.0.1" << true << false;
+        QTest::newRow("refused, user name not remembered") << "127.0.0.1" << false << false;
+        QTest::newRow("logged in there") << "localhost" << true << true;
+    }
+    void redirectStoresItsAddressOnlyOnceLoggedInThere()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, userNameSave);
+        QFETCH(bool, accepted);
+        Settings s = serverSettings();
+        s.server = QStringLiteral("nowhere.invalid");
+        s.userNameSave = userNameSave;
+        writeSettings(s);
+        auto w = makeWindow();
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->startServer(QStringLiteral("localhost"));
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        const QString file = dataPath(QStringLiteral("sessionsettings.dat"));
+        const QByteArray before = JVtest::readFile(file);
+        QCOMPARE(storedRecord().serverAddress(), QStringLiteral("nowhere.invalid"));
+
+        // The new host's login is answered by the test itself.
+        server->setLoginAnswer(JVtestConnection::NoAnswer);
+        JVdialogs::clear();
+        first->sendLine(QStringLiteral("<REDIRECT>|") + address + QStringLiteral("|</REDIRECT>"));
+        JVtestConnection *second = server->waitForConnection(1);
+        QVERIFY(second);
+        QVERIFY(first->waitForClosed());
+        if (!accepted) {
+            QVERIFY(JVtestServer::waitUntil(
+                [&] { return !w->isSessionLive(1) && !w->loginFrame->isHidden(); }, 5000));
+            QVERIFY(!second->hasLogin());
+            QCOMPARE(JVdialogs::requests().first().title, QStringLiteral("jvnetwork - SSL issue "));
+            QCOMPARE(JVtest::readFile(file), before);
+            QVERIFY(currentServer != address);
+            return;
+        }
+        QVERIFY(second->waitForLogin());
+        QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", "SETAPP"}));
+        QCOMPARE(JVtest::readFile(file), before);
+        QVERIFY(currentServer != address);
+        second->send(JVtestServer::acceptAnswer);
+        QVERIFY(waitForSession(w.get(), 1, 1));
+        QCOMPARE(storedRecord().serverAddress(), address);
+        QCOMPARE(currentServer, address);
     }
 
     void closeConfirmation_data()
