@@ -42,12 +42,17 @@ class TestMainWindowWire : public QObject
         return s;
     }
 
-    // The login screen's Connect with these credentials; returns the server's side of it.
-    JVtestConnection *loginFromScreen(jvMain *w, int connectionIndex = 0)
+    // The login screen's Connect with these credentials, or a login to `host` when one is
+    // named; returns the server's side of it.
+    JVtestConnection *loginFromScreen(jvMain *w, int connectionIndex = 0,
+                                      const QString &host = QString())
     {
         w->userNameEdit->setText(QStringLiteral("alice"));
         w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        if (host.isEmpty())
+            w->connectButton->click();
+        else
+            w->startServer(host);
         return waitForSession(w, connectionIndex, 1);
     }
 
@@ -277,7 +282,7 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("userNameSave");
         QTest::addColumn<bool>("accepted");
-        // The test certificate names "localhost" only.
+        // The test certificate's common name is "localhost".
         QTest::newRow("refused by the certificate name") << "127.0.0.1" << true << false;
         QTest::newRow("refused, user name not remembered") << "127.0.0.1" << false << false;
         QTest::newRow("logged in there") << "localhost" << true << true;
@@ -292,10 +297,7 @@ private slots:
         s.userNameSave = userNameSave;
         writeSettings(s);
         auto w = makeWindow();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->startServer(QStringLiteral("localhost"));
-        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        JVtestConnection *first = loginFromScreen(w.get(), 0, QStringLiteral("localhost"));
         QVERIFY(first);
         const QString file = dataPath(QStringLiteral("sessionsettings.dat"));
         const QByteArray before = JVtest::readFile(file);
