@@ -34,6 +34,21 @@ bool JVlauncher::startDetached(const QString &program, const QStringList &argume
     return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
+bool JVlauncher::startProcess(QProcess *process, const QString &program,
+                              const QStringList &arguments)
+{
+    LauncherState &s = state();
+    if (s.recording) {
+        s.started << Started{program, arguments, process->workingDirectory()};
+        return s.result;
+    }
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(program, arguments, QIODevice::ReadWrite);
+    // Right after start() the process is only starting; it runs once the start is confirmed.
+    return process->waitForStarted();
+}
+
 bool JVlauncher::restartProgram(const QStringList &arguments)
 {
     LauncherState &s = state();

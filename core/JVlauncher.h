@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <functional>
 
+class QProcess;
+
 class JVlauncher
 {
 public:
@@ -20,6 +22,11 @@ public:
     // Starts a detached process from a program and an argument list (never through a shell).
     static bool startDetached(const QString &program, const QStringList &arguments,
                               const QString &workingDirectory = QString());
+    // Starts a program the session waits for, from a program and an argument list (never through
+    // a shell), in the process's own working directory, with stdin a pipe and its output sent to
+    // the null device so that a chatty program never blocks. True once the program runs.
+    static bool startProcess(QProcess *process, const QString &program,
+                             const QStringList &arguments);
     // Starts a new copy of this program with the given arguments.
     static bool restartProgram(const QStringList &arguments);
     static bool openUrl(const QUrl &url);
@@ -27,7 +34,8 @@ public:
     static void quitProgram(int status = 0);
 
     // ---- tests ----
-    // While recording, nothing is started; every request is kept and answered with `result`.
+    // While recording, nothing is started; every request is kept and answered with `result`
+    // (a recorded startProcess leaves its process not running).
     static void setRecording(bool on, bool result = true);
     static QList<Started> started();
     static QList<QUrl> openedUrls();

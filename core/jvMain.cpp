@@ -666,6 +666,11 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     connect(controller, &pl_Controller::sessionStopped, this, &jvMain::sessionStopped);
     connect(controller, &pl_Controller::serverREDIRECT, this, &jvMain::serverRedirect);
     connect(controller, &pl_Controller::applicationTimedOut, this, &jvMain::applicationTimedOut);
+    // A server asks for a further session the way the launch bar does.
+    connect(controller, &pl_Controller::startSession, this,
+            [this](const QString &application, const QString &address) {
+                connect_server(application, address, -1);
+            });
 }
 
 void jvMain::afterDisconnect(const QString &)

@@ -52,7 +52,6 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
 
     ++liveControllers;
     controllerNumber = ++controllerSequence;
-    inactivityWarningShown = false;
     lastConfirmedMinute = 0;
     lookupRequested.fill(false);
 
@@ -433,11 +432,6 @@ void pl_Controller::notBuiltYet(const char *handler, const QStringList &args)
     qDebug("pl_Controller::%s not built yet, sub-command %s", handler, qPrintable(field(args, 1)));
 }
 
-void pl_Controller::doOPERATE(const QStringList &args)
-{
-    notBuiltYet("doOPERATE", args);
-}
-
 void pl_Controller::doLView(const QStringList &args)
 {
     notBuiltYet("doLView", args);
@@ -502,16 +496,6 @@ void pl_Controller::doSQUERY(const QStringList &)
 void pl_Controller::doBROWSE(const QStringList &args)
 {
     notBuiltYet("doBROWSE", args);
-}
-
-void pl_Controller::doFILEDIR(const QStringList &args)
-{
-    notBuiltYet("doFILEDIR", args);
-}
-
-void pl_Controller::doSYS(const QStringList &args)
-{
-    notBuiltYet("doSYS", args);
 }
 
 void pl_Controller::doJVSERVER(const QStringList &args)

@@ -18,6 +18,8 @@
 class Form;
 class QGridLayout;
 class QLabel;
+class QMessageBox;
+class QProcess;
 class jvStatusBar;
 
 class pl_Controller : public QObject
@@ -100,6 +102,9 @@ public:
     QPointer<QWidget> curtainForm;
     int controllerNumber = 0;
     std::array<QPointer<QWidget>, BROWSER_SLOTS> browsers;
+    // The program the server started last, and the box that waits for a started program to end.
+    QPointer<QProcess> localProcess;
+    QPointer<QMessageBox> waitBox;
 
     // ---- program-wide values ----
     static int liveControllers;
@@ -107,6 +112,8 @@ public:
     static qint64 lastActivityMinute;
     static qint64 lastConfirmedMinute;
     static bool inactivityWarningShown;
+    // The one inactivity question of the program while it is open.
+    static QPointer<QMessageBox> inactivityBox;
     static std::array<bool, LOOKUP_LIST_COUNT> lookupRequested;
     // The user account control level the server reports with START; read by the browser.
     static int uacLevel;
@@ -140,6 +147,9 @@ public slots:
     void QuitPressed(int winid);
     void sendResponse(const QString &response);
     void setBusy(bool busyStatus);
+    void processExited();
+    void expireCheckSlot();
+    void userIsActive();
 
 private:
     enum Verdict { KeepLine, DropLine, DispatchLine, CrashLine };
@@ -203,6 +213,14 @@ private:
     // Hides a window, cuts it off and frees it once its events ran; false when there is none.
     bool removeWindow(int number);
     void createMenu(const QStringList &args);
+
+    // "<SYS>" and "<FILEDIR>" pieces.
+    void execProgram(const QStringList &args);
+    void requestSession(const QStringList &args);
+    void showWaitBox(const QString &title, const QString &text);
+    void removeWaitBox();
+    void showDirectory(const QStringList &args);
+    void saveAs(const QStringList &args);
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 
