@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -133,6 +134,12 @@ void pl_Controller::showWaitBox(const QString &title, const QString &text)
                                 sessionArea, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box->setTextFormat(Qt::PlainText);
     box->setModal(false);
+    // A message box that never had a button gets an OK button when shown; one that had a button
+    // and lost it again stays without, and without an escape button it ignores Escape and close.
+    auto *placeholder = new QPushButton(box);
+    box->addButton(placeholder, QMessageBox::AcceptRole);
+    box->removeButton(placeholder);
+    delete placeholder;
     waitBox = box;
     box->show();
 }
