@@ -1,0 +1,104 @@
+// The main window against the scripted test server: a server that asks for a further session
+// gets a real second login, and a server's disconnect ends its session.
+
+#include "JVmainWindowFixture.h"
+#include "JVtestServer.h"
+#include "JVtestenv.h"
+#include "core/jvWidgetStack.h"
+#include "dispatcher/pl_Controller.h"
+
+using namespace JVmainTest;
+
+class TestSysSessionWire : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<JVtestServer> server;
+
+    JVtestConnection *waitForSession(jvMain *w, int connectionIndex, int number)
+    {
+        JVtestConnection *peer = server->waitForConnection(connectionIndex);
+        if (!peer || !peer->waitForLogin())
+            return nullptr;
+        const bool live = JVtestServer::waitUntil(
+            [w, number] { return w->controllers[size_t(number)] != nullptr; }, 5000);
+        return live ? peer : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
+    }
+    void init()
+    {
+        resetWorld();
+        server = std::make_unique<JVtestServer>();
+        QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))));
+        Settings s;
+        s.server = QStringLiteral("localhost");
+        s.port = server->port();
+        s.application = QStringLiteral("FIRST");
+        writeSettings(s);
+    }
+    void cleanup() { server.reset(); }
+
+    void sessionRequestLogsInAgain_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("another application") << "SECOND"
+                                             << "!<SYS>|SESSION|STARTED|0|</SYS>" << 2;
+        // The running application is only shown again: no session was started.
+        QTest::newRow("the running application") << "FIRST"
+                                                 << "!<SYS>|SESSION|NOSTART|0|</SYS>" << 1;
+    }
+    void sessionRequestLogsInAgain()
+    {
+        QFETCH(QString, application);
+        QFETCH(QString, answer);
+        QFETCH(int, connections);
+        auto w = makeWindow(
+            {QStringLiteral("Jolvane"), QStringLiteral("alice"), QStringLiteral("s3cret")});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+
+        const int from = first->answerLines().size();
+        first->sendLine(QStringLiteral("<SYS>|SESSION|localhost|") + application +
+                        QStringLiteral("|</SYS>"));
+        const int at = first->waitForAnswer(QStringLiteral("!<SYS>|SESSION"), from);
+        QVERIFY(at >= 0);
+        QCOMPARE(first->answerLines().at(at), answer);
+        if (connections == 2) {
+            JVtestConnection *second = waitForSession(w.get(), 1, 2);
+            QVERIFY(second);
+            QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", application}));
+            QCOMPARE(w->controllers[2]->sessionIndex, 2);
+        }
+        QCOMPARE(server->connections().size(), connections);
+        QVERIFY(w->isSessionLive(1));
+    }
+
+    void serverDisconnectEndsTheSession()
+    {
+        auto w = makeWindow(
+            {QStringLiteral("Jolvane"), QStringLiteral("alice"), QStringLiteral("s3cret")});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        w->connect_server(QStringLiteral("OTHER"), QString(), -1);
+        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        QVERIFY(second);
+        QVERIFY(JVtestServer::waitUntil([&] { return w->sessionStack->isVisible(); }, 5000));
+
+        second->sendLine(QStringLiteral("<OPERATE>|DISCONNECT|</OPERATE>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(2); }, 5000));
+        QVERIFY(w->isSessionLive(1));
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(1));
+    }
+};
+
+JV_TEST_MAIN(TestSysSessionWire)
+#include "tst_sys_session_wire.moc"
