@@ -3,11 +3,13 @@
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
+#include "core/widgets/JVFileDialog.h"
 #include "forms/Form.h"
 #include "forms/JVmemo.h"
 #include "forms/JVmenu.h"
 
 #include <QPushButton>
+#include <QTemporaryDir>
 
 class DemoWireTest : public QObject
 {
@@ -23,6 +25,18 @@ private slots:
         QVERIFY2(
             script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
             qPrintable(error));
+        // The user answers the file question with a file of their own.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString picked = folder.path() + QStringLiteral("/order notes.txt");
+        QVERIFY(JVtest::writeFile(picked, "notes"));
+        JVdialogs::setHandler([&picked](const JVdialogs::Request &, QDialog *shown) {
+            auto *dialog = qobject_cast<JVFileDialog *>(shown);
+            if (!dialog)
+                return QVariant();
+            dialog->selectFile(picked);
+            return QVariant(int(QDialog::Accepted));
+        });
         JVsessionFixture session;
         QVERIFY(session.start(1, &script));
         JVtestConnection *peer = session.peer;
@@ -42,19 +56,27 @@ private slots:
         QCOMPARE(menu->button(0)->text(), QStringLiteral("Orders"));
         JVmemo *memo = session.page->findChildren<JVmemo *>().first();
         QVERIFY(memo->isVisible());
-        QVERIFY(JVdialogs::requests().isEmpty());
+
+        // The file question, and the demo's report of what it got.
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(0).className, QStringLiteral("JVFileDialog"));
+        QCOMPARE(JVdialogs::requests().at(0).title, QStringLiteral("Attach a file to the order"));
+        QCOMPARE(JVdialogs::requests().at(1).text,
+                 QStringLiteral("The file question was answered: SELECTED ") + folder.path() +
+                     QStringLiteral(" order notes.txt"));
 
         // The user: a menu button, the Print button, then the notes.
         menu->button(0)->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 1; }, 5000));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 3; }, 5000));
         auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
         QVERIFY(print);
         print->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 4; }, 5000));
         memo->getSubmitButton()->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 3; }, 5000));
-        QCOMPARE(JVdialogs::requests().at(2).text, QStringLiteral("Your notes were saved."));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 5; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(4).text, QStringLiteral("Your notes were saved."));
         QVERIFY(!JVdialogs::fatalRaised());
+        JVdialogs::setHandler(nullptr);
     }
 };
 

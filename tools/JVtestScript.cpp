@@ -58,7 +58,7 @@ public:
             const JVtestScript::Step &step = steps_.at(next_);
             switch (step.kind) {
             case JVtestScript::Send:
-                connection_->send(step.bytes);
+                connection_->send(withAnswer(step.bytes));
                 break;
             case JVtestScript::Sleep:
                 ++next_;
@@ -83,6 +83,7 @@ public:
                 if (found < 0)
                     return; // the next answer line runs us again
                 cursor_ = found + 1;
+                lastAnswer_ = lines.at(found);
                 break;
             }
             }
@@ -91,10 +92,23 @@ public:
     }
 
 private:
+    QByteArray withAnswer(const QByteArray &bytes) const
+    {
+        static const QByteArray marker("{answer}");
+        if (!bytes.contains(marker))
+            return bytes;
+        QStringList fields = lastAnswer_.split(QLatin1Char('|'));
+        // Neither the answer's tag nor its closing tag is data.
+        fields = fields.mid(1, fields.size() - 2);
+        QByteArray out = bytes;
+        return out.replace(marker, fields.join(QLatin1Char(' ')).toLatin1());
+    }
+
     JVtestConnection *connection_;
     QList<JVtestScript::Step> steps_;
     int next_ = 0;
     int cursor_ = 0;
+    QString lastAnswer_;
     bool sleeping_ = false;
 };
 

@@ -15,6 +15,8 @@
 //   sleep MS               pauses MS milliseconds
 //   close                  ends the connection
 //
+// In a sent line, "{answer}" stands for the data fields of the answer line the last wait matched,
+// joined by blanks (so that they stay one field of the line they are put in).
 // TEXT and PREFIX may hold \n, \r, \t and \\. "greeting" and "login" apply to the whole server
 // wherever they stand; the other steps run in order. At the end the connection stays open.
 
