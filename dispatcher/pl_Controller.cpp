@@ -52,6 +52,8 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
 
     ++liveControllers;
     controllerNumber = ++controllerSequence;
+    // One inactivity question for the program: a new session keeps the one that is open.
+    inactivityWarningShown = !inactivityBox.isNull();
     lastConfirmedMinute = 0;
     lookupRequested.fill(false);
 
