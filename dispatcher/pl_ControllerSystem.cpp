@@ -106,13 +106,22 @@ void pl_Controller::execProgram(const QStringList &args)
     // Every started program frees its process object once it has ended, whoever asked for it.
     connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
             &QObject::deleteLater);
+    // A program still running when the session ends keeps running and frees its process itself;
+    // a process that never ran goes with the session.
+    auto *keeper = new QObject(this);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), keeper,
+            &QObject::deleteLater);
+    connect(keeper, &QObject::destroyed, process, [process] {
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+    });
     if (isDirectory(directory))
         process->setWorkingDirectory(directory);
 
     const bool started = !program.trimmed().isEmpty() && !isWindowsOnly(program) &&
                          JVlauncher::startProcess(process, program, arguments);
     if (!started) {
-        process->deleteLater();
+        delete keeper;
         QPointer<pl_Controller> self(this);
         JVdialogs::critical(mainWindow, QStringLiteral("doSYS proc start failure!"),
                             QStringLiteral("doSYS cannot start:") + program +

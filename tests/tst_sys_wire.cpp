@@ -95,6 +95,34 @@ private slots:
         box->close();
         QVERIFY(box->isVisible());
         QVERIFY(JVdialogs::requests().isEmpty());
+
+        // A process that never ran goes with its session.
+        QPointer<QProcess> process = controller()->localProcess;
+        QVERIFY(process);
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!process);
+    }
+
+    // A program still running when its session ends goes on, and its process is freed once it
+    // has ended.
+    void programOutlivesItsSession()
+    {
+        JVlauncher::setRecording(false);
+        QVERIFY(run(QStringLiteral("<SYS>|EXEC|cat|-|WRKDIR|</SYS>")));
+        QPointer<QProcess> process = controller()->localProcess;
+        QVERIFY(process);
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(process);
+        QCOMPARE(process->state(), QProcess::Running);
+        process->closeWriteChannel();
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return process.isNull();
+            },
+            5000));
     }
 
     // A program that ends removes the wait box, answers, and its process object goes.

@@ -4,6 +4,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlauncher.h"
 #include "core/widgets/jvGridLayout.h"
 #include "dispatcher/pl_Controller.h"
 #include "forms/Form.h"
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QApplication *app = new QApplication(*argc, *argv);
     Q_UNUSED(app);
     JVdialogs::setScripted(true);
+    // Server text names programs to start: the fuzzer only records them.
+    JVlauncher::setRecording(true);
     JVglobals::initResources();
     JVglobals::initThemes();
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
@@ -30,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString input = QString::fromLatin1(reinterpret_cast<const char *>(data), int(size));
     JVdialogs::clear();
+    JVlauncher::clear();
     {
         auto page = std::make_unique<QWidget>();
         page->resize(1000, 800);
