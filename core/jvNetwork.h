@@ -24,6 +24,9 @@ public:
 
     void setUserName(const QString &name);
     void setPassword(const QString &password);
+    // The login's user name and password, for a file transfer's own connection.
+    QString loginUserName() const { return userName; }
+    QString loginPassword() const { return password; }
     void restartKeepAlive();
     void newTimer(int interval);
     void killTimer(int id);

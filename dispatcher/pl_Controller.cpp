@@ -475,11 +475,6 @@ void pl_Controller::doFILEPIK(const QStringList &args)
     notBuiltYet("doFILEPIK", args);
 }
 
-void pl_Controller::doFileMove(const QStringList &args)
-{
-    notBuiltYet("doFileMove", args);
-}
-
 void pl_Controller::doFILEVIEW(const QStringList &args)
 {
     notBuiltYet("doFILEVIEW", args);

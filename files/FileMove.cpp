@@ -1,0 +1,443 @@
+#include "FileMove.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/jvNetwork.h"
+#include "core/jvprotocol.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSslSocket>
+#include <QTimer>
+#include <climits>
+
+namespace {
+
+const QString FILEMOVE_TAG = QStringLiteral("<FILEMOVE>");
+const QString FROM_SERVER = QStringLiteral("FROMSERVER");
+const QString TO_SERVER = QStringLiteral("TOSERVER");
+const QString ST_INITIALIZE = QStringLiteral("INITIALIZE");
+const QString ST_STARTED = QStringLiteral("STARTED");
+const QString ST_SENDCOMMAND = QStringLiteral("SENDCOMMAND");
+const QString ST_SENDDATA = QStringLiteral("SENDDATA");
+const QString ST_FILESENT = QStringLiteral("FILESENT");
+const QString ST_GETDATA = QStringLiteral("GETDATA");
+const QByteArray READY_MARK = QByteArrayLiteral("<FCOPY>|READY");
+const QByteArray DONE_MARK = QByteArrayLiteral("<FCOPY>|DONE");
+
+QList<FileMove *> &registry()
+{
+    static QList<FileMove *> live;
+    return live;
+}
+
+// A plain name stays in the directory the server named; a blank field names no file.
+bool isLocalName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && JVglobals::isPlainFileName(name);
+}
+
+// What an unexpected chunk looked like, short enough for one log line.
+QByteArray preview(const QByteArray &bytes)
+{
+    return bytes.left(200).replace('\n', "\\n").replace('\r', "\\r");
+}
+
+} // namespace
+
+FileMove::FileMove(const QString &h, int p, const QString &u, const QString &pw)
+    : password(pw)
+    , user(u)
+    , host(h)
+    , port(p)
+{
+    registry().append(this);
+}
+
+FileMove::~FileMove()
+{
+    registry().removeAll(this);
+    if (dataPipe)
+        dataPipe->disconnect(this);
+    if (progressDialog) {
+        progressDialog->disconnect(this);
+        progressDialog->hide();
+        progressDialog->deleteLater();
+    }
+}
+
+QList<FileMove *> FileMove::liveTransfers()
+{
+    return registry();
+}
+
+// ------------------------------------------------------------------------------- set-ups
+
+void FileMove::startFromServer(const QString &localDir, const QString &localName,
+                               const QString &remoteDir, const QString &remoteName,
+                               const QString &size, const QString &extra)
+{
+    direction = FROM_SERVER;
+    localPath = localDir.trimmed().size() < 2 ? localName : localDir + QLatin1Char('/') + localName;
+    remotePath = remoteDir + QLatin1Char('/') + remoteName;
+    resultPath = remotePath;
+    extraText = extra;
+    sizeText = size;
+
+    // Sizes past the int range read as no number, and so are refused with the rest.
+    totalSize = numberFrom(sizeText);
+    if (totalSize <= 0) {
+        finished = true;
+        QPointer<FileMove> self(this);
+        JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("FILEMOVE Error"),
+                           QStringLiteral("File size cannot be ") + sizeText + QString(18, ' '),
+                           QMessageBox::Ok);
+        if (self)
+            finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
+        return;
+    }
+    if (!isLocalName(localName)) {
+        fail("the local file name is not a plain name");
+        return;
+    }
+    // The old file stays until the new one is complete.
+    transferFile.setFileName(partPath());
+    if (!transferFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        fail("cannot write the download");
+        return;
+    }
+    partOpened = true;
+    bytesReceived = 0;
+    status = ST_INITIALIZE;
+    setupDataPipe();
+    if (dataPipe)
+        connect(dataPipe.data(), &jvNetwork::connected, this, &FileMove::startDownload);
+}
+
+void FileMove::startToServer(const QString &localDir, const QString &localName,
+                             const QString &remoteDir, const QString &remoteName)
+{
+    direction = TO_SERVER;
+    localPath = localDir + QLatin1Char('/') + localName;
+    remotePath = remoteDir + QLatin1Char('/') + remoteName;
+    resultPath = remotePath;
+    if (!isLocalName(localName)) {
+        fail("the local file name is not a plain name");
+        return;
+    }
+    transferFile.setFileName(localPath);
+    if (!transferFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        fail("cannot read the upload");
+        return;
+    }
+    totalSize = transferFile.size();
+    sizeText = QString::number(totalSize);
+    bytesSent = 0;
+    status = ST_INITIALIZE;
+    setupDataPipe();
+    if (dataPipe)
+        connect(dataPipe.data(), &jvNetwork::connected, this, &FileMove::startUpload);
+}
+
+void FileMove::setupDataPipe()
+{
+    dataPipe = new jvNetwork(host, port, this, "FileMove", jvNetwork::ByteMode);
+    dataPipe->keepAliveTimer = 0;
+    dataPipe->killTimer(dataPipe->timerID);
+    dataPipe->setUserName(user);
+    dataPipe->setPassword(password);
+    dataPipe->startApp = QStringLiteral("fcopy");
+    dataPipe->clientVersion = QStringLiteral("%1.%2").arg(5).arg(10);
+    connect(dataPipe.data(), &jvNetwork::disconnected, this, &FileMove::pipeEnded);
+    connect(dataPipe.data(), &QObject::destroyed, this, &FileMove::releaseWhenIdle,
+            Qt::QueuedConnection);
+    // A pipe that failed in its constructor had nobody to tell yet.
+    if (dataPipe->connectError != jvNetwork::NoError)
+        QMetaObject::invokeMethod(this, &FileMove::pipeEnded, Qt::QueuedConnection);
+}
+
+// ------------------------------------------------------------------------- progress dialog
+
+void FileMove::createProgressDialog(const QString &label, qint64 size)
+{
+    unitShift = 0;
+    while ((size >> unitShift) > INT_MAX)
+        ++unitShift;
+    auto *dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, dialogValue(size));
+    if (useStyleSheets)
+        dialog->setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("jolvane1")));
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(0);
+    connect(dialog, &QProgressDialog::canceled, this, &FileMove::cancelled);
+    QFont font = dialog->font();
+    font.setWeight(75);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() + 4);
+    dialog->setFont(font);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setWindowTitle(QStringLiteral("SSL Secure Transfer"));
+    dialog->setMinimumWidth(375);
+    connect(dialog, &QObject::destroyed, this, &FileMove::releaseWhenIdle, Qt::QueuedConnection);
+    progressDialog = dialog;
+}
+
+int FileMove::dialogValue(qint64 bytes) const
+{
+    return int(qMin(bytes, totalSize) >> unitShift);
+}
+
+void FileMove::startDownload()
+{
+    if (finished || !dataPipe)
+        return;
+    createProgressDialog(QStringLiteral("File Downloading..."), totalSize);
+    connect(dataPipe.data(), &jvNetwork::NewData, this, &FileMove::dataReceived);
+    status = ST_STARTED;
+}
+
+void FileMove::startUpload()
+{
+    if (finished || !dataPipe)
+        return;
+    createProgressDialog(QStringLiteral("Uploading File: ") + localPath, totalSize);
+    progressDialog->show();
+    connect(this, &FileMove::progressUpdate, progressDialog.data(), &QProgressDialog::setValue);
+    connect(dataPipe.data(), &jvNetwork::NewData, this, &FileMove::dataReceived);
+    status = ST_STARTED;
+}
+
+// ---------------------------------------------------------------------------- the exchange
+
+void FileMove::dataReceived(const QByteArray &byte_data)
+{
+    if (finished)
+        return;
+    if (status == ST_STARTED) {
+        // The marker may come alone or inside the login answer.
+        if (byte_data.contains(READY_MARK)) {
+            status = ST_SENDCOMMAND;
+            dataWrite();
+        } else {
+            qWarning("FileMove::dataReceived STARTED: unexpected data=%s",
+                     preview(byte_data).constData());
+        }
+        return;
+    }
+    if (status == ST_SENDDATA)
+        return;
+    if (status == ST_FILESENT) {
+        if (byte_data.contains(DONE_MARK))
+            done();
+        return;
+    }
+    if (status != ST_GETDATA) {
+        qWarning("FileMove::dataReceived: unexpected status=%s", qPrintable(status));
+        return;
+    }
+    // A last chunk past the size is written whole.
+    const qint64 written = transferFile.write(byte_data);
+    bytesReceived += byte_data.size();
+    if (written != byte_data.size()) {
+        fail("cannot write the download");
+        return;
+    }
+    if (bytesReceived >= totalSize) {
+        completeDownload();
+        return;
+    }
+    if (progressDialog) {
+        const int value = progressDialog->value();
+        const int shown = dialogValue(bytesReceived);
+        // The dialog's setValue may run the event loop: it comes last.
+        if (shown > value + progressDialog->maximum() / 4 || value < 0)
+            progressDialog->setValue(shown);
+    }
+}
+
+void FileMove::dataWrite()
+{
+    if (finished || !dataPipe)
+        return;
+    const QString request = QStringLiteral("<FCOPY>|") + direction + QLatin1Char('|') + remotePath +
+                            QLatin1Char('|') + sizeText + QStringLiteral("</FCOPY>\n");
+    // Ready for the data before the request leaves: the answer may arrive during the pass of
+    // the event loop below.
+    bytesSent = 0;
+    bytesReceived = 0;
+    status = direction == TO_SERVER ? ST_SENDDATA : ST_GETDATA;
+    dataPipe->SendToServer(request);
+    dataPipe->flush();
+    QPointer<FileMove> self(this);
+    QCoreApplication::processEvents();
+    if (!self || finished || !dataPipe || direction != TO_SERVER)
+        return;
+    // The file goes out as the socket drains, never all queued at once.
+    connect(dataPipe->sslSocket(), &QIODevice::bytesWritten, this, &FileMove::writeUploadPieces);
+    writeUploadPieces();
+}
+
+void FileMove::writeUploadPieces()
+{
+    if (finished || status != ST_SENDDATA || !dataPipe)
+        return;
+    QSslSocket *socket = dataPipe->sslSocket();
+    QPointer<FileMove> self(this);
+    qint64 step = totalSize / 25;
+    if (step < PIECE_SIZE)
+        step += PIECE_SIZE;
+    QByteArray piece(PIECE_SIZE, Qt::Uninitialized);
+    bool atEnd = false;
+    while (socket->bytesToWrite() < UPLOAD_QUEUE) {
+        const qint64 n = transferFile.read(piece.data(), PIECE_SIZE);
+        if (n < 0) {
+            fail("cannot read the upload");
+            return;
+        }
+        if (n == 0) {
+            atEnd = true;
+            break;
+        }
+        dataPipe->SendToServer(piece.constData(), int(n));
+        bytesSent += n;
+        if (progressDialog && totalSize > 1000) {
+            const int value = progressDialog->value();
+            const qint64 shown = qint64(qMax(value, 0)) << unitShift;
+            if (bytesSent > shown + step || value < 0 || bytesSent == totalSize) {
+                emit progressUpdate(dialogValue(bytesSent));
+                // The dialog's setValue may run the event loop, and with it this slot.
+                if (!self || finished || status != ST_SENDDATA || !dataPipe)
+                    return;
+            }
+        }
+    }
+    if (!atEnd)
+        return;
+    // The server waits for exactly the announced bytes: a file that changed under us fails.
+    if (bytesSent != totalSize) {
+        fail("the upload changed size while it was sent");
+        return;
+    }
+    disconnect(socket, &QIODevice::bytesWritten, this, &FileMove::writeUploadPieces);
+    dataPipe->flush();
+    status = ST_FILESENT;
+    transferFile.close();
+}
+
+void FileMove::done()
+{
+    if (finished)
+        return;
+    finish(completeResult(), 1000, 2000);
+}
+
+void FileMove::completeDownload()
+{
+    finished = true;
+    transferFile.close();
+    partOpened = false;
+    const QString part = partPath();
+    if (QFileInfo::exists(localPath) && !QFile::remove(localPath)) {
+        QFile::remove(part);
+        if (progressDialog)
+            progressDialog->hide();
+        QPointer<FileMove> self(this);
+        JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("Critical!"),
+                           QStringLiteral("FileMove FAILURE:cannot remove existing file: ") +
+                               QFileInfo(localPath).absoluteFilePath() +
+                               QStringLiteral("\n\nReport this to your support representative!"),
+                           QMessageBox::Ok);
+        if (self)
+            finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
+        return;
+    }
+    if (!QFile::rename(part, localPath)) {
+        QFile::remove(part);
+        qWarning("FileMove: cannot move the download to %s", qPrintable(localPath));
+        if (progressDialog)
+            progressDialog->hide();
+        finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
+        return;
+    }
+    finish(completeResult(), 4000, 1000);
+}
+
+void FileMove::cancelled()
+{
+    if (finished)
+        return;
+    finished = true;
+    discardPartFile();
+    finish(QStringLiteral("CANCEL|") + resultPath, 4000, 4000);
+}
+
+void FileMove::pipeEnded()
+{
+    if (finished)
+        return;
+    qWarning("FileMove: the transfer connection ended before a result");
+    fail("the transfer connection ended");
+}
+
+// ------------------------------------------------------------------------------- results
+
+QString FileMove::partPath() const
+{
+    return localPath + QStringLiteral(".part");
+}
+
+void FileMove::discardPartFile()
+{
+    if (direction != FROM_SERVER || !partOpened)
+        return;
+    transferFile.close();
+    partOpened = false;
+    QFile::remove(partPath());
+}
+
+QString FileMove::completeResult() const
+{
+    QString result = QStringLiteral("COMPLETE|") + resultPath + QLatin1Char('|') +
+                     QString::number(QFileInfo(localPath).size());
+    if (!extraText.isEmpty())
+        result += QLatin1Char('|') + extraText;
+    return result;
+}
+
+void FileMove::fail(const char *why)
+{
+    qWarning("FileMove %s: %s", why, qPrintable(localPath));
+    finished = true;
+    discardPartFile();
+    if (progressDialog)
+        progressDialog->hide();
+    finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
+}
+
+void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
+{
+    finished = true;
+    if (transferFile.isOpen())
+        transferFile.close();
+    if (dataPipe)
+        QTimer::singleShot(pipeDelay, dataPipe.data(), &QObject::deleteLater);
+    if (progressDialog)
+        QTimer::singleShot(dialogDelay, progressDialog.data(), &QObject::deleteLater);
+    QPointer<FileMove> self(this);
+    emit sendComplete(FILEMOVE_TAG, result);
+    if (!self)
+        return;
+    // Last, since the dialog's setValue may run the event loop.
+    if (progressDialog && direction == FROM_SERVER && result.startsWith(QLatin1String("COMPLETE")))
+        progressDialog->setValue(dialogValue(bytesReceived));
+    if (self)
+        releaseWhenIdle();
+}
+
+void FileMove::releaseWhenIdle()
+{
+    if (finished && !dataPipe && !progressDialog)
+        deleteLater();
+}
