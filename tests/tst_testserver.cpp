@@ -17,7 +17,9 @@ std::unique_ptr<jvNetwork> makeClient(quint16 port, const QString &app, int mode
 {
     auto client =
         std::make_unique<jvNetwork>(QStringLiteral("localhost"), port, nullptr, nullptr, mode);
-    client->clientVersion = QStringLiteral("5.10.2");
+    // A file transfer logs in with its own version.
+    client->clientVersion =
+        app == QLatin1String("fcopy") ? QStringLiteral("5.10") : QStringLiteral("5.10.2");
     client->startApp = app;
     client->setUserName(QStringLiteral("user-") + app);
     client->setPassword(QStringLiteral("pw"));

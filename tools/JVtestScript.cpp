@@ -158,6 +158,13 @@ bool JVtestScript::parse(const QString &text, QString *error)
             hasGreeting_ = true;
             greeting_ = unescaped(rest) + '\n';
             continue;
+        } else if (word == QLatin1String("file")) {
+            const int split = rest.indexOf(QLatin1Char(' '));
+            if (rest.isEmpty() || split == 0)
+                return fail(QStringLiteral("file needs a path"));
+            files_ << qMakePair(split < 0 ? rest : rest.left(split),
+                                split < 0 ? QByteArray() : unescaped(rest.mid(split + 1)));
+            continue;
         } else if (word == QLatin1String("login")) {
             const int split = rest.indexOf(QLatin1Char(' '));
             const QString mode = split < 0 ? rest : rest.left(split);
@@ -200,6 +207,8 @@ void JVtestScript::configure(JVtestServer *server) const
         server->setGreeting(greeting_);
     if (hasLogin_)
         server->setLoginAnswer(JVtestConnection::LoginMode(loginMode_), loginText_);
+    for (const auto &file : files_)
+        server->serveFile(file.first, file.second);
     server->setScript(this);
 }
 

@@ -14,14 +14,17 @@
 //   wait PREFIX            waits for an answer line (one not yet waited for) starting with PREFIX
 //   sleep MS               pauses MS milliseconds
 //   close                  ends the connection
+//   file PATH TEXT         a download of PATH (as the transfer request names it) receives TEXT
+//                          (no "\n" added)
 //
 // In a sent line, "{answer}" stands for the data fields of the answer line the last wait matched,
 // joined by blanks (so that they stay one field of the line they are put in).
-// TEXT and PREFIX may hold \n, \r, \t and \\. "greeting" and "login" apply to the whole server
-// wherever they stand; the other steps run in order. At the end the connection stays open.
+// TEXT and PREFIX may hold \n, \r, \t and \\. "greeting", "login" and "file" apply to the whole
+// server wherever they stand; the other steps run in order. At the end the connection stays open.
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class JVtestConnection;
@@ -57,4 +60,5 @@ private:
     int loginMode_ = 0;
     QByteArray loginText_;
     QList<Step> steps_;
+    QList<QPair<QString, QByteArray>> files_;
 };

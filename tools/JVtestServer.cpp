@@ -48,7 +48,8 @@ JVtestConnection::JVtestConnection(JVtestServer *server, QSslSocket *socket, int
 
 bool JVtestConnection::isFileTransfer() const
 {
-    return hasLogin() && loginFields_.at(6) == QLatin1String("fcopy");
+    return hasLogin() && loginFields_.at(0) == QLatin1String("[5.10]") &&
+           loginFields_.at(6) == QLatin1String("fcopy");
 }
 
 void JVtestConnection::send(const QByteArray &bytes)
@@ -95,6 +96,11 @@ void JVtestConnection::readIncoming()
     const QByteArray data = socket_->readAll();
     if (data.isEmpty())
         return;
+    // A transfer keeps its own record: an upload may be far too large to keep here.
+    if (transfer_) {
+        transfer_->take(data);
+        return;
+    }
     received_ += data;
     QByteArray fresh = data;
     if (!hasLogin()) {
@@ -111,6 +117,15 @@ void JVtestConnection::readIncoming()
             return;
         fresh = received_.mid(loginBytes_.size());
         emit loginReceived();
+        if (isFileTransfer()) {
+            received_ = loginBytes_;
+            transfer_ = new JVtestTransfer(this, socket_, server_, server_->transferPlan());
+            emit server_->fileTransferOpened(this);
+            transfer_->begin();
+            if (!fresh.isEmpty())
+                transfer_->take(fresh);
+            return;
+        }
         answerLogin();
     }
     pendingLine_ += fresh;
@@ -255,6 +270,44 @@ JVtestConnection *JVtestServer::waitForConnection(int index, int ms)
 {
     waitUntil([this, index] { return connections_.size() > index; }, ms);
     return connections_.size() > index ? connections_.at(index).data() : nullptr;
+}
+
+void JVtestServer::serveFile(const QString &remotePath, const QByteArray &bytes)
+{
+    generatedFiles_.remove(remotePath);
+    files_.insert(remotePath, bytes);
+}
+
+void JVtestServer::serveGenerated(const QString &remotePath, qint64 size)
+{
+    files_.remove(remotePath);
+    generatedFiles_.insert(remotePath, size);
+}
+
+bool JVtestServer::servedFile(const QString &remotePath, QByteArray *bytes, qint64 *size,
+                              bool *generated) const
+{
+    *generated = generatedFiles_.contains(remotePath);
+    if (*generated) {
+        *size = generatedFiles_.value(remotePath);
+        bytes->clear();
+        return true;
+    }
+    if (!files_.contains(remotePath))
+        return false;
+    *bytes = files_.value(remotePath);
+    *size = bytes->size();
+    return true;
+}
+
+QList<JVtestTransfer *> JVtestServer::transfers() const
+{
+    QList<JVtestTransfer *> list;
+    for (const QPointer<JVtestConnection> &c : connections_) {
+        if (c && c->transfer())
+            list << c->transfer();
+    }
+    return list;
 }
 
 bool JVtestServer::waitUntil(const std::function<bool()> &done, int ms)

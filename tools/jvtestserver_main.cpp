@@ -30,6 +30,15 @@ void watch(JVtestConnection *connection)
                      [n](const QString &line) { out() << "[" << n << "] < " << line << Qt::endl; });
     QObject::connect(connection, &JVtestConnection::closedNow, connection,
                      [n] { out() << "[" << n << "] closed" << Qt::endl; });
+    if (JVtestTransfer *transfer = connection->transfer()) {
+        QObject::connect(transfer, &JVtestTransfer::requestReceived, transfer, [n, transfer] {
+            out() << "[" << n << "] request " << transfer->requestLine() << Qt::endl;
+        });
+        QObject::connect(transfer, &JVtestTransfer::finished, transfer, [n, transfer] {
+            out() << "[" << n << "] transfer ended: " << transfer->sentCount() << " bytes sent, "
+                  << transfer->uploadedCount() << " received " << transfer->problem() << Qt::endl;
+        });
+    }
 }
 
 } // namespace
