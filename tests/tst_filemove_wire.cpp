@@ -1,0 +1,506 @@
+// File transfers ordered with "<FILEMOVE>", over the session's connection and a second TLS
+// connection of their own, both to the scripted test server.
+
+#include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "files/FileMove.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace {
+
+const QString REMOTE_DIR = QStringLiteral("/srv/files");
+
+QString getLine(const QString &remoteName, const QString &localDir, const QString &localName,
+                const QString &size, const QString &tail = QString())
+{
+    return QStringLiteral("<FILEMOVE>|GET| | | |") + REMOTE_DIR + QLatin1Char('|') + remoteName +
+           QLatin1Char('|') + localDir + QLatin1Char('|') + localName + QLatin1Char('|') + size +
+           tail + QStringLiteral("|</FILEMOVE>");
+}
+
+QString sendLine(const QString &localDir, const QString &localName, const QString &remoteName)
+{
+    return QStringLiteral("<FILEMOVE>|SEND| | | |") + localDir + QLatin1Char('|') + localName +
+           QLatin1Char('|') + REMOTE_DIR + QLatin1Char('|') + remoteName +
+           QStringLiteral("|</FILEMOVE>");
+}
+
+QString answer(const QString &result)
+{
+    return QStringLiteral("!<FILEMOVE>|") + result + QStringLiteral("|</FILEMOVE>");
+}
+
+QByteArray someBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 256) & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+class FileMoveWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+    QString work;
+
+    JVtestServer *server() const { return session->server.get(); }
+
+    int transferConnections() const
+    {
+        int n = 0;
+        for (JVtestConnection *c : server()->connections())
+            n += c && c->isFileTransfer();
+        return n;
+    }
+
+    // The first result line after `from`, or "" when none came.
+    QString result(int from = 0)
+    {
+        const int at = peer()->waitForAnswer(QStringLiteral("!<FILEMOVE>|"), from, 10000);
+        return at < 0 ? QString() : peer()->answerLines().at(at);
+    }
+
+    QStringList resultsSince(int from)
+    {
+        return session->answersSince(from).filter(QStringLiteral("!<FILEMOVE>|"));
+    }
+
+    // The newest transfer of this remote file (older tests' transfers may still be going).
+    static FileMove *transferOf(const QString &remoteName)
+    {
+        const QList<FileMove *> live = FileMove::liveTransfers();
+        for (int i = live.size() - 1; i >= 0; --i) {
+            if (live.at(i)->remotePath == REMOTE_DIR + QLatin1Char('/') + remoteName)
+                return live.at(i);
+        }
+        return nullptr;
+    }
+
+    // Waits for that transfer's progress dialog.
+    static QProgressDialog *waitForDialog(const QString &remoteName)
+    {
+        QProgressDialog *dialog = nullptr;
+        JVtestServer::waitUntil(
+            [&] {
+                FileMove *move = transferOf(remoteName);
+                dialog = move ? move->progressDialog.data() : nullptr;
+                return dialog != nullptr;
+            },
+            5000);
+        return dialog;
+    }
+
+    static void pressCancel(QProgressDialog *dialog)
+    {
+        QPushButton *cancel = dialog->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        cancel->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        JVtest::trustTestServer();
+        QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
+        work = JVtest::rootDir() + QStringLiteral("/transfers");
+        QVERIFY(QDir().mkpath(work));
+    }
+
+    void init()
+    {
+        JVsessionFixture::resetProgram();
+        QVERIFY(startSession());
+    }
+
+    void cleanup()
+    {
+        session.reset();
+        JVsessionFixture::resetProgram();
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<QString>("localDir");
+        QTest::addColumn<QString>("expectedDir");
+        QTest::addColumn<int>("fileSize");
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<int>("ready");
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QString>("extra");
+        const QString data = JVglobals::dataDirectory();
+        const int alone = JVtransferPlan::ReadyAlone;
+        QTest::newRow("data folder") << " " << data << 11 << 0 << alone << ""
+                                     << "";
+        QTest::newRow("temp folder") << "[TEMP]" << data + "/temp" << 11 << 0 << alone << ""
+                                     << "";
+        QTest::newRow("named folder") << "WORK"
+                                      << "WORK" << 300 << 0 << alone << ""
+                                      << "";
+        QTest::newRow("many pieces") << "WORK"
+                                     << "WORK" << 5000 << 97 << alone << ""
+                                     << "";
+        QTest::newRow("ready in login answer")
+            << "WORK"
+            << "WORK" << 300 << 0 << int(JVtransferPlan::ReadyInLoginAnswer) << ""
+            << "";
+        QTest::newRow("extra text") << "WORK"
+                                    << "WORK" << 40 << 0 << alone << "| |note 7"
+                                    << "note 7";
+        QTest::newRow("exec, no extra")
+            << "[TEMP]" << data + "/temp" << 40 << 0 << alone << "|[EXEC]"
+            << "";
+        QTest::newRow("exec and extra")
+            << "[TEMP]" << data + "/temp" << 40 << 0 << alone << "|[EXEC]|KEY1"
+            << "KEY1";
+    }
+
+    // The bytes land in the named folder and the session hears the exact result.
+    void download()
+    {
+        QFETCH(QString, localDir);
+        QFETCH(QString, expectedDir);
+        QFETCH(int, fileSize);
+        QFETCH(int, pieceSize);
+        QFETCH(int, ready);
+        QFETCH(QString, tail);
+        QFETCH(QString, extra);
+        if (localDir == QLatin1String("WORK"))
+            localDir = expectedDir = work;
+        if (localDir == QLatin1String("[TEMP]"))
+            QDir(expectedDir).removeRecursively();
+        JVtransferPlan plan;
+        plan.pieceSize = pieceSize;
+        plan.ready = JVtransferPlan::Ready(ready);
+        server()->setTransferPlan(plan);
+        const QByteArray bytes = someBytes(fileSize);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/report.txt"), bytes);
+        const QString target = expectedDir + QStringLiteral("/report.txt");
+        QFile::remove(target);
+
+        peer()->sendLine(getLine(QStringLiteral("report.txt"), localDir,
+                                 QStringLiteral("report.txt"), QString::number(fileSize), tail));
+        QString expected =
+            QStringLiteral("COMPLETE|/srv/files/report.txt|") + QString::number(fileSize);
+        if (!extra.isEmpty())
+            expected += QLatin1Char('|') + extra;
+        QCOMPARE(result(), answer(expected));
+        QCOMPARE(JVtest::readFile(target), bytes);
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
+        QList<JVtestTransfer *> transfers = server()->transfers();
+        QCOMPARE(transfers.size(), 1);
+        QCOMPARE(
+            transfers.first()->requestLine(),
+            QStringLiteral("<FCOPY>|FROMSERVER|/srv/files/report.txt|%1</FCOPY>").arg(fileSize));
+        // The transfer logs in for "fcopy" with its own version and the session's user.
+        JVtestConnection *pipe = server()->connections().at(1);
+        QCOMPARE(pipe->loginFields().at(0), QStringLiteral("[5.10]"));
+        QCOMPARE(pipe->loginFields().at(4), QStringLiteral("alice"));
+        QCOMPARE(pipe->loginFields().at(5), QStringLiteral("pw"));
+        QCOMPARE(pipe->loginFields().at(6), QStringLiteral("fcopy"));
+        QVERIFY(JVdialogs::requests().isEmpty());
+    }
+
+    // A first chunk larger than the announced size is written whole and reported at its size.
+    void oversizedChunk()
+    {
+        const QByteArray bytes = someBytes(1000);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/big.bin"), bytes);
+        peer()->sendLine(getLine(QStringLiteral("big.bin"), work, QStringLiteral("big.bin"),
+                                 QStringLiteral("600")));
+        QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/big.bin|1000")));
+        QCOMPARE(JVtest::readFile(work + QStringLiteral("/big.bin")), bytes);
+    }
+
+    void badSize_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("blank") << " ";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("no number") << "12ab";
+        QTest::newRow("past the int range") << "2147483648";
+    }
+
+    // A GET without a positive size: the box, ERROR, and no transfer connection.
+    void badSize()
+    {
+        QFETCH(QString, size);
+        peer()->sendLine(getLine(QStringLiteral("r.txt"), work, QStringLiteral("r.txt"), size));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/r.txt")));
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        const JVdialogs::Request box = JVdialogs::requests().first();
+        QCOMPARE(box.title, QStringLiteral("FILEMOVE Error"));
+        QCOMPARE(box.text, QStringLiteral("File size cannot be ") + size + QString(18, ' '));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QVERIFY(session->run(QStringLiteral("<SQUERY>|X|</SQUERY>")));
+        QCOMPARE(server()->connections().size(), 1);
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("/r.txt.part")));
+    }
+
+    void upload_data()
+    {
+        QTest::addColumn<int>("fileSize");
+        QTest::newRow("600 bytes") << 600;
+        QTest::newRow("empty") << 0;
+        QTest::newRow("several pieces") << FileMove::PIECE_SIZE * 3 + 17;
+    }
+
+    // The request names the size; exactly the file's bytes follow; DONE completes.
+    void upload()
+    {
+        QFETCH(int, fileSize);
+        const QByteArray bytes = someBytes(fileSize);
+        const QString local = work + QStringLiteral("/up.bin");
+        QVERIFY(JVtest::writeFile(local, bytes));
+        peer()->sendLine(sendLine(work, QStringLiteral("up.bin"), QStringLiteral("in.bin")));
+        QCOMPARE(result(),
+                 answer(QStringLiteral("COMPLETE|/srv/files/in.bin|") + QString::number(fileSize)));
+        QList<JVtestTransfer *> transfers = server()->transfers();
+        QCOMPARE(transfers.size(), 1);
+        QCOMPARE(transfers.first()->requestLine(),
+                 QStringLiteral("<FCOPY>|TOSERVER|/srv/files/in.bin|%1</FCOPY>").arg(fileSize));
+        QCOMPARE(transfers.first()->uploaded(), bytes);
+        QCOMPARE(transfers.first()->problem(), QString());
+        QProgressDialog *dialog = waitForDialog(QStringLiteral("in.bin"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->labelText(), QStringLiteral("Uploading File: ") + local);
+    }
+
+    void refusedBeforeTransfer_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("remote");
+        const QString missing = QStringLiteral("/nowhere/at/all");
+        QTest::newRow("missing upload")
+            << sendLine(work, QStringLiteral("missing.bin"), QStringLiteral("m.bin")) << "m.bin";
+        QTest::newRow("upload of a folder")
+            << sendLine(JVtest::rootDir(), QStringLiteral("transfers"), QStringLiteral("m.bin"))
+            << "m.bin";
+        QTest::newRow("unwritable download folder")
+            << getLine(QStringLiteral("d.bin"), missing, QStringLiteral("d.bin"),
+                       QStringLiteral("10"))
+            << "d.bin";
+        QTest::newRow("download name with a folder")
+            << getLine(QStringLiteral("d.bin"), work, QStringLiteral("../d.bin"),
+                       QStringLiteral("10"))
+            << "d.bin";
+        QTest::newRow("download name with a backslash")
+            << getLine(QStringLiteral("d.bin"), work, QStringLiteral("a\\d.bin"),
+                       QStringLiteral("10"))
+            << "d.bin";
+        QTest::newRow("download name dot")
+            << getLine(QStringLiteral("d.bin"), work, QStringLiteral("."), QStringLiteral("10"))
+            << "d.bin";
+        QTest::newRow("blank download name")
+            << getLine(QStringLiteral("d.bin"), work, QStringLiteral(" "), QStringLiteral("10"))
+            << "d.bin";
+        QTest::newRow("upload name with a folder")
+            << sendLine(JVtest::rootDir(), QStringLiteral("transfers/up.bin"),
+                        QStringLiteral("m.bin"))
+            << "m.bin";
+    }
+
+    // A file that cannot be opened or a name that is not plain: ERROR, no transfer connection.
+    void refusedBeforeTransfer()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, remote);
+        QVERIFY(JVtest::writeFile(work + QStringLiteral("/up.bin"), "x"));
+        peer()->sendLine(line);
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/") + remote));
+        QVERIFY(session->run(QStringLiteral("<SQUERY>|X|</SQUERY>")));
+        QCOMPARE(server()->connections().size(), 1);
+        QVERIFY(!QFileInfo::exists(JVtest::rootDir() + QStringLiteral("/d.bin.part")));
+        QVERIFY(JVdialogs::requests().isEmpty());
+    }
+
+    // Cancel while the server has not said READY: CANCEL, and no request on the pipe.
+    void cancelBeforeReady()
+    {
+        JVtransferPlan plan;
+        plan.ready = JVtransferPlan::NoReady;
+        server()->setTransferPlan(plan);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/c.bin"), someBytes(100));
+        peer()->sendLine(
+            getLine(QStringLiteral("c.bin"), work, QStringLiteral("c.bin"), QStringLiteral("100")));
+        QProgressDialog *dialog = waitForDialog(QStringLiteral("c.bin"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("SSL Secure Transfer"));
+        QCOMPARE(dialog->labelText(), QStringLiteral("File Downloading..."));
+        QCOMPARE(dialog->maximum(), 100);
+        QCOMPARE(dialog->minimumWidth(), 375);
+        QVERIFY(dialog->font().bold());
+        QVERIFY(dialog->windowModality() == Qt::WindowModal);
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+        const int from = peer()->answerLines().size();
+        pressCancel(dialog);
+        QCOMPARE(result(from), answer(QStringLiteral("CANCEL|/srv/files/c.bin")));
+        QCOMPARE(server()->transfers().size(), 1);
+        QCOMPARE(server()->transfers().first()->requestLine(), QString());
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("/c.bin.part")));
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("/c.bin")));
+    }
+
+    // Cancel half way: CANCEL once, the part file goes, the old file stays, later data is ignored.
+    void cancelDuringData()
+    {
+        const QString target = work + QStringLiteral("/half.bin");
+        QVERIFY(JVtest::writeFile(target, "OLD CONTENT"));
+        JVtransferPlan plan;
+        plan.pieceSize = 500;
+        server()->setTransferPlan(plan);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/half.bin"), someBytes(200000));
+        peer()->sendLine(getLine(QStringLiteral("half.bin"), work, QStringLiteral("half.bin"),
+                                 QStringLiteral("200000")));
+        QProgressDialog *dialog = waitForDialog(QStringLiteral("half.bin"));
+        QVERIFY(dialog);
+        QPointer<FileMove> move = transferOf(QStringLiteral("half.bin"));
+        QVERIFY(JVtestServer::waitUntil([&] { return move && move->bytesReceived >= 2000; }, 5000));
+        QVERIFY(QFileInfo::exists(target + QStringLiteral(".part")));
+        const int from = peer()->answerLines().size();
+        pressCancel(dialog);
+        QCOMPARE(result(from), answer(QStringLiteral("CANCEL|/srv/files/half.bin")));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
+        // The server goes on sending; nothing more is written or answered.
+        JVtestTransfer *transfer = server()->transfers().first();
+        const qint64 sentAtCancel = transfer->sentCount();
+        QVERIFY(JVtestServer::waitUntil([&] { return transfer->sentCount() > sentAtCancel + 2000; },
+                                        5000));
+        QCOMPARE(resultsSince(from).size(), 1);
+        QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
+    }
+
+    // The transfer connection refused at login, or cut off half way: ERROR, dialog closed, part
+    // file removed, the old file kept.
+    void pipeEndsEarly_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<int>("cutAfter");
+        QTest::newRow("refused login") << true << -1;
+        QTest::newRow("cut off half way") << false << 400;
+        QTest::newRow("unknown file on the server") << false << -2;
+    }
+
+    void pipeEndsEarly()
+    {
+        QFETCH(bool, refuse);
+        QFETCH(int, cutAfter);
+        const QString target = work + QStringLiteral("/cut.bin");
+        QVERIFY(JVtest::writeFile(target, "OLD CONTENT"));
+        JVtransferPlan plan;
+        plan.refuseLogin = refuse;
+        plan.cutAfter = qMax(cutAfter, -1);
+        plan.pieceSize = 100;
+        server()->setTransferPlan(plan);
+        if (cutAfter != -2)
+            server()->serveFile(REMOTE_DIR + QStringLiteral("/cut.bin"), someBytes(1000));
+        peer()->sendLine(getLine(QStringLiteral("cut.bin"), work, QStringLiteral("cut.bin"),
+                                 QStringLiteral("1000")));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/cut.bin")));
+        QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
+        FileMove *move = transferOf(QStringLiteral("cut.bin"));
+        QVERIFY(!move || !move->progressDialog || !move->progressDialog->isVisible());
+        if (cutAfter > 0)
+            QCOMPARE(server()->transfers().first()->sentCount(), qint64(cutAfter));
+    }
+
+    // An upload whose connection is cut before DONE answers ERROR too.
+    void uploadCutOff()
+    {
+        JVtransferPlan plan;
+        plan.cutAfter = 1000;
+        server()->setTransferPlan(plan);
+        QVERIFY(JVtest::writeFile(work + QStringLiteral("/up.bin"), someBytes(300000)));
+        peer()->sendLine(sendLine(work, QStringLiteral("up.bin"), QStringLiteral("cut.bin")));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/cut.bin")));
+    }
+
+    // Data that arrives after the result changes neither the file nor the answers.
+    void dataAfterResult()
+    {
+        const QByteArray bytes = someBytes(50);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/late.bin"), bytes);
+        peer()->sendLine(getLine(QStringLiteral("late.bin"), work, QStringLiteral("late.bin"),
+                                 QStringLiteral("50")));
+        const QString done = answer(QStringLiteral("COMPLETE|/srv/files/late.bin|50"));
+        QCOMPARE(result(), done);
+        JVtestConnection *pipe = server()->connections().at(1);
+        QVERIFY(pipe->isFileTransfer());
+        pipe->send(QByteArrayLiteral("LATE BYTES <FCOPY>|DONE\n"));
+        QPointer<FileMove> move = transferOf(QStringLiteral("late.bin"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !move || !move->dataPipe; }, 10000));
+        QCOMPARE(resultsSince(0), QStringList{done});
+        QCOMPARE(JVtest::readFile(work + QStringLiteral("/late.bin")), bytes);
+    }
+
+    // Two transfers at once, each on its own connection, each with its own result.
+    void twoAtOnce()
+    {
+        JVtransferPlan plan;
+        plan.pieceSize = 1000;
+        server()->setTransferPlan(plan);
+        const QByteArray one = someBytes(30000), two = someBytes(20000).toLower();
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/one.bin"), one);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/two.bin"), two);
+        QVERIFY(JVtest::writeFile(work + QStringLiteral("/up.bin"), one.left(7000)));
+        peer()->sendLine(getLine(QStringLiteral("one.bin"), work, QStringLiteral("one.bin"),
+                                 QStringLiteral("30000")));
+        peer()->sendLine(getLine(QStringLiteral("two.bin"), work, QStringLiteral("two.bin"),
+                                 QStringLiteral("20000")));
+        peer()->sendLine(sendLine(work, QStringLiteral("up.bin"), QStringLiteral("three.bin")));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return peer()->answerLines().filter(QStringLiteral("!<FILEMOVE>|")).size() == 3;
+            },
+            10000));
+        QStringList results = resultsSince(0);
+        results.sort();
+        QCOMPARE(results,
+                 QStringList({answer(QStringLiteral("COMPLETE|/srv/files/one.bin|30000")),
+                              answer(QStringLiteral("COMPLETE|/srv/files/three.bin|7000")),
+                              answer(QStringLiteral("COMPLETE|/srv/files/two.bin|20000"))}));
+        QCOMPARE(transferConnections(), 3);
+        QCOMPARE(JVtest::readFile(work + QStringLiteral("/one.bin")), one);
+        QCOMPARE(JVtest::readFile(work + QStringLiteral("/two.bin")), two);
+    }
+
+    // After a result the pipe and the dialog go, and then the transfer object itself.
+    void releasedAfterResult()
+    {
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/r.bin"), someBytes(10));
+        peer()->sendLine(
+            getLine(QStringLiteral("r.bin"), work, QStringLiteral("r.bin"), QStringLiteral("10")));
+        QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/r.bin|10")));
+        QPointer<FileMove> move = transferOf(QStringLiteral("r.bin"));
+        QVERIFY(move);
+        QPointer<QProgressDialog> dialog = move->progressDialog.data();
+        QVERIFY(JVtestServer::waitUntil([&] { return !move; }, 15000));
+        QVERIFY(!dialog);
+        JVtestConnection *pipe = server()->connections().at(1);
+        QVERIFY(pipe->waitForClosed());
+    }
+
+    // Any word but SEND and GET ends the program.
+    void otherCommandIsFatal()
+    {
+        peer()->sendLine(QStringLiteral("<FILEMOVE>|MOVE| | | |a|b|c|d|5|</FILEMOVE>"));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
+        QCOMPARE(JVdialogs::lastRequest().text,
+                 QStringLiteral("pl_Controller::doFileMove invalid command. 2nd arg must be SEND "
+                                "or GET not MOVE"));
+    }
+};
+
+JV_TEST_MAIN(FileMoveWireTest)
+#include "tst_filemove_wire.moc"
