@@ -3,11 +3,13 @@
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
+#include "core/JVglobals.h"
 #include "core/widgets/JVFileDialog.h"
 #include "forms/Form.h"
 #include "forms/JVmemo.h"
 #include "forms/JVmenu.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -37,6 +39,9 @@ private slots:
             dialog->selectFile(picked);
             return QVariant(int(QDialog::Accepted));
         });
+        // The program works in its data folder; the demo's upload names a file below it.
+        QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
+        QDir::setCurrent(JVglobals::dataDirectory());
         JVsessionFixture session;
         QVERIFY(session.start(1, &script));
         JVtestConnection *peer = session.peer;
@@ -64,6 +69,16 @@ private slots:
         QCOMPARE(JVdialogs::requests().at(1).text,
                  QStringLiteral("The file question was answered: SELECTED ") + folder.path() +
                      QStringLiteral(" order notes.txt"));
+
+        // The order list goes down into the temp folder and back up as a copy.
+        const QByteArray orders("Order 1001: 12 blue folders\nOrder 1002: 3 staplers\n");
+        QVERIFY(peer->waitForAnswer(QStringLiteral(
+                    "!<FILEMOVE>|COMPLETE|/srv/demo/uploads/orders-copy.txt|51|")) >= 0);
+        QCOMPARE(JVtest::readFile(JVglobals::dataDirectory() + QStringLiteral("/temp/orders.txt")),
+                 orders);
+        QList<JVtestTransfer *> transfers = session.server->transfers();
+        QCOMPARE(transfers.size(), 2);
+        QCOMPARE(transfers.at(1)->uploaded(), orders);
 
         // The user: a menu button, the Print button, then the notes.
         menu->button(0)->click();
