@@ -275,7 +275,12 @@ void FileMove::dataWrite()
     if (!self || finished || !dataPipe || direction != TO_SERVER)
         return;
     // The file goes out as the socket drains, never all queued at once.
-    connect(dataPipe->sslSocket(), &QIODevice::bytesWritten, this, &FileMove::writeUploadPieces);
+    // Queued: the TLS socket does not report bytes written while its own signal is running, so
+    // pieces written inside it could leave the upload waiting for a signal that never comes.
+    connect(dataPipe->sslSocket(), &QIODevice::bytesWritten, this, &FileMove::writeUploadPieces,
+            Qt::QueuedConnection);
+    connect(dataPipe->sslSocket(), &QSslSocket::encryptedBytesWritten, this,
+            &FileMove::writeUploadPieces, Qt::QueuedConnection);
     writeUploadPieces();
 }
 
@@ -290,7 +295,8 @@ void FileMove::writeUploadPieces()
         step += PIECE_SIZE;
     QByteArray piece(PIECE_SIZE, Qt::Uninitialized);
     bool atEnd = false;
-    while (socket->bytesToWrite() < UPLOAD_QUEUE) {
+    // Both queues count: what waits to be encrypted and what waits for the network.
+    while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < UPLOAD_QUEUE) {
         const qint64 n = transferFile.read(piece.data(), PIECE_SIZE);
         if (n < 0) {
             fail("cannot read the upload");
@@ -321,6 +327,7 @@ void FileMove::writeUploadPieces()
         return;
     }
     disconnect(socket, &QIODevice::bytesWritten, this, &FileMove::writeUploadPieces);
+    disconnect(socket, &QSslSocket::encryptedBytesWritten, this, &FileMove::writeUploadPieces);
     dataPipe->flush();
     status = ST_FILESENT;
     transferFile.close();

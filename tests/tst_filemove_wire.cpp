@@ -145,6 +145,9 @@ private slots:
         QTest::newRow("named folder") << "WORK"
                                       << "WORK" << 300 << 0 << alone << ""
                                       << "";
+        QTest::newRow("several megabytes") << "WORK"
+                                           << "WORK" << 5000000 << 0 << alone << ""
+                                           << "";
         QTest::newRow("many pieces") << "WORK"
                                      << "WORK" << 5000 << 97 << alone << ""
                                      << "";
@@ -252,6 +255,7 @@ private slots:
         QTest::newRow("600 bytes") << 600;
         QTest::newRow("empty") << 0;
         QTest::newRow("several pieces") << FileMove::PIECE_SIZE * 3 + 17;
+        QTest::newRow("more than the queue") << int(FileMove::UPLOAD_QUEUE) * 3 + 5;
     }
 
     // The request names the size; exactly the file's bytes follow; DONE completes.

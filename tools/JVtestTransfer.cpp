@@ -26,15 +26,16 @@ JVtestTransfer::JVtestTransfer(QObject *parent, QSslSocket *socket, JVtestServer
     , server_(server)
     , plan_(plan)
 {
-    connect(socket_, &QIODevice::bytesWritten, this, [this] {
+    // Never inside the signal: the TLS socket reports nothing written while it runs, so what we
+    // wrote there would wait for a report that never comes.
+    auto written = [this] {
         if (state_ != Downloading)
             return;
         // Pieces leave one at a time, with a pause, so that the client reads them apart.
-        if (plan_.pieceSize > 0)
-            QTimer::singleShot(1, this, &JVtestTransfer::sendMore);
-        else
-            sendMore();
-    });
+        QTimer::singleShot(plan_.pieceSize > 0 ? 1 : 0, this, &JVtestTransfer::sendMore);
+    };
+    connect(socket_, &QIODevice::bytesWritten, this, written);
+    connect(socket_, &QSslSocket::encryptedBytesWritten, this, written);
 }
 
 QByteArray JVtestTransfer::generated(qint64 offset, int length)
@@ -154,14 +155,15 @@ void JVtestTransfer::sendMore()
         return generated_ ? generated(offset, length) : source_.mid(int(offset), length);
     };
     if (plan_.pieceSize > 0) {
-        if (socket_->bytesToWrite() == 0 && sent_ < limit) {
+        if (socket_->bytesToWrite() + socket_->encryptedBytesToWrite() == 0 && sent_ < limit) {
             const int n = int(qMin<qint64>(plan_.pieceSize, limit - sent_));
             socket_->write(piece(sent_, n));
             sent_ += n;
             socket_->flush();
         }
     } else {
-        while (socket_->bytesToWrite() < flowQueue && sent_ < limit) {
+        while (socket_->bytesToWrite() + socket_->encryptedBytesToWrite() < flowQueue &&
+               sent_ < limit) {
             const int n = int(qMin<qint64>(flowPiece, limit - sent_));
             socket_->write(piece(sent_, n));
             sent_ += n;
