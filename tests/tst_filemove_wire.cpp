@@ -374,11 +374,10 @@ private slots:
         pressCancel(dialog);
         QCOMPARE(result(from), answer(QStringLiteral("CANCEL|/srv/files/half.bin")));
         QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
-        // The server goes on sending; nothing more is written or answered.
-        JVtestTransfer *transfer = server()->transfers().first();
-        const qint64 sentAtCancel = transfer->sentCount();
-        QVERIFY(JVtestServer::waitUntil([&] { return transfer->sentCount() > sentAtCancel + 2000; },
-                                        5000));
+        // Whatever the server still sends is neither written nor answered.
+        JVtestConnection *pipe = server()->connections().at(1);
+        pipe->send(someBytes(300000));
+        QVERIFY(JVtestServer::waitUntil([&] { return !move || !move->dataPipe; }, 10000));
         QCOMPARE(resultsSince(from).size(), 1);
         QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
         QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
