@@ -548,6 +548,6 @@ void jvNetwork::timerEvent(QTimerEvent *event)
                        QStringLiteral("KEEPALIVE|") + QString::number(sessionIdx) +
                            QLatin1Char('|') + QString::number(pingCount) + QLatin1Char('|') +
                            JVclock::now().time().toString(Qt::TextDate) + QLatin1Char('|') +
-                           startApp);
+                           JVglobals::escapeText(startApp));
     }
 }
