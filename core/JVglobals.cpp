@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHostInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -466,10 +467,16 @@ bool JVglobals::isPlainFileName(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+        // ":" names a drive ("C:evil") or a stream ("x:stream") on Windows.
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
             return false;
     }
-    return true;
+    // Windows opens a device for these, whatever extension follows and with trailing blanks.
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !device.match(name.section(QLatin1Char('.'), 0, 0)).hasMatch();
 }
 
 QDate JVglobals::dateFromString(const QString &text)
