@@ -43,7 +43,8 @@ bool writeVersionFile(const QString &path)
         return false;
     QTextStream stream(&out);
     stream << JVglobals::clientVersion() << '\n';
-    return true;
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
 }
 } // namespace
 
@@ -102,6 +103,7 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
     const QString versionPath = dataDir + QStringLiteral("/version.txt");
 
     QString movedTo;
+    bool versionWritten = true;
     if (QFile::exists(versionPath)) {
         QFile versionIn(versionPath);
         if (versionIn.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -124,8 +126,10 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
                 }
             }
         }
-    } else if (!writeVersionFile(versionPath)) {
-        qWarning("Won't write versionOut!");
+    } else {
+        // On first use the directory does not exist yet: the copy below creates it, and the
+        // file is written again after it.
+        versionWritten = writeVersionFile(versionPath);
     }
 
     const bool copied = copyPath(applicationDir + QStringLiteral("/resources"), dataDir, false);
@@ -157,7 +161,9 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
     QDir::setCurrent(dataDir);
 
     if (copied)
-        writeVersionFile(versionPath);
+        versionWritten = writeVersionFile(versionPath);
+    if (!versionWritten)
+        qWarning("Won't write versionOut!");
 
     setFonts(0, startupFontFor(screenScale(), QApplication::font()));
     fillKeyMap();
