@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHostInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
@@ -42,7 +43,8 @@ bool writeVersionFile(const QString &path)
         return false;
     QTextStream stream(&out);
     stream << JVglobals::clientVersion() << '\n';
-    return true;
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
 }
 } // namespace
 
@@ -101,6 +103,7 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
     const QString versionPath = dataDir + QStringLiteral("/version.txt");
 
     QString movedTo;
+    bool versionWritten = true;
     if (QFile::exists(versionPath)) {
         QFile versionIn(versionPath);
         if (versionIn.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -123,8 +126,10 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
                 }
             }
         }
-    } else if (!writeVersionFile(versionPath)) {
-        qWarning("Won't write versionOut!");
+    } else {
+        // On first use the directory does not exist yet: the copy below creates it, and the
+        // file is written again after it.
+        versionWritten = writeVersionFile(versionPath);
     }
 
     const bool copied = copyPath(applicationDir + QStringLiteral("/resources"), dataDir, false);
@@ -156,7 +161,9 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
     QDir::setCurrent(dataDir);
 
     if (copied)
-        writeVersionFile(versionPath);
+        versionWritten = writeVersionFile(versionPath);
+    if (!versionWritten)
+        qWarning("Won't write versionOut!");
 
     setFonts(0, startupFontFor(screenScale(), QApplication::font()));
     fillKeyMap();
@@ -466,10 +473,16 @@ bool JVglobals::isPlainFileName(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+        // ":" names a drive ("C:evil") or a stream ("x:stream") on Windows.
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.category() == QChar::Other_Control)
             return false;
     }
-    return true;
+    // Windows opens a device for these, whatever extension follows and with trailing blanks.
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]) *$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !device.match(name.section(QLatin1Char('.'), 0, 0)).hasMatch();
 }
 
 QDate JVglobals::dateFromString(const QString &text)

@@ -98,8 +98,9 @@ public:
 
     // ---- files, paths, dates ----
     static QString readTextFile(const QString &path);
-    // True for one plain file name: not empty, not "." or "..", no "/", "\\" or control
-    // character (so it cannot leave the directory it is used in).
+    // True for one plain file name: not empty, not "." or "..", no "/", "\\", ":" or control
+    // character (so it cannot leave the directory it is used in), and no reserved device name
+    // ("CON", "NUL.png", "com1": CON, PRN, AUX, NUL, COM1-9, LPT1-9 in any case).
     static bool isPlainFileName(const QString &name);
     static QDate dateFromString(const QString &text);
     static bool copyPath(const QString &sourceDir, const QString &destinationDir,

@@ -11,6 +11,12 @@ JvTranslate *current = nullptr;
 
 const QString english = QStringLiteral("English");
 
+// Real captions and messages are far shorter; a longer text (a whole document sent as a title)
+// is shown but never becomes an entry.
+constexpr int maxLearnedLength = 200;
+// The language file is read at every start: learning stops once it would grow past this.
+constexpr qint64 maxLanguageBytes = 1024 * 1024;
+
 bool isTrailingDecoration(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')') || c.isDigit();
@@ -59,6 +65,7 @@ void JvTranslate::load()
     }
     if (!file.open(QIODevice::ReadOnly))
         return;
+    learnedBytes = file.size();
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
         if (line.endsWith('\n'))
@@ -113,14 +120,27 @@ QString JvTranslate::translate(const QString &text)
 
 void JvTranslate::learn(const QString &core)
 {
-    dictionary.insert(core, core);
+    if (learningStopped || core.size() > maxLearnedLength)
+        return;
     const QString path = languageFile();
+    const QByteArray line = "\n" + core.toUtf8() + '|' + core.toUtf8() + '\n';
+    // Counted whether or not the file takes it: the dictionary must not grow without bound
+    // either.
+    if (learnedBytes + line.size() > maxLanguageBytes) {
+        learningStopped = true;
+        qWarning(
+            "JvTranslate: the language file %s is at its bound of %lld bytes; no more texts are "
+            "learned",
+            qPrintable(path.isEmpty() ? language : path), maxLanguageBytes);
+        return;
+    }
+    learnedBytes += line.size();
+    dictionary.insert(core, core);
     if (path.isEmpty() || !isStorableCore(core))
         return;
     // Opened and closed for each entry: every learned text is on disk at once, and whatever an
     // earlier run wrote is only ever appended to.
     QFile file(path);
-    const QByteArray line = "\n" + core.toUtf8() + '|' + core.toUtf8() + '\n';
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(line) == line.size() &&
         file.flush()) {
         return;

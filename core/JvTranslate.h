@@ -1,7 +1,8 @@
 #pragma once
 // Translation of visible texts through a language file of "source|translation" lines. Texts not
 // yet in the file are appended to it as they are met, so running the program in a language
-// collects every text that needs a translation.
+// collects every text that needs a translation. Only texts of up to 200 characters are learned,
+// and learning stops once the file would pass 1 MB.
 
 #include <QMap>
 #include <QString>
@@ -35,4 +36,7 @@ private:
     QString language;
     QMap<QString, QString> dictionary;
     bool appendFailureLogged = false;
+    // The file's size at load plus every entry learned since; learning stops at the bound.
+    qint64 learnedBytes = 0;
+    bool learningStopped = false;
 };

@@ -23,6 +23,17 @@ constexpr int readPiece = 256000;
 // A notification whose first read yields nothing is retried this often before it ends.
 constexpr int emptyReadRetries = 3;
 
+// Forward-secret key exchange and authenticated encryption only, strongest first; every TLS 1.3
+// suite qualifies. Whatever the system's policy allows, a server offering nothing of these is
+// refused in the handshake.
+const char *const floorCipherNames[] = {
+    "TLS_AES_128_GCM_SHA256",       "TLS_AES_256_GCM_SHA384",
+    "TLS_CHACHA20_POLY1305_SHA256", "ECDHE-ECDSA-AES128-GCM-SHA256",
+    "ECDHE-RSA-AES128-GCM-SHA256",  "ECDHE-ECDSA-AES256-GCM-SHA384",
+    "ECDHE-RSA-AES256-GCM-SHA384",  "ECDHE-ECDSA-CHACHA20-POLY1305",
+    "ECDHE-RSA-CHACHA20-POLY1305",  "DHE-RSA-AES128-GCM-SHA256",
+    "DHE-RSA-AES256-GCM-SHA384",    "DHE-RSA-CHACHA20-POLY1305"};
+
 const QString sslIssueTitle = QStringLiteral("jvnetwork - SSL issue ");
 const QString criticalTitle = QStringLiteral("Critical!");
 const QString reasonGotDisconnect = QStringLiteral("gotDisconnect");
@@ -77,8 +88,10 @@ jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name,
                                   "issue has been resolved."));
     }
     socket->setReadBufferSize(readPiece);
-    if (tls)
+    if (tls) {
+        applyTlsFloor();
         trustExtraCertificates();
+    }
 
     connect(socket, &QSslSocket::encrypted, this, &jvNetwork::ready);
     // Text is delivered from a queued call, outside the socket's own signal: a handler's nested
@@ -178,6 +191,28 @@ bool jvNetwork::isAllowedCertName(const QStringList &names) const
     return certNameAllowed(host, names, allowedCertDomains());
 }
 
+QList<QSslCipher> jvNetwork::floorCiphers()
+{
+    QList<QSslCipher> ciphers;
+    for (const char *name : floorCipherNames) {
+        const QSslCipher cipher{QString::fromLatin1(name)};
+        if (!cipher.isNull())
+            ciphers << cipher;
+    }
+    return ciphers;
+}
+
+void jvNetwork::applyTlsFloor()
+{
+    QSslConfiguration configuration = socket->sslConfiguration();
+    const QList<QSslCipher> ciphers = floorCiphers();
+    // An empty list would mean the library's defaults; TLS 1.3 alone has only suites of the
+    // floor's kind.
+    configuration.setProtocol(ciphers.isEmpty() ? QSsl::TlsV1_3OrLater : QSsl::TlsV1_2OrLater);
+    configuration.setCiphers(ciphers);
+    socket->setSslConfiguration(configuration);
+}
+
 void jvNetwork::trustExtraCertificates()
 {
     const QString path = QSettings().value(extraCaCertificatesKey).toString();
@@ -204,6 +239,7 @@ void jvNetwork::socketConnected()
 
 void jvNetwork::ready()
 {
+    handshakeDone = true;
     const QSslCertificate certificate = socket->peerCertificate();
     const QDateTime now = JVclock::now();
     const bool accepted = !certificate.isNull() && !certificate.isBlacklisted() &&
@@ -233,7 +269,9 @@ void jvNetwork::writeOK(int)
 
 void jvNetwork::socketError(QAbstractSocket::SocketError error)
 {
-    if (error == QAbstractSocket::RemoteHostClosedError) {
+    // A server that finds no protocol or cipher in common with our floor hangs up during the
+    // handshake: that is a failed handshake, not the end of a session.
+    if (error == QAbstractSocket::RemoteHostClosedError && handshakeDone) {
         gotDisconnected();
         return;
     }
@@ -510,6 +548,6 @@ void jvNetwork::timerEvent(QTimerEvent *event)
                        QStringLiteral("KEEPALIVE|") + QString::number(sessionIdx) +
                            QLatin1Char('|') + QString::number(pingCount) + QLatin1Char('|') +
                            JVclock::now().time().toString(Qt::TextDate) + QLatin1Char('|') +
-                           startApp);
+                           JVglobals::escapeText(startApp));
     }
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QSslCipher>
 #include <QSslError>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,9 @@ public:
     static const QString allowedCertDomainsKey;
     static QStringList allowedCertDomains();
     static QStringList defaultCertDomains();
+    // The ciphers every connection offers: forward-secret AEAD suites the TLS library knows,
+    // with TLS 1.2 or later as the protocol floor.
+    static QList<QSslCipher> floorCiphers();
 
     // The TLS socket, for callers that must flush or inspect it (file transfers, tests).
     QSslSocket *sslSocket() const { return socket; }
@@ -108,6 +112,7 @@ private:
     void deliver(const QByteArray &bytes);
     void scheduleRead();
     QString loginLine() const;
+    void applyTlsFloor();
     void trustExtraCertificates();
 
     QSslSocket *socket = nullptr;
@@ -115,5 +120,6 @@ private:
     QString userName;
     QString password;
     LoginStage loginStage = AwaitingGreeting;
+    bool handshakeDone = false;
     bool readScheduled = false;
 };

@@ -35,6 +35,8 @@ private slots:
     void messageFormats();
     void paletteBrushes();
     void readTextFileKeepsLineEnds();
+    void plainFileName_data();
+    void plainFileName();
     void copyPathRules();
     void hardwareAddress_data();
     void hardwareAddress();
@@ -243,6 +245,44 @@ void TestGlobals::paletteBrushes()
     QCOMPARE(p.color(QPalette::Inactive, QPalette::Window), QColor(Qt::cyan));
     QCOMPARE(p.color(QPalette::Active, QPalette::WindowText), QColor(Qt::magenta));
     QCOMPARE(p.color(QPalette::Active, QPalette::Window), QColor(Qt::yellow));
+}
+
+void TestGlobals::plainFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("plain") << "logo.png" << true;
+    QTest::newRow("dots inside") << "a..b.png" << true;
+    QTest::newRow("hidden") << ".profile" << true;
+    QTest::newRow("device name inside a longer one") << "CONSOLE.png" << true;
+    QTest::newRow("device name after another part") << "my.CON" << true;
+    QTest::newRow("COM0 is no device") << "COM0" << true;
+    QTest::newRow("LPT10 is no device") << "LPT10.txt" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot-dot") << ".." << false;
+    QTest::newRow("slash") << "a/b" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("control character") << "a\tb" << false;
+    QTest::newRow("drive relative") << "C:evil" << false;
+    QTest::newRow("alternate stream") << "x:stream" << false;
+    QTest::newRow("colon at the end") << "name:" << false;
+    QTest::newRow("CON") << "CON" << false;
+    QTest::newRow("NUL with extension") << "NUL.png" << false;
+    QTest::newRow("lower case") << "prn" << false;
+    QTest::newRow("mixed case with extension") << "aUx.tar.gz" << false;
+    QTest::newRow("COM1") << "COM1" << false;
+    QTest::newRow("com9 with extension") << "com9.log" << false;
+    QTest::newRow("LPT1") << "LPT1" << false;
+    QTest::newRow("lpt9 with extension") << "lpt9.txt" << false;
+    QTest::newRow("device name and blanks") << "NUL .txt" << false;
+}
+
+void TestGlobals::plainFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(JVglobals::isPlainFileName(name), plain);
 }
 
 void TestGlobals::readTextFileKeepsLineEnds()

@@ -561,6 +561,38 @@ private slots:
         QVERIFY(peer->waitForAnswer(head + QStringLiteral("1|"), third + 1) > third);
     }
 
+    // The start application is the server's own name, but it must not add fields to a ping.
+    void pingEscapesStartApplication_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("wire");
+        QTest::newRow("field separator") << "APP|FAKE"
+                                         << "APP&#124;FAKE";
+        QTest::newRow("tags and separators") << "<A>^b~c"
+                                             << "&#060;A&#062;&#094;b&#126;c";
+    }
+
+    void pingEscapesStartApplication()
+    {
+        QFETCH(QString, app);
+        QFETCH(QString, wire);
+        startServer();
+        connectClient(jvNetwork::TextMode, QStringLiteral("alice"), QStringLiteral("pw"), app);
+        JVtestConnection *peer = server->waitForConnection();
+        QVERIFY(peer);
+        QVERIFY(peer->waitForLogin());
+        QCOMPARE(peer->loginFields().at(6), app);
+        QTRY_COMPARE(watch.connects, 1);
+        JVclock::setNow(QDateTime(QDate(2026, 3, 4), QTime(14, 5, 9)));
+        client->keepAliveTimer = 20;
+        client->restartKeepAlive();
+        const QString head = QStringLiteral("!<PING>|KEEPALIVE|%1|1|").arg(client->sessionIdx);
+        const int ping = peer->waitForAnswer(head);
+        QVERIFY(ping >= 0);
+        QCOMPARE(peer->answerLines().at(ping),
+                 head + QStringLiteral("14:05:09|") + wire + QStringLiteral("|</PING>"));
+    }
+
     void noPings_data()
     {
         QTest::addColumn<bool>("login");

@@ -19,6 +19,14 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
+
+QStringList versionWarnings;
+
+void collectVersionWarnings(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (message == QLatin1String("Won't write versionOut!"))
+        versionWarnings << message;
+}
 } // namespace
 
 // Each case builds an installation folder and a data directory under a fresh temporary folder
@@ -63,6 +71,8 @@ private slots:
     void unsafeVersionTextIsNeverAPath_data();
     void unsafeVersionTextIsNeverAPath();
     void clientNameAndSessionFile();
+    void versionFileWarning_data();
+    void versionFileWarning();
 };
 
 void TestStartup::firstUse()
@@ -197,6 +207,43 @@ void TestStartup::clientNameAndSessionFile()
     QCOMPARE(QDir::cleanPath(sessionFile.fileName()),
              QDir::cleanPath(dataDir + QStringLiteral("/sessionsettings.dat")));
     QVERIFY(QFileInfo(sessionFile.fileName()).isAbsolute());
+}
+
+void TestStartup::versionFileWarning_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QByteArray>("version");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("first use") << "first use" << QByteArray("5.10.2\n") << 0;
+    QTest::newRow("existing directory") << "existing directory" << QByteArray("5.10.2\n") << 0;
+    QTest::newRow("normal start") << "normal start" << QByteArray("5.10.2\n") << 0;
+    QTest::newRow("upgrade") << "upgrade" << QByteArray("5.10.2\n") << 0;
+    QTest::newRow("no resources") << "no resources" << QByteArray("<absent>") << 1;
+    QTest::newRow("folder in the way") << "folder in the way" << QByteArray("<absent>") << 1;
+}
+
+// The warning says that the version file could not be written, and only then.
+void TestStartup::versionFileWarning()
+{
+    QFETCH(QString, start);
+    QFETCH(QByteArray, version);
+    QFETCH(int, warnings);
+    makeInstallation(start != QLatin1String("no resources"));
+    if (start == QLatin1String("existing directory"))
+        QDir().mkpath(dataDir);
+    else if (start == QLatin1String("normal start"))
+        writeFile(dataDir + QStringLiteral("/version.txt"), "5.10.2\n");
+    else if (start == QLatin1String("upgrade"))
+        writeFile(dataDir + QStringLiteral("/version.txt"), "5.9.4\n");
+    else if (start == QLatin1String("folder in the way"))
+        QDir().mkpath(appDir + QStringLiteral("/resources/version.txt"));
+    versionWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectVersionWarnings);
+    JVglobals::runStartup(appDir, dataDir);
+    qInstallMessageHandler(previous);
+    if (start != QLatin1String("folder in the way"))
+        QCOMPARE(readFile(dataDir + QStringLiteral("/version.txt")), version);
+    QCOMPARE(versionWarnings.size(), warnings);
 }
 
 JV_TEST_MAIN(TestStartup)

@@ -220,6 +220,52 @@ private slots:
         server.kill();
         server.waitForFinished();
     }
+
+    // A port that is no number, or out of range, ends the process with a clear message instead
+    // of listening somewhere else.
+    void processRefusesABadPort_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("word") << "abc";
+        QTest::newRow("trailing letters") << "80x";
+        QTest::newRow("empty") << "";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("too large") << "65536";
+        QTest::newRow("443") << "443";
+    }
+
+    void processRefusesABadPort()
+    {
+        QFETCH(QString, port);
+        const QString scriptFile = JVtest::rootDir() + QStringLiteral("/port.jvs");
+        QVERIFY(JVtest::writeFile(scriptFile, "login accept HELLO\n"));
+        QProcess server;
+        server.start(JVtest::buildDir() + QStringLiteral("/jvtestserver"),
+                     {QStringLiteral("--port"), port, scriptFile});
+        QVERIFY(server.waitForStarted());
+        const bool ended = server.waitForFinished(10000);
+        if (!ended)
+            server.kill();
+        QVERIFY2(ended, "the server went on listening");
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 2);
+        QCOMPARE(server.readAllStandardOutput(), QByteArray());
+        const QString message = QString::fromLocal8Bit(server.readAllStandardError());
+        QVERIFY2(message.contains(QStringLiteral("--port")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1Char('"') + port + QLatin1Char('"')), qPrintable(message));
+    }
+
+    // The usage text says where the certificate and key come from when none is given.
+    void processUsageNamesTheDefaultCertificate()
+    {
+        QProcess server;
+        server.start(JVtest::buildDir() + QStringLiteral("/jvtestserver"),
+                     {QStringLiteral("--help")});
+        QVERIFY(server.waitForFinished(10000));
+        const QString usage = QString::fromLocal8Bit(server.readAllStandardOutput());
+        QVERIFY2(usage.contains(JVtest::certFile(QStringLiteral("server.pem"))), qPrintable(usage));
+        QVERIFY2(usage.contains(JVtest::certFile(QStringLiteral("server.key"))), qPrintable(usage));
+    }
 };
 
 JV_TEST_MAIN(TestServerTest)

@@ -10,6 +10,18 @@ class TestTranslator : public QObject
     Q_OBJECT
 
 private:
+    // The translator's own diagnostic lines, collected while a test listens.
+    static QStringList &diagnostics()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void collect(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (message.startsWith(QLatin1String("JvTranslate:")))
+            diagnostics() << message;
+    }
+
     // Each test works in a fresh working directory, as the program does in its data directory.
     QScopedPointer<QTemporaryDir> work;
 
@@ -136,6 +148,84 @@ private slots:
         QCOMPARE(second.translate(QStringLiteral("Open (5)")), QStringLiteral("Open (5)"));
         QCOMPARE(second.translate(QStringLiteral("Save")), QStringLiteral("Enregistrer"));
         QCOMPARE(JVtest::readFile(QStringLiteral("language/French")), before);
+    }
+
+    // A text longer than any caption (a document sent as a title) is shown but never learned;
+    // the decorations around the core do not count.
+    void learnsOnlyTextsOfSensibleLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("learned");
+        const QString core200(200, QLatin1Char('a'));
+        const QString core201(201, QLatin1Char('a'));
+        QTest::newRow("200 characters") << core200 << true;
+        QTest::newRow("201 characters") << core201 << false;
+        QTest::newRow("200 characters and a count") << core200 + QStringLiteral(" (12)") << true;
+        QTest::newRow("201 characters after blanks") << QStringLiteral("  ") + core201 << false;
+        QTest::newRow("a megabyte") << QString(1024 * 1024, QLatin1Char('t')) << false;
+    }
+
+    void learnsOnlyTextsOfSensibleLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, learned);
+        freshWorkDir();
+        QVERIFY(JVtest::writeFile(QStringLiteral("language/French"), "Save|Enregistrer\n"));
+        JvTranslate translator(QStringLiteral("French"));
+        QCOMPARE(translator.translate(text), text);
+        const QByteArray core = text.trimmed().section(QLatin1Char(' '), 0, 0).toUtf8();
+        const QByteArray expected =
+            "Save|Enregistrer\n" + (learned ? "\n" + core + '|' + core + '\n' : QByteArray());
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")), expected);
+        QCOMPARE(translator.translate(QStringLiteral("Save")), QStringLiteral("Enregistrer"));
+    }
+
+    // The file is read at every start: it stops growing at 1 MB, with one diagnostic line, and
+    // what it holds still translates.
+    void learningStopsAtTheFileBound()
+    {
+        freshWorkDir();
+        const QByteArray quit("\nQuit|Quit\n");
+        const int filler = 1024 * 1024 - quit.size() - 17;
+        const QByteArray file = "Save|Enregistrer\n" + QByteArray(filler - 2, 'x') + "|y";
+        QVERIFY(JVtest::writeFile(QStringLiteral("language/French"), file));
+        diagnostics().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        JvTranslate translator(QStringLiteral("French"));
+        // Exactly up to the bound.
+        translator.translate(QStringLiteral("Quit"));
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")), file + quit);
+        for (const QString &text : {QStringLiteral("Open"), QStringLiteral("Close (2)"),
+                                    QStringLiteral("Open"), QStringLiteral("a|b")})
+            QCOMPARE(translator.translate(text), text);
+        QCOMPARE(translator.translate(QStringLiteral("Save (1)")),
+                 QStringLiteral("Enregistrer (1)"));
+        qInstallMessageHandler(previous);
+        QCOMPARE(JVtest::readFile(QStringLiteral("language/French")).size(), 1024 * 1024);
+        QCOMPARE(diagnostics().size(), 1);
+        QVERIFY2(diagnostics().first().contains(QLatin1String("no more texts are learned")),
+                 qPrintable(diagnostics().first()));
+    }
+
+    // A file that cannot be written keeps no bound of its own: the learned texts in memory are
+    // bounded alike.
+    void learningInMemoryIsBoundedToo()
+    {
+        freshWorkDir();
+        QVERIFY(QDir().mkdir(QStringLiteral("language/French")));
+        diagnostics().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        JvTranslate translator(QStringLiteral("French"));
+        const QString body(190, QLatin1Char('m'));
+        int n = 0;
+        for (; n < 6000 && diagnostics().filter(QStringLiteral("no more")).isEmpty(); ++n)
+            translator.translate(body + QString::number(n, 36) + QLatin1Char('z'));
+        for (int more = 0; more < 100; ++more)
+            translator.translate(body + QStringLiteral("again") + QString::number(more));
+        qInstallMessageHandler(previous);
+        QVERIFY2(n < 6000, "learning never stopped");
+        QVERIFY(n > 2000);
+        QCOMPARE(diagnostics().filter(QStringLiteral("no more")).size(), 1);
     }
 
     void englishPassesEverythingThrough()

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -235,6 +236,12 @@ bool JVtestServer::start(const QString &certificateFile, const QString &keyFile,
     return true;
 }
 
+void JVtestServer::setTls(QSsl::SslProtocol protocol, const QList<QSslCipher> &ciphers)
+{
+    protocol_ = protocol;
+    ciphers_ = ciphers;
+}
+
 void JVtestServer::setLoginAnswer(JVtestConnection::LoginMode mode, const QByteArray &text)
 {
     loginMode_ = mode;
@@ -336,6 +343,11 @@ void JVtestServer::incomingConnection(qintptr socketDescriptor)
         delete socket;
         return;
     }
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setProtocol(protocol_);
+    if (!ciphers_.isEmpty())
+        configuration.setCiphers(ciphers_);
+    socket->setSslConfiguration(configuration);
     socket->setLocalCertificateChain(chain_);
     socket->setPrivateKey(key_);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);

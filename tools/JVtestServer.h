@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSsl>
 #include <QSslCertificate>
+#include <QSslCipher>
 #include <QSslKey>
 #include <QStringList>
 #include <QTcpServer>
@@ -122,6 +124,11 @@ public:
     void setLoginAnswer(JVtestConnection::LoginMode mode, const QByteArray &text = QByteArray());
     JVtestConnection::LoginMode loginMode() const { return loginMode_; }
     QByteArray loginAnswerText() const;
+    // The TLS offered from now on: one protocol (or range) and, when the list is not empty, only
+    // these ciphers (TLS 1.3 suites are separate from the others: a TLS 1.2 list leaves the TLS
+    // 1.3 defaults offered). By default the server offers what the system's OpenSSL does.
+    void setTls(QSsl::SslProtocol protocol, const QList<QSslCipher> &ciphers = {});
+
     // The steps every session connection (not file transfers) plays after its accepted login.
     void setScript(const JVtestScript *script) { script_ = script; }
 
@@ -161,6 +168,8 @@ private:
     friend class JVtestConnection;
     QList<QSslCertificate> chain_;
     QSslKey key_;
+    QSsl::SslProtocol protocol_ = QSsl::SecureProtocols;
+    QList<QSslCipher> ciphers_;
     QString error_;
     QByteArray greeting_;
     JVtestConnection::LoginMode loginMode_ = JVtestConnection::Accept;

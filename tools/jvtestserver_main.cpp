@@ -1,5 +1,6 @@
 // The scripted test server as a process, for the demo:
 //   jvtestserver [--cert FILE] [--key FILE] [--port N] [--port-file FILE] SCRIPT
+// Without --cert and --key it uses the build's test certificate for "localhost".
 // It prints "listening on 127.0.0.1:PORT" once ready, then every login and answer line.
 
 #include "JVtestScript.h"
@@ -50,10 +51,19 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Scripted TLS test server"));
     parser.addHelpOption();
     const QString certDir = QStringLiteral(JV_TEST_CERT_DIR);
-    QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("Server certificate (PEM)."),
-                            QStringLiteral("file"), certDir + QStringLiteral("/server.pem"));
-    QCommandLineOption key(QStringLiteral("key"), QStringLiteral("Private key (PEM)."),
-                           QStringLiteral("file"), certDir + QStringLiteral("/server.key"));
+    // The build makes these with make-test-certs.sh; the help text names them, since Qt's
+    // usage text shows no default values.
+    const QString certDefault = certDir + QStringLiteral("/server.pem");
+    const QString keyDefault = certDir + QStringLiteral("/server.key");
+    QCommandLineOption cert(QStringLiteral("cert"),
+                            QStringLiteral("Server certificate (PEM), with any chain after it. "
+                                           "Default: ") +
+                                certDefault + QStringLiteral(" (made by the build)."),
+                            QStringLiteral("file"), certDefault);
+    QCommandLineOption key(QStringLiteral("key"),
+                           QStringLiteral("Private key (PEM). Default: ") + keyDefault +
+                               QStringLiteral(" (made by the build)."),
+                           QStringLiteral("file"), keyDefault);
     QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."),
                             QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption portFile(QStringLiteral("port-file"),
@@ -66,15 +76,18 @@ int main(int argc, char **argv)
         parser.showHelp(2);
 
     QTextStream err(stderr);
+    bool isNumber = false;
+    const int portNumber = parser.value(port).toInt(&isNumber);
+    if (!isNumber || portNumber < 0 || portNumber > 65535 || portNumber == 443) {
+        err << "jvtestserver: --port wants a number 0..65535 other than 443 (0: a free one), "
+               "not \""
+            << parser.value(port) << "\"" << Qt::endl;
+        return 2;
+    }
     JVtestScript script;
     QString error;
     if (!script.load(parser.positionalArguments().first(), &error)) {
         err << "jvtestserver: " << error << Qt::endl;
-        return 2;
-    }
-    const int portNumber = parser.value(port).toInt();
-    if (portNumber < 0 || portNumber > 65535 || portNumber == 443) {
-        err << "jvtestserver: port must be 0..65535 and not 443" << Qt::endl;
         return 2;
     }
     JVtestServer server;

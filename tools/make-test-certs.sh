@@ -9,6 +9,8 @@
 #   notyetvalid.pem/.key        "localhost", valid only from 2045
 #   selfsigned.pem/.key         "localhost", signed by itself
 #   otherdomain.pem/.key        common name "app.example.org", SAN localhost, signed by the CA
+#   rsa.pem/.key                "localhost" with an RSA key, signed by the CA (for the suites
+#                               that need RSA key exchange)
 # Every leaf from the CA carries fixed validity dates (2020-2049) so that a test can place the
 # client's clock inside or outside them.
 set -eu
@@ -70,8 +72,13 @@ export OPENSSL_CONF="$work/openssl.cnf"
 JV_SAN=DNS:localhost
 export JV_SAN
 
+# newkey NAME [rsa]
 newkey() {
-    "$openssl" genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$out/$1.key" 2>/dev/null
+    if [ "${2:-ec}" = rsa ]; then
+        "$openssl" genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$out/$1.key" 2>/dev/null
+    else
+        "$openssl" genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$out/$1.key" 2>/dev/null
+    fi
 }
 
 # makeca NAME CN
@@ -81,9 +88,9 @@ makeca() {
         -config "$work/openssl.cnf" -extensions ca_ext -out "$out/$1.pem"
 }
 
-# leaf NAME CN SAN START END [CA]
+# leaf NAME CN SAN START END [CA [rsa]]
 leaf() {
-    newkey "$1"
+    newkey "$1" "${7:-ec}"
     "$openssl" req -new -key "$out/$1.key" -subj "/CN=$2" -config "$work/openssl.cnf" \
         -out "$work/$1.csr"
     ca=${6:-ca}
@@ -104,6 +111,7 @@ leaf wrongname wronghost.invalid "DNS:wronghost.invalid" $from $until
 leaf expired localhost "$local_san" 20000101000000Z 20001231235959Z
 leaf notyetvalid localhost "$local_san" 20450101000000Z $until
 leaf otherdomain app.example.org "$local_san" $from $until
+leaf rsa localhost "$local_san" $from $until ca rsa
 
 newkey selfsigned
 "$openssl" req -x509 -new -key "$out/selfsigned.key" -subj "/CN=localhost" -days 10950 \

@@ -20,8 +20,9 @@ public:
 
     // Hides a shown picker, or opens it on the line edit's time.
     void popUp();
-    // The 24-hour form "HH:mm" of the line edit's completed time (JVTimeValidator::fixup), or
-    // " " when it holds no time.
+    // The 24-hour form "HH:mm" of the line edit's text as it stands ("hh:mm am" or "hh:mm pm";
+    // nothing is completed here). A text with no ":" after its first character, or with neither
+    // "am" nor "pm", gives " ".
     QString time24() const;
 
     int hourChosen() const { return hour; }
