@@ -23,6 +23,8 @@ public:
     // The 24-hour form "HH:mm" of the line edit's completed time (JVTimeValidator::fixup), or
     // " " when it holds no time.
     QString time24() const;
+    // The same for any completed time text.
+    static QString time24Of(const QString &text);
 
     int hourChosen() const { return hour; }
     int minuteChosen() const { return minute; }
