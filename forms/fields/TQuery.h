@@ -53,6 +53,8 @@ public:
     };
 
     static bool isValid(int DataType);
+    // The "=" and digits option of a text field's options, else 5000.
+    static int maximumLength(const QString &options);
 
     TQuery(int qn, int DataType, TabForm *tabForm, Tab *page, int tabIndex, int columnGroup,
            const char *name = nullptr);
@@ -134,7 +136,6 @@ private:
     // The editors of the choice groups and of the memo plug in here.
     void buildChoiceGroup(const QStringList &choices, const QString &toolTip);
     void buildMemo(const QString &W, const QString &options, const QString &toolTip);
-    static int maximumLength(const QString &options);
     QString groupValue() const;
     QString dateFixup(const QString &text) const;
     QString timeFixup(const QString &text) const;
