@@ -99,6 +99,9 @@ void pl_Controller::createTabForm(const QStringList &args)
         parent = splitter;
 
     auto *tabForm = new TabForm(this, args, parent);
+    // One switch for the whole session: the last tab form made decides.
+    if (connection)
+        connection->flushAfterWrite = tabForm->reportsFocus();
     if (type == 1 || splitter) {
         auto *area = new QScrollArea(parent);
         area->setWidget(tabForm);
@@ -117,6 +120,8 @@ void pl_Controller::createTabForm(const QStringList &args)
     connect(tabForm, &TabForm::TabFormSend, this, &pl_Controller::respond);
     connect(tabForm, &TabForm::QuitPressed, this, &pl_Controller::QuitPressed);
     connect(tabForm, &TabForm::SubmitClick, form, &Form::SubmitCheck);
+    connect(this, &pl_Controller::validationMessageArrived, tabForm,
+            &TabForm::onValidationMessageBox);
     tabForm->settoSend();
 }
 

@@ -5,10 +5,8 @@
 #include "core/JVglobals.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
-#include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
 #include "core/widgets/JVTabWidget.h"
-#include "dispatcher/pl_Controller.h"
 #include "forms/fields/TQuery.h"
 
 #include <QApplication>
@@ -47,16 +45,12 @@ void setThemeRoles(QPalette &palette, QPalette::ColorGroup group, const JVtheme 
 
 } // namespace
 
-TabForm::TabForm(pl_Controller *session, const QStringList &args, QWidget *parent)
+TabForm::TabForm(QObject *session, const QStringList &args, QWidget *parent)
     : QFrame(parent)
     , controller(session)
-    , controllerGuard(session)
 {
     parentForm = qobject_cast<Form *>(parent);
     focusReport = field(args, 16) == QLatin1String("T");
-    // One switch for the whole session: the last tab form made decides.
-    if (controller && controller->connection)
-        controller->connection->flushAfterWrite = focusReport;
     themeNumber = validTheme(fieldNumber(args, 12));
     if (JVglobals::isUsingStyleSheets()) {
         setProperty("tabFormTheme", themeNumber);
@@ -151,7 +145,7 @@ void TabForm::resetTable()
     lastActive = nullptr;
 }
 
-TabForm *TabForm::getTabForm(int number, const pl_Controller *session)
+TabForm *TabForm::getTabForm(int number, const QObject *session)
 {
     const int index = number - TABFORMOFFSET;
     TabForm *found = index >= 0 && index < MAXTABFORMS ? tabFormTable[index].data() : nullptr;
@@ -513,9 +507,6 @@ void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int q
             setBusy(true);
         } else if (actionkey == AK_END) {
             validationPending = true;
-            if (pl_Controller *session = owningController())
-                connect(session, &pl_Controller::validationMessageArrived, this,
-                        &TabForm::onValidationMessageBox, Qt::UniqueConnection);
         }
     }
 
@@ -538,9 +529,6 @@ void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int q
 void TabForm::onValidationMessageBox()
 {
     validationPending = false;
-    if (pl_Controller *session = owningController())
-        disconnect(session, &pl_Controller::validationMessageArrived, this,
-                   &TabForm::onValidationMessageBox);
 }
 
 void TabForm::doSubmit()

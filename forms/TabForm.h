@@ -21,7 +21,6 @@
 class Form;
 class JVTabWidget;
 class TQuery;
-class pl_Controller;
 
 class TabForm : public QFrame, public SubmitTarget
 {
@@ -32,12 +31,13 @@ public:
     static constexpr int MAXPAGES = 50;
     static constexpr int MAXQUERIES = 200;
 
-    TabForm(pl_Controller *controller, const QStringList &args, QWidget *parent);
+    // `session` is the dispatcher that makes the tab form; the tab form only compares it.
+    TabForm(QObject *session, const QStringList &args, QWidget *parent);
     ~TabForm() override;
 
     // The live tab form with window number `number`. With `session`, a tab form another session
     // made counts as missing: one server never reaches another server's windows.
-    static TabForm *getTabForm(int number, const pl_Controller *session = nullptr);
+    static TabForm *getTabForm(int number, const QObject *session = nullptr);
     // Asked before construction: a full table shows the fatal box and nothing is built.
     static bool hasFreeSlot();
     static void reportTableFull();
@@ -54,7 +54,7 @@ public:
     int getSlot() const { return slot; }
     int getThemeNumber() const { return themeNumber; }
     // The session that made this tab form (null once it is gone).
-    pl_Controller *owningController() const { return controllerGuard ? controller : nullptr; }
+    QObject *owningController() const { return controller; }
     bool isTitleActive() const { return titleActive; }
     bool isValidationPending() const { return validationPending; }
     bool reportsFocus() const { return focusReport; }
@@ -102,6 +102,7 @@ public slots:
     void settoSend();
     void sendQueryFocus(int qNumber);
     void onClickTab(int tabIndex);
+    // Connected by the dispatcher to its message-box signal: a pending submit is answered.
     void onValidationMessageBox();
 
 private:
@@ -127,8 +128,7 @@ private:
     std::array<QPointer<Trigger>, Trigger::MAXTRIGGERS> titleButtons;
     QPointer<GridLabel> bDisplay;
     QPointer<GridLabel> tDisplay;
-    pl_Controller *controller = nullptr;
-    QPointer<QObject> controllerGuard;
+    QPointer<QObject> controller;
     bool focusReport = false;
     // The wait cursor this tab form pushed for F2/F3; only that one is taken back.
     bool ownsWaitCursor = false;
