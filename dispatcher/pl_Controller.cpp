@@ -439,11 +439,6 @@ void pl_Controller::doLView(const QStringList &args)
     notBuiltYet("doLView", args);
 }
 
-void pl_Controller::doTABFORM(const QStringList &args)
-{
-    notBuiltYet("doTABFORM", args);
-}
-
 void pl_Controller::doLOOKUP(const QStringList &args)
 {
     notBuiltYet("doLOOKUP", args);

@@ -150,6 +150,8 @@ public slots:
     void processExited();
     void expireCheckSlot();
     void userIsActive();
+    // "<TF>" ADD: one entry field on a page of a tab form.
+    void ADDTabQuery(const QStringList &args);
 
 private:
     enum Verdict { KeepLine, DropLine, DispatchLine, CrashLine };
@@ -213,6 +215,7 @@ private:
     // Hides a window, cuts it off and frees it once its events ran; false when there is none.
     bool removeWindow(int number);
     void createMenu(const QStringList &args);
+    void createTabForm(const QStringList &args);
 
     // "<SYS>" and "<FILEDIR>" pieces.
     void execProgram(const QStringList &args);

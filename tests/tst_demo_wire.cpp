@@ -8,6 +8,8 @@
 #include "forms/Form.h"
 #include "forms/JVmemo.h"
 #include "forms/JVmenu.h"
+#include "forms/TabForm.h"
+#include "forms/fields/TQuery.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -62,6 +64,23 @@ private slots:
         JVmemo *memo = session.page->findChildren<JVmemo *>().first();
         QVERIFY(memo->isVisible());
 
+        // The customer card, built and showing its first field. The transfers' progress windows
+        // came and went before it; the offscreen platform gives the activation back to no one.
+        QVERIFY(JVtestServer::waitUntil(
+            [] {
+                const TabForm *card = TabForm::getTabForm(5001);
+                return card && card->getTQuery(9);
+            },
+            5000));
+        TabForm *card = TabForm::getTabForm(5001);
+        session.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(session.page.get()));
+        QVERIFY(JVtestServer::waitUntil(
+            [card] { return card->getTQuery(0)->lineEditor()->hasFocus(); }, 5000));
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->getTQuery(5)->lineEditor()->text(), QStringLiteral("12-0042"));
+        QCOMPARE(card->bottomDisplay()->cell(0, 1)->text(), QStringLiteral("Balance: $120.00"));
+
         // The file question, and the demo's report of what it got.
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
         QCOMPARE(JVdialogs::requests().at(0).className, QStringLiteral("JVFileDialog"));
@@ -90,6 +109,17 @@ private slots:
         memo->getSubmitButton()->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 5; }, 5000));
         QCOMPARE(JVdialogs::requests().at(4).text, QStringLiteral("Your notes were saved."));
+
+        // The user changes the customer's name and saves the card with End.
+        TQueryEdit *name = card->getTQuery(0)->lineEditor();
+        name->setFocus();
+        QVERIFY(name->hasFocus() || QTest::qWaitForWindowActive(name->window()));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Ada King"));
+        QTest::keyClick(name, Qt::Key_End);
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 6; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(5).text, QStringLiteral("The customer was saved."));
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<TF>|CHANGEDATA|5001|0|999|Ada King|")) >= 0);
         QVERIFY(!JVdialogs::fatalRaised());
         JVdialogs::setHandler(nullptr);
     }

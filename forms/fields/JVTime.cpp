@@ -190,10 +190,12 @@ void JVTime::gotNoTime()
 
 QString JVTime::time24() const
 {
+    return lineEdit ? time24Of(lineEdit->text()) : QStringLiteral(" ");
+}
+
+QString JVTime::time24Of(const QString &t)
+{
     const QString blank = QStringLiteral(" ");
-    if (!lineEdit)
-        return blank;
-    const QString t = lineEdit->text();
     if (t.indexOf(QLatin1Char(':'), 1) < 0)
         return blank;
     const QString hh = t.left(2);

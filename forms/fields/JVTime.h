@@ -24,6 +24,8 @@ public:
     // nothing is completed here). A text with no ":" after its first character, or with neither
     // "am" nor "pm", gives " ".
     QString time24() const;
+    // The same for any completed time text.
+    static QString time24Of(const QString &text);
 
     int hourChosen() const { return hour; }
     int minuteChosen() const { return minute; }

@@ -1,0 +1,138 @@
+#pragma once
+// The data-entry window the server builds inside a form with "<TF>" CREATE: an optional caption
+// bar with title-bar buttons, optional top and bottom display grids and a tab widget whose pages
+// carry the entry fields. It frames the fields' reports as "<TF>" answers, takes the later
+// "<TF>" sub-commands and moves the focus between its fields.
+
+#include "GridLabel.h"
+#include "SubmitTarget.h"
+#include "Tab.h"
+#include "Trigger.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <array>
+
+class Form;
+class JVTabWidget;
+class TQuery;
+
+class TabForm : public QFrame, public SubmitTarget
+{
+    Q_OBJECT
+public:
+    static constexpr int MAXTABFORMS = 100;
+    static constexpr int TABFORMOFFSET = 5000;
+    static constexpr int MAXPAGES = 50;
+    static constexpr int MAXQUERIES = 200;
+
+    // `session` is the dispatcher that makes the tab form; the tab form only compares it.
+    TabForm(QObject *session, const QStringList &args, QWidget *parent);
+    ~TabForm() override;
+
+    // The live tab form with window number `number`. With `session`, a tab form another session
+    // made counts as missing: one server never reaches another server's windows.
+    static TabForm *getTabForm(int number, const QObject *session = nullptr);
+    // Asked before construction: a full table shows the fatal box and nothing is built.
+    static bool hasFreeSlot();
+    static void reportTableFull();
+    static int tabFormCount;
+    // Forgets every tab form (between test cases).
+    static void resetTable();
+
+    void createTabs(const QStringList &args);
+    Tab *gettab(int index) const;
+    TQuery *getTQuery(int qn) const;
+    void setCurrentTab(int index);
+
+    int windowNumber() const { return TABFORMOFFSET + slot; }
+    int getSlot() const { return slot; }
+    int getThemeNumber() const { return themeNumber; }
+    // The session that made this tab form (null once it is gone).
+    QObject *owningController() const { return controller; }
+    bool isTitleActive() const { return titleActive; }
+    bool isValidationPending() const { return validationPending; }
+    bool reportsFocus() const { return focusReport; }
+    QLabel *getTitleLabel() const { return titleLabel; }
+    Trigger *titleButton(int index) const;
+    JVTabWidget *getTabWidget() const { return tabWidget; }
+    QVBoxLayout *getFrameLayout() const { return frameLayout; }
+    GridLabel *topDisplay() const { return tDisplay; }
+    GridLabel *bottomDisplay() const { return bDisplay; }
+    Tab *page(int index) const;
+
+    // The answers and commands.
+    void doSubmit() override;
+    // The caption is active, or the focus left this tab form last for something that is no
+    // other tab form (a title-bar button takes the focus before it submits).
+    bool submitActive() const override { return titleActive || lastActive == this; }
+    void setQueryData(const QStringList &args);
+    void refreshQueries(const QStringList &args);
+    void setDispaly(const QStringList &args);
+    void doAction(const QStringList &args);
+    void setBusy(bool busy);
+
+    // The focus walks over the fields that can take the focus.
+    void setFocusOnNextQueryAfter(int qn);
+    void setFocusOnPreviousQueryBefore(int qn);
+    void setFocusOnQuery(int start);
+
+    Form *parentForm = nullptr;
+    QWidget *popupParent = nullptr;
+    int currentQuery = 0;
+
+signals:
+    void TabFormSend(const QString &TypeOut, const QString &OutStr);
+    void QuitPressed(int winid);
+    void SubmitPressed();
+    void SubmitClick();
+
+public slots:
+    void setTitleBarInactive();
+    void show_active();
+    void show_inactive();
+    void setCaption(const QString &caption, const QColor &foreground, const QColor &background);
+    void AddTabQuery(TQuery *query);
+    void TQueryReceive(const QString &actionkey, const QString &text, int qn);
+    void settoSend();
+    void sendQueryFocus(int qNumber);
+    void onClickTab(int tabIndex);
+    // Connected by the dispatcher to its message-box signal: a pending submit is answered.
+    void onValidationMessageBox();
+
+private:
+    static int firstFreeSlot();
+    static bool qualifies(const TQuery *query);
+    void focusField(TQuery *query);
+    void makeDisplays(const QString &spec);
+    void makePage(int index, const QString &spec);
+    void showTitleLook(bool active);
+    QString number() const { return QString::number(windowNumber()); }
+
+    QPointer<QLabel> titleLabel;
+    QBoxLayout *buttonsBox = nullptr;
+    bool validationPending = false;
+    bool titleActive = false;
+    int slot = 0;
+    int themeNumber = 0;
+    JVTabWidget *tabWidget = nullptr;
+    std::array<QPointer<Tab>, MAXPAGES> pages;
+    QVBoxLayout *frameLayout = nullptr;
+    std::array<QPointer<TQuery>, MAXQUERIES> queries;
+    QStringList actionEntries;
+    std::array<QPointer<Trigger>, Trigger::MAXTRIGGERS> titleButtons;
+    QPointer<GridLabel> bDisplay;
+    QPointer<GridLabel> tDisplay;
+    QPointer<QObject> controller;
+    bool focusReport = false;
+    // The wait cursor this tab form pushed for F2/F3; only that one is taken back.
+    bool ownsWaitCursor = false;
+
+    static std::array<QPointer<TabForm>, MAXTABFORMS> tabFormTable;
+    static QPointer<TabForm> lastActive;
+};

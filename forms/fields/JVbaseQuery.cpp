@@ -1,0 +1,23 @@
+#include "JVbaseQuery.h"
+
+#include "forms/TabForm.h"
+
+unsigned long JVbaseQuery::nextQueryId = 0;
+
+JVbaseQuery::JVbaseQuery(QObject *owner, QObject *parent, const char *name)
+    : QObject(parent)
+    , owner(owner)
+    , queryId(nextQueryId++)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+}
+
+JVbaseQuery::~JVbaseQuery() = default;
+
+QWidget *JVbaseQuery::popupParent() const
+{
+    if (auto *tabForm = qobject_cast<TabForm *>(owner))
+        return tabForm->popupParent ? tabForm->popupParent : tabForm;
+    return qobject_cast<QWidget *>(owner);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What every input that a popup can serve offers: the object it works for, a program-wide serial
+// number, and five operations on its editor.
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+class JVbaseQuery : public QObject
+{
+    Q_OBJECT
+public:
+    JVbaseQuery(QObject *owner, QObject *parent, const char *name = nullptr);
+    ~JVbaseQuery() override;
+
+    virtual int editorHeight() = 0;
+    virtual int editorWidth() = 0;
+    virtual void setEditorText(const QString &text) = 0;
+    virtual QWidget *editorWidget() = 0;
+    virtual void focusChange() = 0;
+
+    // The parent of the field's popups: a tab form's popup parent, else the owner itself
+    // when it is a widget.
+    QWidget *popupParent() const;
+
+    QObject *owner = nullptr;
+    unsigned long queryId = 0;
+
+    // The next serial number; never reused while the program runs (tests start over).
+    static unsigned long nextQueryId;
+    static void resetQueryIds() { nextQueryId = 0; }
+};

@@ -1,0 +1,471 @@
+#include "TQuery.h"
+
+#include "DateValidator.h"
+#include "JVTime.h"
+#include "JVTimeValidator.h"
+
+#include "core/JVglobals.h"
+#include "core/ThemeDialog.h"
+#include "core/jvprotocol.h"
+#include "forms/Tab.h"
+#include "forms/TabForm.h"
+
+bool TQuery::isValid(int type)
+{
+    if (type >= Text && type <= TextAlias)
+        return true;
+    qWarning("TQuery::isValid Invalid  DataType = %d\n", type);
+    return false;
+}
+
+TQuery::TQuery(int number, int type, TabForm *form, Tab *page, int index, int group,
+               const char *name)
+    : JVbaseQuery(form, page, name)
+    , tabForm(form)
+    , tab(page)
+    , tabIndex(index)
+    , columnGroup(group)
+    , qn(number)
+    , DataType(type == TextAlias ? Text : type)
+{
+    if (page && Tab::isGroup(group))
+        row = page->takeRow(qn, group);
+    promptColumn = 4 * group + 1;
+    editorColumn = 4 * group + 2;
+    if (form)
+        connect(form, &TabForm::SubmitPressed, this, &TQuery::SubmitPressed);
+}
+
+TQuery::~TQuery() = default;
+
+bool TQuery::isDisplayOnly() const
+{
+    return DataType == Display || DataType == None || DataType == BlankRow ||
+           DataType == ThemeButton;
+}
+
+// ----------------------------------------------------------------------------- the value
+
+QString TQuery::dateFixup(const QString &text) const
+{
+    QString fixed = text;
+    DateValidator().fixup(fixed);
+    return fixed;
+}
+
+QString TQuery::timeFixup(const QString &text) const
+{
+    QString fixed = text;
+    JVTimeValidator().fixup(fixed);
+    return fixed;
+}
+
+QString TQuery::groupValue() const
+{
+    // The choice groups arrive with their own editors; until then a group field keeps the
+    // value the server gave it.
+    return storedValue;
+}
+
+QString TQuery::compareValue()
+{
+    TQueryEdit *edit = lineEditor();
+    switch (DataType) {
+    case Button:
+    case None:
+    case BlankRow:
+        return QString();
+    case YesNoType:
+    case Radio:
+    case CheckBoxes:
+    case Memo:
+        return groupValue();
+    case Composite:
+        return editor ? editor->rawText() : QString();
+    case Date:
+    case DateAge:
+        if (!edit)
+            return QString();
+        edit->setText(dateFixup(edit->unmaskedText()));
+        return edit->text();
+    case Time:
+        if (!edit)
+            return QString();
+        edit->setText(timeFixup(edit->unmaskedText()));
+        return edit->timeValue();
+    default:
+        return edit ? edit->unmaskedText() : QString();
+    }
+}
+
+bool TQuery::changedAgainst(const QString &v) const
+{
+    switch (DataType) {
+    case YesNoType:
+    case Radio:
+    case CheckBoxes:
+        // An empty stored value and an unanswered group are the same.
+        return v != storedValue && (!storedValue.isEmpty() || v != QLatin1String(" "));
+    case Date:
+    case DateAge:
+        return v != dateFixup(storedValue);
+    case Time:
+        return v != JVTime::time24Of(timeFixup(storedValue));
+    case Money: {
+        const auto plain = [](QString t) {
+            t = t.trimmed();
+            if (t.startsWith(QLatin1Char('$')))
+                t.remove(0, 1);
+            return t.trimmed();
+        };
+        return plain(v) != plain(storedValue);
+    }
+    default:
+        return v != storedValue;
+    }
+}
+
+bool TQuery::hasChanged()
+{
+    return changedAgainst(compareValue());
+}
+
+QString TQuery::value()
+{
+    switch (DataType) {
+    case Button:
+    case None:
+    case BlankRow:
+        return QString();
+    case YesNoType:
+    case Radio:
+    case CheckBoxes:
+    case Memo:
+        return groupValue();
+    case Composite:
+        return editor ? editor->rawText() : QString();
+    default:
+        return editor ? editor->text() : QString();
+    }
+}
+
+QString TQuery::wire(const QString &raw) const
+{
+    if (DataType == Composite && editor)
+        return editor->wireText();
+    return JVglobals::escapeText(raw);
+}
+
+void TQuery::updateStored(ReportKind kind)
+{
+    TQueryEdit *edit = lineEditor();
+    switch (DataType) {
+    case Date:
+    case DateAge:
+        if (kind != AfterKey && edit)
+            storedValue = edit->text();
+        break;
+    case Time:
+        if (kind == AfterFocusOut && edit)
+            storedValue = edit->text();
+        break;
+    case YesNoType:
+        break;
+    case Radio:
+    case CheckBoxes:
+        if (kind == AfterEnter)
+            storedValue = groupValue();
+        break;
+    case Memo:
+    case Composite:
+        storedValue = compareValue();
+        break;
+    default:
+        if (edit)
+            storedValue = edit->unmaskedText();
+        break;
+    }
+}
+
+// ------------------------------------------------------------------------------- reports
+
+bool TQuery::report(const QString &actionkey, const QString &wireText)
+{
+    // A report the tab form drops while a submit waits for its box changes nothing here.
+    const bool taken = tabForm && !tabForm->isValidationPending();
+    QPointer<TQuery> self(this);
+    emit TQuerySend(actionkey, wireText, qn);
+    return taken && self;
+}
+
+bool TQuery::lookupWantsPopup(const QString &key) const
+{
+    // The popup and its key search come with the lookup lists; until then every typed key is
+    // taken as it is.
+    Q_UNUSED(key);
+    return false;
+}
+
+void TQuery::EnterPressed()
+{
+    QPointer<TQuery> self(this);
+    if (DataType == Button) {
+        report(AK_NOCHANGE, QString());
+        return;
+    }
+    if (DataType == ThemeButton) {
+        const int theme = editor ? numberFrom(editor->lineEditor()->text()) : 0;
+        ThemeDialog::run(tab, QStringLiteral("Theme Settings"), theme);
+        return;
+    }
+    const QString v = compareValue();
+    if (!changedAgainst(v)) {
+        report(AK_NOCHANGE, QString());
+        if (self && (DataType == Radio || DataType == CheckBoxes))
+            storedValue = groupValue();
+        return;
+    }
+    if (DataType == Lookup) {
+        const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
+        if (!typed.isEmpty() && lookupWantsPopup(typed)) {
+            storedValue = typed;
+            return;
+        }
+        if (report(AK_ENTER, JVglobals::escapeText(typed)) && self)
+            storedValue = typed;
+        return;
+    }
+    if (report(AK_ENTER, wire(v)) && self)
+        updateStored(AfterEnter);
+}
+
+void TQuery::ProcessActionKey(const QString &actionkey)
+{
+    QPointer<TQuery> self(this);
+    const QString v = compareValue();
+    const bool changed = DataType != Button && changedAgainst(v);
+    if (!changed && actionkey == AK_END) {
+        report(AK_END, QString());
+        return;
+    }
+    if (changed) {
+        if (!report(actionkey, wire(v)) || !self)
+            return;
+        updateStored(AfterKey);
+    }
+    if (!tabForm)
+        return;
+    if (actionkey == AK_UP)
+        tabForm->setFocusOnPreviousQueryBefore(qn);
+    else
+        tabForm->setFocusOnNextQueryAfter(qn);
+}
+
+void TQuery::focusChange()
+{
+    if (DataType == Button || DataType == None || DataType == BlankRow)
+        return;
+    QPointer<TQuery> self(this);
+    const QString v = compareValue();
+    if (!changedAgainst(v))
+        return;
+    if (DataType == Lookup) {
+        const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
+        if (!typed.isEmpty() && lookupWantsPopup(typed)) {
+            storedValue = typed;
+            return;
+        }
+        if (report(AK_BACKTAB, JVglobals::escapeText(typed)) && self)
+            storedValue = typed;
+        return;
+    }
+    if (report(AK_BACKTAB, wire(v)) && self)
+        updateStored(AfterFocusOut);
+}
+
+void TQuery::endPressed()
+{
+    report(AK_END, DataType == Button ? QString() : wire(compareValue()));
+}
+
+void TQuery::SubmitPressed()
+{
+    if (tabForm && tabForm->currentQuery == qn)
+        ProcessActionKey(AK_END);
+}
+
+void TQuery::SpacePressed()
+{
+    QPointer<TQuery> self(this);
+    setFocus();
+    if (self)
+        report(AK_SPACE, QString());
+}
+
+// ------------------------------------------------------------------------------- lookups
+
+void TQuery::setListNumber(int list)
+{
+    if (list < 0 || list >= LOOKUP_LISTS) {
+        qWarning("TQuery::setListNumber query %d: list %d is outside 0..%d, refused", qn, list,
+                 LOOKUP_LISTS - 1);
+        return;
+    }
+    listNumber = list;
+    // The dispatcher answers from the lists it holds or asks the server once.
+    emit getList(queryId, qn, listNumber);
+}
+
+void TQuery::popupChoice(ulong id, int qNumber, int list, QStringList *choicelist, bool ShowNow)
+{
+    const bool mine = (id == queryId && qNumber == qn) || (id == 0 && qNumber == 0);
+    if (!mine || list != listNumber)
+        return;
+    if (!choicelist)
+        qWarning("TQuery::popupChoice lnum=%d choiceList = 0!", list);
+    // The lookup popup that shows the list arrives with the lookup lists.
+    Q_UNUSED(ShowNow);
+}
+
+// ------------------------------------------------------------------------ server updates
+
+void TQuery::updateValue(const QString &value, const QString &extra)
+{
+    Q_UNUSED(extra);
+    storedValue = value.trimmed();
+    TQueryEdit *edit = lineEditor();
+    switch (DataType) {
+    case Date:
+    case DateAge:
+        if (editor)
+            editor->setDescription(QString());
+        if (edit)
+            edit->setText(dateFixup(storedValue));
+        break;
+    case Time:
+        if (edit)
+            edit->setText(timeFixup(storedValue));
+        break;
+    case YesNoType:
+    case Radio:
+    case CheckBoxes:
+    case Memo:
+    case Button:
+    case None:
+        break;
+    case Composite: {
+        if (!editor)
+            break;
+        const QStringList parts = storedValue.split(QLatin1Char('^'));
+        editor->setText(parts.at(0));
+        if (parts.size() > 1)
+            editor->setSubField1(parts.at(1));
+        if (parts.size() > 2)
+            editor->setSubField2(parts.at(2));
+        if (parts.size() > 3)
+            editor->setSubField3(parts.at(3));
+        storedValue = editor->rawText();
+        break;
+    }
+    default:
+        if (editor) {
+            editor->setText(storedValue);
+            editor->updateGeometry();
+        }
+        break;
+    }
+}
+
+void TQuery::updateDescription(const QString &description, const QString &options)
+{
+    if (options.contains(QLatin1String("NOEDIT")))
+        return;
+    switch (DataType) {
+    case Lookup:
+    case RecordKey:
+    case LookupSearch:
+        if (editor)
+            editor->setDescription(description);
+        break;
+    case Display:
+    case None:
+    case YesNoType:
+        break;
+    default:
+        if (descriptionLabel)
+            descriptionLabel->setText(description);
+        break;
+    }
+}
+
+void TQuery::setPromptText(const QString &text)
+{
+    if (DataType == Button || DataType == ThemeButton) {
+        if (button)
+            button->setText(text);
+    } else if (promptLabel) {
+        promptLabel->setText(text);
+    }
+}
+
+bool TQuery::lineEditorRefusesFocus() const
+{
+    const TQueryEdit *edit = lineEditor();
+    return !edit || edit->focusPolicy() == Qt::NoFocus;
+}
+
+void TQuery::setFocus()
+{
+    QWidget *target = nullptr;
+    switch (DataType) {
+    case Button:
+        target = button;
+        break;
+    case YesNoType:
+    case Radio:
+    case CheckBoxes:
+    case Memo:
+        // Their editors arrive with the choice groups and the memo.
+        target = nullptr;
+        break;
+    case None:
+    case BlankRow:
+        break;
+    default:
+        if (!lineEditorRefusesFocus())
+            target = lineEditor();
+        break;
+    }
+    if (!target) {
+        // Nothing here takes the focus, so this field never becomes the current one.
+        if (tabForm)
+            tabForm->setFocusOnNextQueryAfter(qn);
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+    if (tabForm)
+        tabForm->currentQuery = qn;
+}
+
+// --------------------------------------------------------------------- the editor's face
+
+int TQuery::editorHeight()
+{
+    return editor ? editor->height() : 0;
+}
+
+int TQuery::editorWidth()
+{
+    return editor ? editor->width() : 0;
+}
+
+void TQuery::setEditorText(const QString &text)
+{
+    if (editor)
+        editor->setText(text);
+}
+
+QWidget *TQuery::editorWidget()
+{
+    return editor;
+}

@@ -1,0 +1,166 @@
+#pragma once
+// One typed entry field of a tab form: it builds its widgets on a page by data type, keeps the
+// value last known to the server, and reports each key or event that ends an input to its tab
+// form as (action code, text, query number). The texts it reports are already encoded for the
+// wire; the change test compares decoded texts.
+
+#include "JVbaseQuery.h"
+#include "TQButton.h"
+#include "buttonEdit.h"
+
+#include "forms/Tab.h"
+#include "forms/TabForm.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class TQuery : public JVbaseQuery
+{
+    Q_OBJECT
+public:
+    // The lookup lists are numbered 0..LOOKUP_LISTS-1.
+    static constexpr int LOOKUP_LISTS = 2500;
+
+    enum Type {
+        Text = 0,
+        Date = 1,
+        Lookup = 2,
+        Button = 3,
+        Display = 4,
+        None = 5,
+        YesNoType = 6,
+        Money = 7,
+        RecordKey = 8,
+        Phone = 9,
+        Time = 10,
+        DateAge = 11,
+        Masked12 = 12,
+        Browse = 13,
+        Masked14 = 14,
+        Masked15 = 15,
+        Masked16 = 16,
+        Memo = 17,
+        BlankRow = 18,
+        Radio = 19,
+        CheckBoxes = 20,
+        ThemeButton = 21,
+        Composite = 22,
+        Digits = 23,
+        LookupSearch = 24,
+        TextAlias = 25
+    };
+
+    static bool isValid(int DataType);
+    // The "=" and digits option of a text field's options, else 5000.
+    static int maximumLength(const QString &options);
+
+    TQuery(int qn, int DataType, TabForm *tabForm, Tab *page, int tabIndex, int columnGroup,
+           const char *name = nullptr);
+    ~TQuery() override;
+
+    // The building operations, in the order the dispatcher calls them.
+    void setStyleSheet(const QString &text);
+    void setPrompt(const QString &prompt, const QString &format, const QString &toolTip);
+    void setText(const QString &value, const QString &mask, const QString &options,
+                 const QString &toolTip);
+    void setDescription(const QString &description, const QString &options);
+    void setListNumber(int list);
+
+    // The current value, encoded as the protocol carries it (the composite unencoded).
+    QString value();
+    // The comparison value of the change test, decoded.
+    QString compareValue();
+    // The change test: the comparison value against the stored value, like with like.
+    bool hasChanged();
+    void updateValue(const QString &value, const QString &extra);
+    void updateDescription(const QString &description, const QString &options);
+    void setPromptText(const QString &text);
+    void setFocus();
+
+    int editorHeight() override;
+    int editorWidth() override;
+    void setEditorText(const QString &text) override;
+    QWidget *editorWidget() override;
+
+    // Reports an action with a text already encoded for the wire; false when the tab form is
+    // waiting for a submit's message box and drops it.
+    bool report(const QString &actionkey, const QString &wireText);
+    // End in an editor of this field: the change test's value goes out with "999".
+    void endPressed();
+    // The encoded form of a comparison value.
+    QString wire(const QString &raw) const;
+
+    int getQn() const { return qn; }
+    int dataType() const { return DataType; }
+    int getTabIndex() const { return tabIndex; }
+    int getColumnGroup() const { return columnGroup; }
+    int getRow() const { return row; }
+    int getListNumber() const { return listNumber; }
+    QString getStoredValue() const { return storedValue; }
+    QString getPrompt() const { return prompt; }
+    QString getFormat() const { return format; }
+    TabForm *getTabForm() const { return tabForm; }
+    Tab *getTab() const { return tab; }
+    buttonEdit *getEditor() const { return editor; }
+    TQueryEdit *lineEditor() const { return editor ? editor->lineEditor() : nullptr; }
+    QLabel *getPromptLabel() const { return promptLabel; }
+    QLabel *getDescriptionLabel() const { return descriptionLabel; }
+    TQButton *getButton() const { return button; }
+    QWidget *getBlankRow() const { return blankRow; }
+    // A type whose line editor never takes the focus, or that has none.
+    bool isDisplayOnly() const;
+
+signals:
+    void TQuerySend(const QString &actionkey, const QString &text, int qn);
+    void getList(ulong queryId, int qNumber, int listnumber);
+
+public slots:
+    void SubmitPressed();
+    void EnterPressed();
+    void SpacePressed();
+    void focusChange() override;
+    void ProcessActionKey(const QString &actionkey);
+    void popupChoice(ulong queryId, int qNumber, int listnumber, QStringList *choicelist,
+                     bool ShowNow = true);
+
+private:
+    enum ReportKind { AfterEnter, AfterKey, AfterFocusOut };
+    void updateStored(ReportKind kind);
+    void connectReports();
+    void connectLineEditor();
+    void placeEditorWidget(QWidget *widget);
+    void buildLineEditor(const QString &W, const QString &mask, const QString &options,
+                         const QString &toolTip);
+    // The editors of the choice groups and of the memo plug in here.
+    void buildChoiceGroup(const QStringList &choices, const QString &toolTip);
+    void buildMemo(const QString &W, const QString &options, const QString &toolTip);
+    QString groupValue() const;
+    QString dateFixup(const QString &text) const;
+    QString timeFixup(const QString &text) const;
+    // Lookup: true when the typed key needs the popup (the popup itself arrives with lookups).
+    bool lookupWantsPopup(const QString &key) const;
+    bool changedAgainst(const QString &v) const;
+    bool lineEditorRefusesFocus() const;
+
+    QPointer<TabForm> tabForm;
+    QPointer<Tab> tab;
+    int row = 0;
+    int promptColumn = 1;
+    int editorColumn = 2;
+    int tabIndex = 0;
+    int columnGroup = 0;
+    QPointer<QLabel> promptLabel;
+    QPointer<buttonEdit> editor;
+    QPointer<QLabel> descriptionLabel;
+    QPointer<QWidget> blankRow;
+    int listNumber = -1;
+    QPointer<TQButton> button;
+    int qn = 0;
+    int DataType = 0;
+    QString storedValue;
+    QString prompt;
+    QString format;
+    QString styleSheet;
+};

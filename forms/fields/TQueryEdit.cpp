@@ -1,0 +1,526 @@
+#include "TQueryEdit.h"
+
+#include "Calendar.h"
+#include "DateValidator.h"
+#include "JVTime.h"
+#include "JVTimeValidator.h"
+#include "NumericValidator.h"
+#include "TQuery.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JVlauncher.h"
+#include "core/JvTranslate.h"
+#include "core/jvprotocol.h"
+#include "forms/TabForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
+
+namespace {
+
+const QColor FOCUS_BASE(255, 255, 150);
+
+bool isPlaceChar(QChar c)
+{
+    return c == QLatin1Char('#') || c == QLatin1Char('_');
+}
+
+QPalette withBase(QPalette palette, const QColor &base)
+{
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, base);
+    return palette;
+}
+
+} // namespace
+
+TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, const char *name)
+    : QLineEdit(parent)
+    , owner(field)
+{
+    setObjectName(QString::fromLatin1(name));
+    setMaxLength(5000);
+    // The value arrives decoded; it is never decoded twice.
+    setText(value);
+    savedPalette = palette();
+    const int type = owner ? owner->dataType() : TQuery::Text;
+    if (type == TQuery::Lookup || type == TQuery::RecordKey || type == TQuery::Browse ||
+        type == TQuery::LookupSearch)
+        setMouseTracking(true);
+    if (type == TQuery::Date || type == TQuery::DateAge) {
+        auto *validator = new DateValidator(this);
+        connect(validator, &DateValidator::validDate, this, &TQueryEdit::bDate);
+        setValidator(validator);
+        calendarPopup = new Calendar(owner->popupParent(), this);
+        connect(calendarPopup, &Calendar::newDate, this, &TQueryEdit::bDate);
+        setMouseTracking(true);
+        QString fixed = value;
+        validator->fixup(fixed);
+        setText(fixed);
+    } else if (type == TQuery::Time) {
+        auto *validator = new JVTimeValidator(this);
+        setValidator(validator);
+        timePopup = new JVTime(owner->popupParent(), this);
+        timePopup->gotNoTime();
+        setMouseTracking(true);
+        QString fixed = value;
+        validator->fixup(fixed);
+        setText(fixed);
+    } else if (type == TQuery::Digits) {
+        setValidator(new NumericValidator(this, "numeric"));
+    }
+    if (type == TQuery::Date || type == TQuery::Lookup || type == TQuery::RecordKey ||
+        type == TQuery::DateAge)
+        setCursor(Qt::PointingHandCursor);
+    if (owner && owner->getTabForm())
+        connect(this, &TQueryEdit::gotFocus, owner->getTabForm(), &TabForm::sendQueryFocus);
+}
+
+TQueryEdit::~TQueryEdit()
+{
+    // The time picker lives on the session page, not on this editor.
+    if (timePopup)
+        timePopup->deleteLater();
+}
+
+// ----------------------------------------------------------------------------------- mask
+
+void TQueryEdit::setMask(const QString &mask)
+{
+    editMask = mask;
+}
+
+bool TQueryEdit::isPlace(int position) const
+{
+    return position >= 0 && position < editMask.size() && isPlaceChar(editMask.at(position));
+}
+
+QString TQueryEdit::maskedText(const QString &mask, const QString &text)
+{
+    QString shown = mask;
+    int i = 0;
+    for (int j = 0; j < mask.size(); ++j) {
+        if (text.size() == mask.size()) {
+            if (text.at(j) == mask.at(j))
+                continue;
+            i = j;
+        }
+        if (isPlaceChar(mask.at(j)) && i < text.size()) {
+            shown[j] = text.at(i);
+            ++i;
+        }
+    }
+    for (int j = 0; j < shown.size(); ++j) {
+        if (shown.at(j) == QLatin1Char('#') && mask.at(j) == QLatin1Char('#'))
+            shown[j] = QLatin1Char('_');
+    }
+    return shown;
+}
+
+QString TQueryEdit::unmasked(const QString &mask, const QString &text)
+{
+    if (mask.size() <= 1)
+        return text.trimmed();
+    QString out;
+    for (int j = 0; j < mask.size() && j < text.size(); ++j) {
+        if (isPlaceChar(mask.at(j)) && text.at(j) != QLatin1Char('_'))
+            out += text.at(j);
+    }
+    return out.trimmed();
+}
+
+void TQueryEdit::setText(const QString &text)
+{
+    QLineEdit::setText(hasMask() ? maskedText(editMask, text) : text);
+    if (owner && owner->dataType() == TQuery::RecordKey && hasFocus())
+        selectAll();
+    else
+        setCursorPosition(0);
+}
+
+QString TQueryEdit::unmaskedText() const
+{
+    return unmasked(editMask, text());
+}
+
+QString TQueryEdit::timeValue() const
+{
+    return JVTime::time24Of(text());
+}
+
+void TQueryEdit::setNOEDIT(bool on)
+{
+    noEdit = on;
+    setProperty("NOEDIT", on);
+    if (JVglobals::isUsingStyleSheets()) {
+        style()->unpolish(this);
+        style()->polish(this);
+    }
+    setReadOnly(on);
+}
+
+bool TQueryEdit::maskKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return false;
+    const auto firstPlaceFrom = [this](int pos) {
+        while (pos < editMask.size() && !isPlace(pos))
+            ++pos;
+        return pos;
+    };
+    if (key == Qt::Key_Space) {
+        QLineEdit::setText(maskedText(editMask, QString()));
+        setCursorPosition(firstPlaceFrom(0));
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        int j = cursorPosition() - 1;
+        while (j >= 0 && !isPlace(j))
+            --j;
+        if (j >= 0 && j < text().size()) {
+            QString shown = text();
+            shown[j] = QLatin1Char('_');
+            QLineEdit::setText(shown);
+            setCursorPosition(j);
+        }
+        return true;
+    }
+    if (key == Qt::Key_Delete) {
+        const int j = cursorPosition();
+        if (j < text().size() && isPlace(j)) {
+            QString shown = text();
+            shown[j] = QLatin1Char('_');
+            QLineEdit::setText(shown);
+            setCursorPosition(j);
+        }
+        return true;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return false;
+    if (!text().isEmpty() && selectedText() == text()) {
+        QLineEdit::setText(maskedText(editMask, QString()));
+        setCursorPosition(0);
+    }
+    const int pos = firstPlaceFrom(cursorPosition());
+    if (pos >= editMask.size())
+        return true;
+    const QChar c = typed.at(0);
+    if (editMask.at(pos) == QLatin1Char('#') && !c.isDigit())
+        return true;
+    QString shown = text();
+    if (shown.size() != editMask.size())
+        shown = maskedText(editMask, unmasked(editMask, shown));
+    shown[pos] = c;
+    QLineEdit::setText(shown);
+    setCursorPosition(pos + 1);
+    return true;
+}
+
+// ----------------------------------------------------------------------------------- keys
+
+void TQueryEdit::send(const QString &code, const QString &text)
+{
+    if (owner)
+        owner->report(code, JVglobals::escapeText(text));
+}
+
+void TQueryEdit::popUpSearch()
+{
+    if (!owner)
+        return;
+    switch (owner->dataType()) {
+    case TQuery::Date:
+    case TQuery::DateAge:
+        if (calendarPopup)
+            calendarPopup->PopUpCal();
+        break;
+    case TQuery::Lookup:
+        emit owner->getList(owner->queryId, owner->getQn(), owner->getListNumber());
+        break;
+    case TQuery::Time:
+        if (timePopup)
+            timePopup->popUp();
+        break;
+    default:
+        send(AK_F4, text());
+        break;
+    }
+}
+
+bool TQueryEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
+            !(owner && owner->dataType() == TQuery::Composite)) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            keyPressEvent(&enter);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+bool TQueryEdit::actionKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        if (key == Qt::Key_F4)
+            popUpSearch();
+        else
+            send(QString::number(501 + key - Qt::Key_F1), text());
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_End:
+        if (owner)
+            owner->endPressed();
+        return true;
+    case Qt::Key_Down:
+        if (owner)
+            owner->ProcessActionKey(AK_DOWN);
+        return true;
+    case Qt::Key_Up:
+        if (owner)
+            owner->ProcessActionKey(AK_UP);
+        return true;
+    case Qt::Key_Escape:
+        send(AK_ESCAPE, text());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TQueryEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (noEdit) {
+        static const QList<int> allowed = {Qt::Key_End,    Qt::Key_Down,   Qt::Key_Tab,  Qt::Key_Up,
+                                           Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
+        if (!allowed.contains(key)) {
+            event->accept();
+            return;
+        }
+    }
+    QPointer<TQueryEdit> self(this);
+    if (actionKey(event)) {
+        if (!self)
+            return;
+        QLineEdit::keyPressEvent(event);
+        // Handled here: the keys never scroll the page that holds the field.
+        event->accept();
+        return;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && hasMask() && maskKey(event)) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// -------------------------------------------------------------------------- focus, mouse
+
+void TQueryEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!owner)
+        return;
+    TabForm *form = owner->getTabForm();
+    if (form)
+        form->currentQuery = owner->getQn();
+    QPointer<TQueryEdit> self(this);
+    emit gotFocus(owner->getQn());
+    if (!self || !owner)
+        return;
+    if (form)
+        form->show_active();
+    savedPalette = palette();
+    setPalette(withBase(palette(), FOCUS_BASE));
+    selectAll();
+    repaint();
+}
+
+void TQueryEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    QPointer<TQueryEdit> self(this);
+    if (owner && owner->getTabForm())
+        owner->getTabForm()->show_inactive();
+    emit focusChange();
+    if (!self)
+        return;
+    setPalette(withBase(savedPalette, Qt::white));
+    deselect();
+    repaint();
+}
+
+void TQueryEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    selectAll();
+}
+
+// ------------------------------------------------------------------------ action buttons
+
+bool TQueryEdit::isBrowsable(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
+        return true;
+    if (scheme != QLatin1String("file"))
+        return false;
+    static const QStringList documents = {
+        QStringLiteral("pdf"),  QStringLiteral("txt"),  QStringLiteral("csv"),
+        QStringLiteral("rtf"),  QStringLiteral("odt"),  QStringLiteral("ods"),
+        QStringLiteral("odp"),  QStringLiteral("doc"),  QStringLiteral("docx"),
+        QStringLiteral("xls"),  QStringLiteral("xlsx"), QStringLiteral("ppt"),
+        QStringLiteral("pptx"), QStringLiteral("png"),  QStringLiteral("jpg"),
+        QStringLiteral("jpeg"), QStringLiteral("gif"),  QStringLiteral("bmp"),
+        QStringLiteral("tif"),  QStringLiteral("tiff")};
+    const QFileInfo file(url.toLocalFile());
+    return documents.contains(file.suffix().toLower());
+}
+
+void TQueryEdit::addClick()
+{
+    if (!owner)
+        return;
+    switch (owner->dataType()) {
+    case TQuery::Date:
+    case TQuery::DateAge:
+    case TQuery::Lookup:
+    case TQuery::Time:
+        popUpSearch();
+        break;
+    case TQuery::RecordKey:
+        send(AK_F3, unmaskedText());
+        break;
+    case TQuery::LookupSearch:
+        send(AK_F4, unmaskedText());
+        break;
+    case TQuery::Browse: {
+        const QUrl url = QUrl::fromUserInput(text().trimmed());
+        if (isBrowsable(url))
+            JVlauncher::openUrl(url);
+        else
+            qWarning("TQueryEdit::addClick refused to open %s: not a web, mail or document "
+                     "address",
+                     qPrintable(url.toDisplayString()));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TQueryEdit::Click()
+{
+    QPointer<TQueryEdit> self(this);
+    send(AK_F2, unmaskedText());
+    if (self && JVglobals::isUsingStyleSheets()) {
+        style()->unpolish(this);
+        style()->polish(this);
+    }
+}
+
+// --------------------------------------------------------------------------- context menu
+
+QMenu *TQueryEdit::buildContextMenu()
+{
+    auto *menu = new QMenu(this);
+    const int type = owner ? owner->dataType() : TQuery::Text;
+    const bool writable = !isReadOnly();
+    const auto add = [menu](const char *text, const QKeySequence &keys, bool enabled) {
+        QAction *action = menu->addAction(JvTranslate::translateText(QString::fromLatin1(text)));
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(enabled);
+        return action;
+    };
+    helpAction = add("Help", QKeySequence(Qt::Key_F1), true);
+    addAction = add("Add", QKeySequence(Qt::Key_F3), writable && type == TQuery::RecordKey);
+    editAction = add("Edit", QKeySequence(Qt::Key_F2), writable && type == TQuery::RecordKey);
+    // A field that cannot be changed opens no calendar or popup either.
+    searchAction =
+        add("Search/Select", QKeySequence(Qt::Key_F4),
+            !noEdit && ((writable && type == TQuery::RecordKey) || type == TQuery::Date ||
+                        type == TQuery::Lookup || type == TQuery::DateAge));
+    menu->addSeparator();
+    cutAction = add("Cut", QKeySequence::Cut, writable && hasSelectedText());
+    copyAction = add("Copy", QKeySequence::Copy, hasSelectedText());
+    const QClipboard *clipboard = QApplication::clipboard();
+    pasteAction =
+        add("Paste", QKeySequence::Paste, writable && clipboard && !clipboard->text().isEmpty());
+    clearAction =
+        add("Clear", QKeySequence(Qt::CTRL + Qt::Key_Delete), writable && !text().isEmpty());
+    selectAllAction =
+        add("Select All", QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text());
+    menu->addSeparator();
+    submitAction = add("Submit/End", QKeySequence(Qt::Key_End), true);
+    cancelAction = add("Cancel", QKeySequence(Qt::Key_Escape), true);
+    quitAction = add("Quit", QKeySequence(JVglobals::keyFromCode(AK_QUIT)), true);
+    return menu;
+}
+
+void TQueryEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QPointer<TQueryEdit> self(this);
+    QPointer<QMenu> menu = buildContextMenu();
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : mapToGlobal(QPoint(event->x() + width() / 2, height() / 2));
+    QAction *chosen = JVdialogs::popup(menu, at);
+    // The field may have gone while its menu was open.
+    if (!self)
+        return;
+    delete menu.data();
+    if (chosen)
+        popupActivated(chosen);
+    event->accept();
+}
+
+void TQueryEdit::popupActivated(QAction *action)
+{
+    if (!action || !owner)
+        return;
+    if (action == helpAction) {
+        send(AK_F1, unmaskedText());
+    } else if (action == addAction) {
+        send(AK_F3, unmaskedText());
+    } else if (action == editAction) {
+        send(AK_F2, unmaskedText());
+    } else if (action == searchAction) {
+        if (owner->dataType() == TQuery::RecordKey)
+            send(AK_F4, unmaskedText());
+        else
+            popUpSearch();
+    } else if (action == cutAction) {
+        cut();
+    } else if (action == copyAction) {
+        copy();
+    } else if (action == pasteAction) {
+        paste();
+    } else if (action == clearAction) {
+        clear();
+    } else if (action == selectAllAction) {
+        selectAll();
+    } else if (action == submitAction) {
+        owner->endPressed();
+    } else if (action == cancelAction) {
+        send(AK_ESCAPE, unmaskedText());
+    } else if (action == quitAction) {
+        send(AK_QUIT, unmaskedText());
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The line editor of an entry field: its own character mask ("#" digit, "_" any character,
+// everything else shown as it stands), the keys that end an input with an action code, the
+// context menu, the date and time popups and the focus colours.
+
+#include "Calendar.h"
+#include "JVTime.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QMenu;
+class TQuery;
+
+class TQueryEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    TQueryEdit(const QString &value, TQuery *owner, QWidget *parent, const char *name = nullptr);
+    ~TQueryEdit() override;
+
+    void setMask(const QString &mask);
+    QString mask() const { return editMask; }
+    // Mask-aware: with a mask the text fills the mask's places.
+    void setText(const QString &text);
+    QString unmaskedText() const;
+    void setExtraBox(QLineEdit *box) { extraBox = box; }
+    QLineEdit *getExtraBox() const { return extraBox; }
+    // The 24-hour form of the editor's time, " " when it holds none.
+    QString timeValue() const;
+    void setNOEDIT(bool on);
+    bool isNOEDIT() const { return noEdit; }
+    Calendar *calendar() const { return calendarPopup; }
+    JVTime *timePicker() const { return timePopup; }
+
+    // The mask filled with a text, as setText shows it (no widget needed).
+    static QString maskedText(const QString &mask, const QString &text);
+    // The characters of `text` at the mask's places, without placeholders; trimmed.
+    static QString unmasked(const QString &mask, const QString &text);
+
+    // The context menu as it would open now (the caller owns it).
+    QMenu *buildContextMenu();
+    // A browse field opens web and mail addresses and document files only: never a program,
+    // a script or a desktop entry.
+    static bool isBrowsable(const QUrl &url);
+
+signals:
+    void sigF4();
+    void bDate(int month, int day, int year);
+    void ActionKeyPressed(const QString &actionkey);
+    void gotFocus(int qNumber);
+    void focusChange();
+
+public slots:
+    void popupActivated(QAction *action);
+    void Click();
+    void addClick();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    bool hasMask() const { return editMask.size() > 1; }
+    bool isPlace(int position) const;
+    // True when the key was one of the mask's own and is done.
+    bool maskKey(QKeyEvent *event);
+    bool actionKey(QKeyEvent *event);
+    void popUpSearch();
+    void send(const QString &code, const QString &text);
+
+    QPointer<TQuery> owner;
+    QPointer<Calendar> calendarPopup;
+    QPointer<JVTime> timePopup;
+    QPointer<QLineEdit> extraBox;
+    QPalette savedPalette;
+    QString editMask;
+    QPointer<QAction> helpAction, addAction, editAction, searchAction, submitAction, cancelAction,
+        quitAction, cutAction, copyAction, pasteAction, clearAction, selectAllAction;
+    bool noEdit = false;
+};

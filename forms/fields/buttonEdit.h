@@ -1,0 +1,65 @@
+#pragma once
+// The frame of a line-editor entry field: the line editor, an optional read-only extra box
+// (day name, age or description), up to two image buttons and, for the composite type, three
+// short sub-fields.
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+
+#include "JVLineEdit.h"
+#include "TQueryEdit.h"
+
+class TQuery;
+
+class buttonEdit : public QFrame
+{
+    Q_OBJECT
+public:
+    buttonEdit(const QString &value, TQuery *owner, const char *name, const QString &toolTip);
+
+    QPushButton *addActionButton(const QString &image, const QString &toolTip);
+    QPushButton *addOpenButton(const QString &image, const QString &toolTip);
+    void setDescription(const QString &text);
+    void setSubField1(const QString &text);
+    void setSubField2(const QString &text);
+    void setSubField3(const QString &text);
+    void setText(const QString &text);
+    // The composite: the four texts trimmed and joined with "^"; else the unmasked text.
+    QString rawText() const;
+    // What an answer carries: each part encoded (so a typed "^" or "|" stays a character),
+    // the composite's parts then joined with "^".
+    QString wireText() const;
+    // As the field's value: the composite as rawText, else the unmasked text encoded.
+    QString text() const;
+    void setStyleSheet(const QString &text);
+    void setNOEDIT(bool on);
+    bool isNOEDIT() const { return noEdit; }
+
+    TQueryEdit *lineEditor() const { return lineEdit; }
+    QLineEdit *extra() const { return extraBox; }
+    JVLineEdit *subField(int index) const;
+    QPushButton *actionButton() const { return action; }
+    QPushButton *openButton() const { return open; }
+
+public slots:
+    void calcAge(int month, int day, int year);
+    void calcDOW(int month, int day, int year);
+    void stylePolish();
+    void delayedPolish();
+
+private:
+    QPushButton *imageButton(const QString &image, const QString &toolTip, int maximumWidth);
+
+    QPointer<QHBoxLayout> layout;
+    QPointer<TQuery> owner;
+    QPointer<TQueryEdit> lineEdit;
+    QPointer<QLineEdit> extraBox;
+    QPointer<JVLineEdit> sub1, sub2, sub3;
+    QPointer<QPushButton> action;
+    QPointer<QPushButton> open;
+    bool noEdit = false;
+    QString sheet;
+};

@@ -1,0 +1,389 @@
+// The parts of a tab form taken one by one: display specifications, the placement of fields
+// and of spanning widgets on a page, the line editor's mask engine, the option words, the
+// browse rule, the age text and the three focus walks.
+
+#include "JVtestenv.h"
+#include "core/JVclock.h"
+#include "core/jvprotocol.h"
+#include "forms/GridLabel.h"
+#include "forms/Tab.h"
+#include "forms/TabForm.h"
+#include "forms/fields/TQuery.h"
+
+#include <QLabel>
+#include <memory>
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+// Shape and shadow, or 0 for no frame at all.
+int frameOf(const QFrame &frame)
+{
+    return frame.frameShape() == QFrame::NoFrame ? 0 : frame.frameStyle();
+}
+
+QList<int> columnStretches(const GridLabel &grid)
+{
+    QList<int> out;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        out << grid.cellGrid()->columnStretch(c);
+    return out;
+}
+
+QStringList createArgs(const QString &pages)
+{
+    QStringList args{"<TF>", "CREATE", "1", "1"};
+    while (args.size() < 11)
+        args << " ";
+    args[10] = "Caption";
+    args << pages << "0"
+         << " "
+         << " "
+         << " "
+         << "</TF>";
+    return args;
+}
+
+} // namespace
+
+class TabPartsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> host;
+    TabForm *form = nullptr;
+
+    // A tab form with one page and a field of `types[i]` in slot `numbers[i]`.
+    void buildFields(const QList<int> &numbers, const QList<int> &types)
+    {
+        host = std::make_unique<QWidget>();
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        for (int i = 0; i < numbers.size(); ++i) {
+            auto *q = new TQuery(numbers.at(i), types.at(i), form, form->gettab(1), 1, 0);
+            q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            q->setText(QStringLiteral("v"), QString(), QString(), QString());
+            q->setDescription(QString(), QString());
+            form->AddTabQuery(q);
+        }
+        form->currentQuery = -1;
+    }
+
+private slots:
+    void cleanup()
+    {
+        host.reset();
+        form = nullptr;
+        TabForm::resetTable();
+        JVclock::setNow(QDateTime());
+    }
+
+    void displaySpecifications_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QList<int>>("stretches");
+        QTest::addColumn<int>("frame");
+        const int plain = QFrame::Box | QFrame::Plain;
+        QTest::newRow("2 x 3, no frame piece") << "2~3" << 2 << 3 << QList<int>{1, 1, 1} << plain;
+        QTest::newRow("stretches and a sunken panel")
+            << "1~4@10,0,x,5~y~S" << 1 << 4 << QList<int>{10, 1, 1, 5}
+            << int(QFrame::Panel | QFrame::Sunken);
+        QTest::newRow("one column ignores its stretch")
+            << "1~1@7" << 1 << 1 << QList<int>{1} << plain;
+        QTest::newRow("raised") << "1~2~x~R" << 1 << 2 << QList<int>{1, 1}
+                                << int(QFrame::WinPanel | QFrame::Raised);
+        QTest::newRow("unknown frame leaves none")
+            << "1~2~x~Q" << 1 << 2 << QList<int>{1, 1} << int(QFrame::NoFrame);
+        QTest::newRow("more than 25 is cut") << "40~30" << 25 << 25 << QList<int>() << plain;
+        QTest::newRow("nothing asked, nothing built") << "0~-3" << 0 << 0 << QList<int>{} << plain;
+    }
+    void displaySpecifications()
+    {
+        QFETCH(QString, spec);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(QList<int>, stretches);
+        QFETCH(int, frame);
+        const QStringList pieces = spec.split(QLatin1Char('~'));
+        GridLabel grid(numberFrom(pieces.at(0)), numberFrom(pieces.at(1)), pieces, nullptr,
+                       "tDisplay");
+        QCOMPARE(grid.rowCount(), rows);
+        QCOMPARE(grid.columnCount(), columns);
+        if (!stretches.isEmpty())
+            QCOMPARE(columnStretches(grid), stretches);
+        QCOMPARE(frameOf(grid), frame);
+        QCOMPARE(grid.findChildren<JV_Label *>().size(), rows * columns);
+        if (rows > 0 && columns > 0) {
+            QVERIFY(grid.cell(rows - 1, columns - 1));
+            QCOMPARE(grid.cell(rows - 1, columns - 1)->objectName(),
+                     QStringLiteral("dLabel%1%2").arg(rows - 1).arg(columns - 1));
+        }
+        QVERIFY(!grid.cell(rows, 0) && !grid.cell(0, columns) && !grid.cell(-1, 0));
+    }
+
+    void cellFormats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("frame");
+        const int keptAlign = int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("right, sunken") << "R~S" << int(Qt::AlignRight | Qt::AlignVCenter)
+                                       << int(QFrame::Panel | QFrame::Sunken);
+        QTest::newRow("centred") << "C" << int(Qt::AlignHCenter | Qt::AlignVCenter)
+                                 << int(QFrame::NoFrame);
+        QTest::newRow("unknown parts") << "Q~Z~a~b~c" << keptAlign << int(QFrame::NoFrame);
+        QTest::newRow("empty") << "" << keptAlign << int(QFrame::NoFrame);
+    }
+    void cellFormats()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, alignment);
+        QFETCH(int, frame);
+        GridLabel grid(1, 1, {"1", "1"}, nullptr, "bDisplay");
+        grid.cell(0, 0)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid.setDisplay(0, 0, QStringLiteral("<a href=x>text</a>"), 1200, format);
+        QCOMPARE(int(grid.cell(0, 0)->alignment()), alignment);
+        QCOMPARE(frameOf(*grid.cell(0, 0)), frame);
+        QCOMPARE(grid.cell(0, 0)->textFormat(), Qt::PlainText);
+        grid.setDisplay(3, 0, QStringLiteral("nowhere"), 0, QString());
+    }
+
+    void fieldsNeverShareARow()
+    {
+        Tab page(nullptr);
+        QCOMPARE(page.takeRow(4, 0), 0);
+        QCOMPARE(page.takeRow(5, 0), 1);
+        QCOMPARE(page.takeRow(6, 1), 0);
+        // Nothing was put into the grid, yet the next field of group 0 gets a row of its own.
+        QCOMPARE(page.takeRow(7, 0), 2);
+        QCOMPARE(page.firstQuery, 4);
+        page.reserveRows(0, 3);
+        QCOMPARE(page.takeRow(8, 0), 6);
+    }
+
+    void spanningWidgets_data()
+    {
+        QTest::addColumn<QString>("spec");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("span");
+        QTest::addColumn<QList<int>>("stretchedRows");
+        QTest::newRow("null") << QString() << 6 << 3 << QList<int>{6, 7};
+        QTest::newRow("50") << "50" << 6 << 7 << QList<int>{6, 7, 8, 9, 10, 11};
+        QTest::newRow("0") << "0" << 6 << 3 << QList<int>{6, 7};
+        QTest::newRow("100") << "100" << 6 << 3 << QList<int>{6, 7};
+        QTest::newRow("with a comma") << "5,5" << 6 << 3 << QList<int>{6, 7};
+        QTest::newRow("*") << "*" << 0 << 10 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
+    }
+    void spanningWidgets()
+    {
+        QFETCH(QString, spec);
+        QFETCH(int, start);
+        QFETCH(int, span);
+        QFETCH(QList<int>, stretchedRows);
+        Tab page(nullptr);
+        page.pageGrid = new jvGridLayout(&page, 1, 5, 0, -1);
+        for (int r = 0; r < 6; ++r)
+            page.pageGrid->addWidget(new QLabel(&page), r, 1);
+        for (int r = 0; r < 6; ++r)
+            page.pageGrid->setRowStretch(r, 0);
+        auto *wide = new QLabel(&page);
+        page.addSpanningWidget(wide, spec);
+        int row = -1, column = -1, rowSpan = -1, columnSpan = -1;
+        page.pageGrid->getItemPosition(page.pageGrid->indexOf(wide), &row, &column, &rowSpan,
+                                       &columnSpan);
+        QCOMPARE(row, start);
+        QCOMPARE(rowSpan, span);
+        QCOMPARE(column, 0);
+        QCOMPARE(columnSpan, 5);
+        QList<int> stretched;
+        for (int r = 0; r < page.pageGrid->rowCount(); ++r) {
+            if (page.pageGrid->rowStretch(r) == 1)
+                stretched << r;
+        }
+        QCOMPARE(stretched, stretchedRows);
+    }
+
+    void masks_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("unmasked");
+        QTest::newRow("digits") << "##-##"
+                                << "1234"
+                                << "12-34"
+                                << "1234";
+        QTest::newRow("already masked") << "##-##"
+                                        << "12-34"
+                                        << "12-34"
+                                        << "1234";
+        QTest::newRow("empty") << "##-##"
+                               << ""
+                               << "__-__"
+                               << "";
+        QTest::newRow("short") << "##-##"
+                               << "12"
+                               << "12-__"
+                               << "12";
+        QTest::newRow("any character") << "_-_"
+                                       << "ab"
+                                       << "a-b"
+                                       << "ab";
+        QTest::newRow("phone") << "(###) ###-####"
+                               << ""
+                               << "(___) ___-____"
+                               << "";
+        QTest::newRow("no mask") << ""
+                                 << " a b "
+                                 << " a b "
+                                 << "a b";
+    }
+    void masks()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        QFETCH(QString, unmasked);
+        if (!mask.isEmpty())
+            QCOMPARE(TQueryEdit::maskedText(mask, given), shown);
+        QCOMPARE(TQueryEdit::unmasked(mask, shown), unmasked);
+    }
+
+    void maskEditingKeys()
+    {
+        buildFields({1}, {12});
+        TQueryEdit *edit = form->getTQuery(1)->lineEditor();
+        edit->setMask(QStringLiteral("##-##"));
+        edit->setText(QStringLiteral("1234"));
+        edit->setCursorPosition(5);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("12-3_"));
+        QTest::keyClick(edit, 'x');
+        QCOMPARE(edit->text(), QStringLiteral("12-3_"));
+        QTest::keyClick(edit, '9');
+        QCOMPARE(edit->text(), QStringLiteral("12-39"));
+        // Past the end of the mask the key is dropped.
+        QTest::keyClick(edit, '8');
+        QCOMPARE(edit->text(), QStringLiteral("12-39"));
+        edit->selectAll();
+        QTest::keyClick(edit, '5');
+        QCOMPARE(edit->text(), QStringLiteral("5_-__"));
+        QTest::keyClick(edit, Qt::Key_Space);
+        QCOMPARE(edit->text(), QStringLiteral("__-__"));
+        QCOMPARE(edit->cursorPosition(), 0);
+    }
+
+    void maximumLengths_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<int>("length");
+        QTest::newRow("none") << " " << 5000;
+        QTest::newRow("=12 with other words") << "NOEDIT,PW,=12" << 12;
+        QTest::newRow("four digits at most") << "=123456" << 1234;
+        QTest::newRow("STRETCH= is no length") << "STRETCH=,NOEDIT" << 5000;
+        QTest::newRow("= without digits") << "=x" << 5000;
+    }
+    void maximumLengths()
+    {
+        QFETCH(QString, options);
+        QFETCH(int, length);
+        QCOMPARE(TQuery::maximumLength(options), length);
+    }
+
+    void browseOpensOnlyDocumentsAndWebAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://example.com/a" << true;
+        QTest::newRow("host only") << "example.com" << true;
+        QTest::newRow("mailto") << "mailto:a@example.com" << true;
+        QTest::newRow("pdf") << "/tmp/report.pdf" << true;
+        QTest::newRow("script") << "/tmp/run.sh" << false;
+        QTest::newRow("program") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("desktop entry") << "/tmp/x.desktop" << false;
+        QTest::newRow("windows program") << "file:///c:/x.exe" << false;
+        QTest::newRow("other scheme") << "smb://host/share/a.pdf" << false;
+    }
+    void browseOpensOnlyDocumentsAndWebAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, opens);
+        QCOMPARE(TQueryEdit::isBrowsable(QUrl::fromUserInput(text)), opens);
+    }
+
+    void ages_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("10 days") << 10 << "10 days";
+        QTest::newRow("400 days") << 400 << "13 m";
+        QTest::newRow("800 days") << 800 << "2 y";
+        QTest::newRow("future") << -3 << "-3 days";
+    }
+    void ages()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(QString, age);
+        JVclock::setNow(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+        buildFields({1}, {11});
+        const QDate birth = QDate(2024, 6, 15).addDays(-daysAgo);
+        buttonEdit *frame = form->getTQuery(1)->getEditor();
+        frame->calcAge(birth.month(), birth.day(), birth.year());
+        QCOMPARE(frame->extra()->text(), age);
+    }
+
+    void focusWalks_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QList<int>>("types");
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("focused");
+        const QList<int> three{0, 1, 2};
+        const QList<int> text3{0, 0, 0};
+        QTest::newRow("next") << three << text3 << "next" << 0 << 1;
+        QTest::newRow("next wraps to the first") << three << text3 << "next" << 2 << 0;
+        QTest::newRow("next skips displays and blank rows")
+            << QList<int>{0, 1, 2, 3} << QList<int>{0, 4, 18, 0} << "next" << 0 << 3;
+        QTest::newRow("a gap sends the walk to slot 0")
+            << QList<int>{0, 1, 5} << text3 << "next" << 1 << 0;
+        QTest::newRow("no field qualifies")
+            << QList<int>{0, 1} << QList<int>{4, 4} << "next" << 0 << -1;
+        QTest::newRow("previous") << three << text3 << "previous" << 2 << 1;
+        QTest::newRow("previous from the first field stays")
+            << QList<int>{1, 2} << QList<int>{0, 0} << "previous" << 1 << -1;
+        QTest::newRow("previous over displays never reaches slot 0")
+            << QList<int>{0, 1, 2, 3} << QList<int>{0, 4, 4, 0} << "previous" << 3 << -1;
+        QTest::newRow("previous to slot 0 directly") << three << text3 << "previous" << 1 << 0;
+        QTest::newRow("start on a display goes on")
+            << three << QList<int>{0, 4, 0} << "start" << 1 << 2;
+        QTest::newRow("start outside the table counts as 0")
+            << three << text3 << "start" << 500 << 0;
+        QTest::newRow("a none field passes the focus on")
+            << three << QList<int>{0, 5, 0} << "next" << 0 << 2;
+        QTest::newRow("only none fields end the chain")
+            << QList<int>{0, 1} << QList<int>{5, 5} << "start" << 0 << -1;
+    }
+    void focusWalks()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(QList<int>, types);
+        QFETCH(QString, walk);
+        QFETCH(int, from);
+        QFETCH(int, focused);
+        buildFields(numbers, types);
+        if (walk == QLatin1String("next"))
+            form->setFocusOnNextQueryAfter(from);
+        else if (walk == QLatin1String("previous"))
+            form->setFocusOnPreviousQueryBefore(from);
+        else
+            form->setFocusOnQuery(from);
+        QCOMPARE(form->currentQuery, focused);
+    }
+};
+
+JV_TEST_MAIN(TabPartsTest)
+#include "tst_tabparts.moc"
