@@ -261,6 +261,8 @@ bool pl_Controller::runPass()
                     return self;
                 continue;
             }
+            if (dropPendingBeforePiece(end))
+                continue;
             // Any other unterminated rest is only taken when it is already a whole command line.
             tag = lineTag();
             if (tag < 0 || !lineEndsWithClosing(tag))
@@ -274,6 +276,8 @@ bool pl_Controller::runPass()
             else
                 scan.hasBreaks = true;
             scanPos = lineBreak + 1;
+            continue;
+        } else if (dropPendingBeforePiece(end)) {
             continue;
         } else {
             switch (judgeLine(&tag)) {
@@ -303,6 +307,35 @@ bool pl_Controller::runPass()
         if (passMustStop())
             return true;
     }
+}
+
+// An unfinished line would swallow every later command until a line happened to end with its
+// closing tag. When the text after its last line break is a whole command line by itself, the
+// unfinished text is dropped and the scan starts over at that piece. True when it dropped.
+bool pl_Controller::dropPendingBeforePiece(int end)
+{
+    const int pieceStart = end - scan.pieceChars;
+    if (scan.pieceChars == 0 || pieceStart == bufferHead || !pieceIsWholeCommand(pieceStart, end))
+        return false;
+    qWarning("pl_Controller: unfinished command of %d characters dropped, a complete command "
+             "line followed it",
+             scan.chars - scan.pieceChars);
+    bufferHead = scanPos = pieceStart;
+    scan = LineScan();
+    return true;
+}
+
+bool pl_Controller::pieceIsWholeCommand(int from, int to) const
+{
+    const QStringView piece = QStringView(inputBuffer).mid(from, to - from);
+    if (!piece.startsWith(TAG_START.at(0)))
+        return false;
+    const QStringView head = piece.left(HEAD_KEEP);
+    const int bar = head.indexOf(QLatin1Char('|'));
+    if (bar < 0 && piece.size() > HEAD_KEEP)
+        return false;
+    const int tag = commandIndex(bar < 0 ? head : head.left(bar));
+    return tag >= 0 && piece.endsWith(QStringView(closingSuffixes()[tag]));
 }
 
 // Shows the crash box for one line; false when this object was deleted meanwhile.

@@ -162,6 +162,8 @@ private:
     bool lineEndsWithClosing(int tag) const;
     bool lineIsTagPrefix() const;
     QString takeLine(int end, int consumedTo);
+    bool dropPendingBeforePiece(int end);
+    bool pieceIsWholeCommand(int from, int to) const;
     bool reportCrash(const QString &line);
     bool restHoldsCrashMark(int end);
     void compactBuffer();

@@ -1,5 +1,6 @@
 // Feeds arbitrary reads to a dispatcher and checks every outcome against a plain model of the
-// framing that re-splits all pending text on each read. Only the handlers that act on the
+// framing that re-splits all pending text on each read. Unfinished text is dropped once a whole
+// command line follows it. Only the handlers that act on the
 // framing itself (an unknown command's fatal box, a redirect that ends the session) run for
 // real; the window commands are recorded, since building windows is not what is checked here.
 // The input is Latin-1 text; each NUL byte ends one read.
@@ -83,6 +84,11 @@ private:
                     crash(piece);
                     return true;
                 }
+                if (!joined.isEmpty() && modelComplete(piece)) {
+                    raw.clear();
+                    run(piece);
+                    return true;
+                }
                 if (piece.isEmpty() || !modelComplete(joined + piece))
                     return false;
                 raw.clear();
@@ -96,6 +102,12 @@ private:
                 }
                 pos = lineBreak + 1;
                 continue;
+            }
+            // Unfinished text followed by a whole command line is dropped.
+            if (!joined.isEmpty() && modelComplete(piece)) {
+                raw.remove(0, lineBreak + 1);
+                run(piece);
+                return true;
             }
             const QString line = joined + piece;
             if (line.startsWith(QLatin1Char('<')) && modelIsCommand(line, false)) {
