@@ -5,6 +5,7 @@
 
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
+#include "dispatcher/pl_Framer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,9 +45,6 @@ public:
     // True when the first "|"-part of `line` is one of the command tags and, with requireEnd,
     // its last part is that tag's closing tag. No trimming.
     static bool isCommand(const QString &line, bool requireEnd);
-
-    // Index of `tag` in the command tag table, or -1.
-    static int commandIndex(QStringView tag);
 
     // Minutes since the epoch by the program clock.
     static qint64 currentMinute();
@@ -152,21 +150,9 @@ public slots:
     void userIsActive();
 
 private:
-    enum Verdict { KeepLine, DropLine, DispatchLine, CrashLine };
-
     bool runPass();
     bool passMustStop() const;
-    void foldRange(int from, int to);
-    Verdict judgeLine(int *tag) const;
-    int lineTag() const;
-    bool lineEndsWithClosing(int tag) const;
-    bool lineIsTagPrefix() const;
-    QString takeLine(int end, int consumedTo);
-    bool dropPendingBeforePiece(int end);
-    bool pieceIsWholeCommand(int from, int to) const;
     bool reportCrash(const QString &line);
-    bool restHoldsCrashMark(int end);
-    void compactBuffer();
     void dispatch(int index, const QString &line);
 
     // Handlers by command number; those of commands not built yet write one diagnostic line.
@@ -226,25 +212,8 @@ private:
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 
-    // The framing reads `inputBuffer` as one stream. Text before `bufferHead` is consumed;
-    // [bufferHead, scanPos) is the current, unfinished line, already folded into the scan state
-    // below, so that each character is looked at once however many deliveries a line takes.
-    QString inputBuffer;
-    int bufferHead = 0;
-    int scanPos = 0;
-    static constexpr int HEAD_KEEP = 12;
-    static constexpr int TAIL_KEEP = 12;
-    struct LineScan
-    {
-        int chars = 0;      // characters of the joined line, line breaks removed
-        int pieceChars = 0; // characters since the last line break
-        bool hasBreaks = false;
-        int crashSearched = 0; // characters of an unterminated rest already searched for a crash
-        int headLength = 0;
-        int tailLength = 0;
-        std::array<QChar, HEAD_KEEP> head;
-        std::array<QChar, TAIL_KEEP> tail;
-    } scan;
+    // The stream of received text; a nested pass goes on where it stands.
+    pl_Framer framer{commandTags};
 
     bool sessionEnded = false;
     bool inactiveReported = false;
