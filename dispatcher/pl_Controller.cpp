@@ -3,6 +3,7 @@
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JvTranslate.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +20,7 @@ namespace {
 const QString SESSION_NOT_ACTIVE = QStringLiteral("Session not Active");
 const QString CRASH_MESSAGE = QStringLiteral(
     "The Server Application Crashed - Report this to your support representative!\n");
+const QString INPUT_TOO_LARGE = QStringLiteral("Command too large");
 } // namespace
 
 pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &userName,
@@ -144,6 +146,11 @@ pl_Controller::CommandHandler pl_Controller::commandHandler(int index) const
     return index >= 0 && index < CMD_COUNT ? handlers[index] : CommandHandler();
 }
 
+void pl_Controller::setInputLimits(int heldChars, int fields)
+{
+    framer.setLimits(heldChars, fields);
+}
+
 void pl_Controller::respond(const QString &tag, const QString &text)
 {
     emit answerReady(tag, text);
@@ -178,7 +185,13 @@ void pl_Controller::processText(const QString &text)
     }
     if (passMustStop())
         return;
-    framer.append(text);
+    if (!framer.append(text)) {
+        qWarning("pl_Controller: more than %d characters of unfinished text", framer.heldLimit());
+        refuseOversizedInput(
+            QStringLiteral("The server sent a command too long for this program.\nThe session has "
+                           "been ended."));
+        return;
+    }
     if (!runPass())
         return;
     if (!sessionActive && !inactiveReported) {
@@ -219,10 +232,31 @@ bool pl_Controller::reportCrash(const QString &line)
     return self;
 }
 
+// Text over a cap ends the session: it is dropped, the user is told, and the main window takes
+// the session down as for any other end.
+void pl_Controller::refuseOversizedInput(const QString &text)
+{
+    framer.clear();
+    // Marked first: text that arrives while the box is open is no longer framed.
+    sessionEnded = true;
+    QPointer<pl_Controller> self(this);
+    JVdialogs::message(mainWindow, QMessageBox::Critical,
+                       JvTranslate::translateText(QStringLiteral("Session Ended")),
+                       JvTranslate::translateText(text), QMessageBox::Ok, QMessageBox::Ok);
+    if (self)
+        stopSession(INPUT_TOO_LARGE);
+}
+
 void pl_Controller::dispatch(int index, const QString &line)
 {
     QStringList args;
-    framer.splitFields(line, &args);
+    if (!framer.splitFields(line, &args)) {
+        qWarning("pl_Controller: a command with more than %d fields", framer.fieldLimit());
+        refuseOversizedInput(
+            QStringLiteral("The server sent a command with too many fields for this program.\nThe "
+                           "session has been ended."));
+        return;
+    }
     if (index != CMD_OPERATE)
         lastActivityMinute = currentMinute();
     if (handlers[index])

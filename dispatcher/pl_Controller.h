@@ -64,6 +64,9 @@ public:
     void setCommandHandler(int index, CommandHandler handler);
     CommandHandler commandHandler(int index) const;
 
+    // Lowers the caps on held text and on the fields of one command (tests).
+    void setInputLimits(int heldChars, int fields);
+
     // Sends one answer to the server on this session's connection.
     void respond(const QString &tag, const QString &text);
 
@@ -153,6 +156,7 @@ private:
     bool runPass();
     bool passMustStop() const;
     bool reportCrash(const QString &line);
+    void refuseOversizedInput(const QString &text);
     void dispatch(int index, const QString &line);
 
     // Handlers by command number; those of commands not built yet write one diagnostic line.
