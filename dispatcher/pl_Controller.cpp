@@ -192,6 +192,11 @@ void pl_Controller::processText(const QString &text)
                            "been ended."));
         return;
     }
+    frameHeldText();
+}
+
+void pl_Controller::frameHeldText()
+{
     if (!runPass())
         return;
     if (!sessionActive && !inactiveReported) {
@@ -211,7 +216,7 @@ bool pl_Controller::runPass()
 {
     QPointer<pl_Controller> self(this);
     pl_Framer::Line line;
-    while (!passMustStop() && framer.next(&line)) {
+    while (!passMustStop() && !waitForBoxes() && framer.next(&line)) {
         if (line.kind == pl_Framer::CrashLine) {
             if (!reportCrash(line.text))
                 return false;
@@ -222,6 +227,33 @@ bool pl_Controller::runPass()
             return false;
     }
     return true;
+}
+
+// Each server box runs its own event loop, in which the next box may open: past the cap the
+// text stays in the framer, in order, until a box closes.
+bool pl_Controller::waitForBoxes()
+{
+    if (boxDepth < MAX_BOX_DEPTH)
+        return false;
+    framingWaits = true;
+    return true;
+}
+
+void pl_Controller::leaveServerBox()
+{
+    --boxDepth;
+    if (framingWaits && boxDepth < MAX_BOX_DEPTH) {
+        framingWaits = false;
+        // Queued: the box's own handler finishes first, and nothing stays held in the buffer
+        // should no pass be left to go on with it.
+        QMetaObject::invokeMethod(this, &pl_Controller::resumeFraming, Qt::QueuedConnection);
+    }
+}
+
+void pl_Controller::resumeFraming()
+{
+    if (!passMustStop())
+        frameHeldText();
 }
 
 // Shows the crash box for one line; false when this object was deleted meanwhile.

@@ -30,6 +30,8 @@ public:
     using CommandHandler = std::function<void(const QStringList &args)>;
 
     static constexpr int LOOKUP_LIST_COUNT = 2500;
+    // Server boxes open inside one another at most; past it framing waits until one closes.
+    static constexpr int MAX_BOX_DEPTH = 32;
     static constexpr int BROWSER_SLOTS = 100;
 
     pl_Controller(QObject *parent, jvNetwork *connection, const QString &userName,
@@ -153,8 +155,14 @@ public slots:
     void userIsActive();
 
 private:
+    void frameHeldText();
     bool runPass();
     bool passMustStop() const;
+    bool waitForBoxes();
+    // A server box opens and closes; a close lets a waiting pass go on.
+    void enterServerBox() { ++boxDepth; }
+    void leaveServerBox();
+    void resumeFraming();
     bool reportCrash(const QString &line);
     void refuseOversizedInput(const QString &text);
     void dispatch(int index, const QString &line);
@@ -219,6 +227,8 @@ private:
     // The stream of received text; a nested pass goes on where it stands.
     pl_Framer framer{commandTags};
 
+    int boxDepth = 0;
+    bool framingWaits = false;
     bool sessionEnded = false;
     bool inactiveReported = false;
 };

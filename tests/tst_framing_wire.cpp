@@ -148,6 +148,96 @@ private slots:
         QVERIFY(again && again->waitForLogin());
         QVERIFY(JVtestServer::waitUntil([&] { return w->isSessionLive(1); }, 5000));
     }
+
+    // Many quick boxes from the server: while a box is open the server sends the next one, which
+    // the box's event loop lets in, but only so deep; past that the text waits in the buffer until
+    // a box closes. Every line then runs in the server's order and every box is answered in the
+    // order the boxes closed.
+    void serverBoxesNestOnlySoDeep()
+    {
+        constexpr int BOXES = 80;
+        constexpr int DEPTH_CAP = 32;
+        session = std::make_unique<JVsessionFixture>();
+        QVERIFY(session->start());
+        pl_Controller *controller = session->controller.get();
+        JVtestConnection *peer = session->peer;
+
+        // Box k's line and the line after it; then the last line.
+        const auto boxText = [](int k) {
+            return QStringLiteral("box %1 %2").arg(k).arg(k % 2 ? "odd" : "even");
+        };
+        const auto boxLine = [&](int k) {
+            return QStringLiteral("<FORM>|MSGBOX|1| |0|") + boxText(k) + QStringLiteral("|</FORM>");
+        };
+        const auto sendPiece = [&](int k) {
+            if (k > BOXES) {
+                peer->sendLine(QStringLiteral("<SQUERY>|END|</SQUERY>"));
+                return;
+            }
+            peer->sendLine(boxLine(k));
+            peer->sendLine(QStringLiteral("<SQUERY>|after %1|</SQUERY>").arg(k));
+        };
+        const auto held = [&](const QString &line) {
+            return controller->pendingText().contains(line + QLatin1Char('\n'));
+        };
+
+        QStringList ran; // box texts as each opens, "<SQUERY>" field 1 as each runs
+        controller->setCommandHandler(CMD_SQUERY,
+                                      [&ran](const QStringList &args) { ran << field(args, 1); });
+        int open = 0;
+        int deepest = 0;
+        bool closing = false;
+        QStringList closed;
+        JVdialogs::setHandler([&](const JVdialogs::Request &box, QDialog *) {
+            ran << box.text;
+            deepest = std::max(deepest, ++open);
+            const int k = box.text.section(QLatin1Char(' '), 1, 1).toInt();
+            if (!closing) {
+                sendPiece(k + 1);
+                JVtestServer::waitUntil(
+                    [&] { return closing || ran.contains("END") || held(boxLine(k + 1)); }, 10000);
+                if (!closing && held(boxLine(k + 1))) {
+                    // At the cap: the rest of the server's text arrives and is held too.
+                    for (int next = k + 2; next <= BOXES + 1; ++next)
+                        sendPiece(next);
+                    JVtestServer::waitUntil([&] { return held("<SQUERY>|END|</SQUERY>"); }, 10000);
+                }
+                closing = true;
+            }
+            --open;
+            closed << box.text;
+            return QVariant(int(k % 2 ? QMessageBox::Yes : QMessageBox::No));
+        });
+
+        const int from = peer->answerLines().size();
+        sendPiece(1);
+        QVERIFY(JVtestServer::waitUntil([&] { return ran.contains("END"); }, 30000));
+        QCOMPARE(open, 0);
+        QCOMPARE(deepest, DEPTH_CAP);
+
+        QStringList expected;
+        for (int k = 1; k <= BOXES; ++k)
+            expected << boxText(k) << QStringLiteral("after %1").arg(k);
+        QCOMPARE(ran, expected << QStringLiteral("END"));
+        // The innermost box closed first, the boxes that followed it opened and closed one by
+        // one at the cap, then the held ones closed outwards.
+        QList<int> closeOrder;
+        for (int k = DEPTH_CAP; k <= BOXES; ++k)
+            closeOrder << k;
+        for (int k = DEPTH_CAP - 1; k >= 1; --k)
+            closeOrder << k;
+        QStringList closedTexts;
+        QStringList answers;
+        for (int k : closeOrder) {
+            closedTexts << boxText(k);
+            answers << QStringLiteral("!<FORM>|MSGBOX|%1|</FORM>").arg(k % 2 ? "Y" : "N");
+        }
+        QCOMPARE(closed, closedTexts);
+        QCOMPARE(session->answersSince(from), answers);
+        QCOMPARE(controller->pendingText(), QString());
+        QVERIFY(!controller->isStopped());
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
 };
 
 JV_TEST_MAIN(FramingWireTest)
