@@ -1,9 +1,10 @@
-// Throughput of the dispatcher's framing against a floor: the same text split at "\n" and "|"
-// with plain QString operations. Run by hand: build/bench/bench_framing
+// Throughput of the dispatcher's framing (the framer alone: the line scan, the cut of complete
+// lines and the field split) against a floor: the same text split at "\n" and "|" with plain
+// QString operations. Run by hand: build/bench/bench_framing
 
-#include "dispatcher/pl_Controller.h"
+#include "core/jvprotocol.h"
+#include "dispatcher/pl_Framer.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
@@ -41,13 +42,15 @@ QString shortLines(int count)
     return text;
 }
 
+// Cells of about 170 characters, so that even 10 MB stay below the cap on fields.
 QString bigCommand(int bytes)
 {
     QString text = QStringLiteral("<LV>|ADD|1000|");
-    text.reserve(bytes + 64);
+    text.reserve(bytes + 256);
+    const QString filler(150, QLatin1Char('x'));
     int n = 0;
     while (text.size() < bytes)
-        text += QStringLiteral("cell %1 text|").arg(n++);
+        text += QStringLiteral("cell %1 %2 text|").arg(n++).arg(filler);
     return text + QStringLiteral("</LV>\n");
 }
 
@@ -69,14 +72,17 @@ struct Count
 Count frame(const QStringList &deliveries)
 {
     Count count;
-    pl_Controller controller(nullptr, nullptr, QString(), QString());
-    for (int i = 0; i < CMD_COUNT; ++i)
-        controller.setCommandHandler(i, [&count](const QStringList &args) {
+    pl_Framer framer(commandTags);
+    pl_Framer::Line line;
+    QStringList args;
+    for (const QString &text : deliveries) {
+        framer.append(text);
+        while (framer.next(&line)) {
+            framer.splitFields(line.text, &args);
             ++count.lines;
             count.fields += args.size();
-        });
-    for (const QString &text : deliveries)
-        controller.processText(text);
+        }
+    }
     return count;
 }
 
@@ -109,9 +115,8 @@ void report(const char *name, const QString &text, const QStringList &deliveries
 
 } // namespace
 
-int main(int argc, char **argv)
+int main()
 {
-    QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
     const QString lines = shortLines(200000);

@@ -3,10 +3,9 @@
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JvTranslate.h"
 
 #include <QCoreApplication>
-#include <QVector>
-#include <algorithm>
 
 int pl_Controller::liveControllers = 0;
 int pl_Controller::controllerSequence = 0;
@@ -19,24 +18,9 @@ int pl_Controller::uacLevel = 0;
 namespace {
 
 const QString SESSION_NOT_ACTIVE = QStringLiteral("Session not Active");
-const QLatin1String CRASH_MARK("Segmentation fault");
 const QString CRASH_MESSAGE = QStringLiteral(
     "The Server Application Crashed - Report this to your support representative!\n");
-// A line that begins with "<" and is shorter than this may still grow into a tag.
-constexpr int FRAGMENT_LIMIT = 12;
-
-// "|" + closing tag, the ending of every complete command line, by command number.
-const std::array<QString, CMD_COUNT> &closingSuffixes()
-{
-    static const std::array<QString, CMD_COUNT> suffixes = [] {
-        std::array<QString, CMD_COUNT> s;
-        for (int i = 0; i < CMD_COUNT; ++i)
-            s[i] = QLatin1Char('|') + closingTag(commandTags.at(i));
-        return s;
-    }();
-    return suffixes;
-}
-
+const QString INPUT_TOO_LARGE = QStringLiteral("Command too large");
 } // namespace
 
 pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &userName,
@@ -45,11 +29,6 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
     , settingsUserName(userName)
     , connection(net)
 {
-    // The line scan keeps HEAD_KEEP and TAIL_KEEP characters; every tag must fit in them.
-    Q_ASSERT(std::all_of(commandTags.begin(), commandTags.end(), [](const QString &tag) {
-        return tag.size() + 2 <= TAIL_KEEP && tag.size() + 1 <= HEAD_KEEP;
-    }));
-
     ++liveControllers;
     controllerNumber = ++controllerSequence;
     // One inactivity question for the program: a new session keeps the one that is open.
@@ -140,28 +119,10 @@ void pl_Controller::activateSession()
     // Refreshes this session's status texts and launch-bar focus once those widgets exist.
 }
 
-int pl_Controller::commandIndex(QStringView tag)
-{
-    for (int i = 0; i < CMD_COUNT; ++i) {
-        const QString &candidate = commandTags.at(i);
-        if (candidate.size() == tag.size() && tag == candidate)
-            return i;
-    }
-    return -1;
-}
-
 bool pl_Controller::isCommand(const QString &line, bool requireEnd)
 {
-    const QStringView view(line);
-    const int firstBar = line.indexOf(QLatin1Char('|'));
-    const int index = commandIndex(firstBar < 0 ? view : view.left(firstBar));
-    if (index < 0)
-        return false;
-    if (!requireEnd)
-        return true;
-    const int lastBar = line.lastIndexOf(QLatin1Char('|'));
-    const QStringView last = lastBar < 0 ? view : view.mid(lastBar + 1);
-    return last == closingTag(commandTags.at(index));
+    static const pl_Framer protocol(commandTags);
+    return protocol.isCommand(line, requireEnd);
 }
 
 qint64 pl_Controller::currentMinute()
@@ -171,7 +132,7 @@ qint64 pl_Controller::currentMinute()
 
 QString pl_Controller::pendingText() const
 {
-    return inputBuffer.mid(bufferHead);
+    return framer.pendingText();
 }
 
 void pl_Controller::setCommandHandler(int index, CommandHandler handler)
@@ -183,6 +144,11 @@ void pl_Controller::setCommandHandler(int index, CommandHandler handler)
 pl_Controller::CommandHandler pl_Controller::commandHandler(int index) const
 {
     return index >= 0 && index < CMD_COUNT ? handlers[index] : CommandHandler();
+}
+
+void pl_Controller::setInputLimits(int heldChars, int fields)
+{
+    framer.setLimits(heldChars, fields);
 }
 
 void pl_Controller::respond(const QString &tag, const QString &text)
@@ -219,10 +185,20 @@ void pl_Controller::processText(const QString &text)
     }
     if (passMustStop())
         return;
-    inputBuffer += text;
+    if (!framer.append(text)) {
+        qWarning("pl_Controller: more than %d characters of unfinished text", framer.heldLimit());
+        refuseOversizedInput(
+            QStringLiteral("The server sent a command too long for this program.\nThe session has "
+                           "been ended."));
+        return;
+    }
+    frameHeldText();
+}
+
+void pl_Controller::frameHeldText()
+{
     if (!runPass())
         return;
-    compactBuffer();
     if (!sessionActive && !inactiveReported) {
         inactiveReported = true;
         emit sessionStopped(sessionIndex, SESSION_NOT_ACTIVE);
@@ -234,75 +210,50 @@ bool pl_Controller::passMustStop() const
     return sessionEnded || !sessionActive || JVdialogs::fatalRaised();
 }
 
-// Cuts and runs complete lines from the head of the stream. Nothing but members carries the
-// position across a handler, so a pass entered from inside a handler goes on where the stream
-// stands and the outer pass continues after it. Returns false when this object was deleted.
+// Runs the complete lines the framer cuts, each after it left the stream, until the stream has
+// none or the session ends. Returns false when this object was deleted.
 bool pl_Controller::runPass()
 {
     QPointer<pl_Controller> self(this);
-    for (;;) {
-        const int lineBreak = inputBuffer.indexOf(QLatin1Char('\n'), scanPos);
-        const int end = lineBreak < 0 ? inputBuffer.size() : lineBreak;
-        if (end > scanPos)
-            foldRange(scanPos, end);
-        scanPos = end;
-
-        int tag = -1;
-        QString line;
-        if (lineBreak < 0) {
-            if (scan.pieceChars == 0)
-                return true;
-            // A crash report is acted on as soon as it is seen: the server may close right after
-            // it, before any line end.
-            if (scan.head[0] != TAG_START.at(0)) {
-                if (!restHoldsCrashMark(end))
-                    return true;
-                if (!reportCrash(takeLine(end, end)) || passMustStop())
-                    return self;
-                continue;
-            }
-            // Any other unterminated rest is only taken when it is already a whole command line.
-            tag = lineTag();
-            if (tag < 0 || !lineEndsWithClosing(tag))
-                return true;
-            line = takeLine(end, end);
-        } else if (scan.pieceChars == 0) {
-            // Empty piece: a break before any text moves the line start, inside a line it is
-            // joined away.
-            if (scan.chars == 0)
-                bufferHead = lineBreak + 1;
-            else
-                scan.hasBreaks = true;
-            scanPos = lineBreak + 1;
+    pl_Framer::Line line;
+    while (!passMustStop() && !waitForBoxes() && framer.next(&line)) {
+        if (line.kind == pl_Framer::CrashLine) {
+            if (!reportCrash(line.text))
+                return false;
             continue;
-        } else {
-            switch (judgeLine(&tag)) {
-            case KeepLine:
-                scan.pieceChars = 0;
-                scan.hasBreaks = true;
-                scanPos = lineBreak + 1;
-                continue;
-            case DropLine:
-                bufferHead = scanPos = lineBreak + 1;
-                scan = LineScan();
-                continue;
-            case CrashLine:
-                if (!reportCrash(takeLine(end, lineBreak + 1)))
-                    return false;
-                if (passMustStop())
-                    return true;
-                continue;
-            case DispatchLine:
-                line = takeLine(end, lineBreak + 1);
-                break;
-            }
         }
-        dispatch(tag, line);
+        dispatch(line.tag, line.text);
         if (!self)
             return false;
-        if (passMustStop())
-            return true;
     }
+    return true;
+}
+
+// Each server box runs its own event loop, in which the next box may open: past the cap the
+// text stays in the framer, in order, until a box closes.
+bool pl_Controller::waitForBoxes()
+{
+    if (boxDepth < MAX_BOX_DEPTH)
+        return false;
+    framingWaits = true;
+    return true;
+}
+
+void pl_Controller::leaveServerBox()
+{
+    --boxDepth;
+    if (framingWaits && boxDepth < MAX_BOX_DEPTH) {
+        framingWaits = false;
+        // Queued: the box's own handler finishes first, and nothing stays held in the buffer
+        // should no pass be left to go on with it.
+        QMetaObject::invokeMethod(this, &pl_Controller::resumeFraming, Qt::QueuedConnection);
+    }
+}
+
+void pl_Controller::resumeFraming()
+{
+    if (!passMustStop())
+        frameHeldText();
 }
 
 // Shows the crash box for one line; false when this object was deleted meanwhile.
@@ -313,113 +264,30 @@ bool pl_Controller::reportCrash(const QString &line)
     return self;
 }
 
-// Whether the unterminated rest [bufferHead, end) holds the crash mark. Only what arrived since
-// the last look is searched (with an overlap of the mark's length), so a long rest stays linear.
-bool pl_Controller::restHoldsCrashMark(int end)
+// Text over a cap ends the session: it is dropped, the user is told, and the main window takes
+// the session down as for any other end.
+void pl_Controller::refuseOversizedInput(const QString &text)
 {
-    const int length = end - bufferHead;
-    const int from = std::max(0, scan.crashSearched - (CRASH_MARK.size() - 1));
-    scan.crashSearched = length;
-    return inputBuffer.midRef(bufferHead + from, length - from).contains(CRASH_MARK);
-}
-
-// Adds [from, to) of the buffer, which holds no line break, to the current line's scan state.
-void pl_Controller::foldRange(int from, int to)
-{
-    const int n = to - from;
-    const QChar *text = inputBuffer.constData();
-    scan.chars += n;
-    scan.pieceChars += n;
-    const int headTake = std::min(n, HEAD_KEEP - scan.headLength);
-    for (int k = 0; k < headTake; ++k)
-        scan.head[scan.headLength++] = text[from + k];
-    if (n >= TAIL_KEEP) {
-        std::copy(text + to - TAIL_KEEP, text + to, scan.tail.begin());
-        scan.tailLength = TAIL_KEEP;
-    } else {
-        const int keep = std::min(scan.tailLength, TAIL_KEEP - n);
-        std::copy(scan.tail.begin() + (scan.tailLength - keep), scan.tail.begin() + scan.tailLength,
-                  scan.tail.begin());
-        std::copy(text + from, text + to, scan.tail.begin() + keep);
-        scan.tailLength = keep + n;
-    }
-}
-
-// The command number of the current line's first "|"-part, or -1 when it is no tag (or not
-// known yet because the line is short and has no "|").
-int pl_Controller::lineTag() const
-{
-    const auto headEnd = scan.head.begin() + scan.headLength;
-    const auto bar = std::find(scan.head.begin(), headEnd, QLatin1Char('|'));
-    if (bar == headEnd && scan.chars > scan.headLength)
-        return -1;
-    return commandIndex(QStringView(scan.head.data(), int(bar - scan.head.begin())));
-}
-
-bool pl_Controller::lineEndsWithClosing(int tag) const
-{
-    const QString &suffix = closingSuffixes()[tag];
-    const int n = suffix.size();
-    return scan.tailLength >= n &&
-           QStringView(scan.tail.data() + scan.tailLength - n, n) == QStringView(suffix);
-}
-
-bool pl_Controller::lineIsTagPrefix() const
-{
-    // Only asked for lines shorter than FRAGMENT_LIMIT, which the head holds whole.
-    const QStringView line(scan.head.data(), scan.headLength);
-    return std::any_of(commandTags.begin(), commandTags.end(),
-                       [&line](const QString &tag) { return QStringView(tag).startsWith(line); });
-}
-
-pl_Controller::Verdict pl_Controller::judgeLine(int *tag) const
-{
-    if (scan.head[0] == TAG_START.at(0)) {
-        *tag = lineTag();
-        if (*tag >= 0)
-            return lineEndsWithClosing(*tag) ? DispatchLine : KeepLine;
-        if (scan.chars < FRAGMENT_LIMIT)
-            return lineIsTagPrefix() ? KeepLine : DropLine;
-    }
-    const QStringRef raw = inputBuffer.midRef(bufferHead, scanPos - bufferHead);
-    if (!scan.hasBreaks)
-        return raw.contains(CRASH_MARK) ? CrashLine : DropLine;
-    QString joined = raw.toString();
-    joined.remove(QLatin1Char('\n'));
-    return joined.contains(CRASH_MARK) ? CrashLine : DropLine;
-}
-
-// Cuts the current line [bufferHead, end) out of the stream, consuming up to consumedTo.
-QString pl_Controller::takeLine(int end, int consumedTo)
-{
-    QString line = inputBuffer.mid(bufferHead, end - bufferHead);
-    if (scan.hasBreaks)
-        line.remove(QLatin1Char('\n'));
-    bufferHead = scanPos = consumedTo;
-    scan = LineScan();
-    return line;
-}
-
-void pl_Controller::compactBuffer()
-{
-    if (bufferHead == 0)
-        return;
-    if (bufferHead >= inputBuffer.size())
-        inputBuffer.clear();
-    else
-        inputBuffer.remove(0, bufferHead);
-    scanPos -= bufferHead;
-    bufferHead = 0;
+    framer.clear();
+    // Marked first: text that arrives while the box is open is no longer framed.
+    sessionEnded = true;
+    QPointer<pl_Controller> self(this);
+    JVdialogs::message(mainWindow, QMessageBox::Critical,
+                       JvTranslate::translateText(QStringLiteral("Session Ended")),
+                       JvTranslate::translateText(text), QMessageBox::Ok, QMessageBox::Ok);
+    if (self)
+        stopSession(INPUT_TOO_LARGE);
 }
 
 void pl_Controller::dispatch(int index, const QString &line)
 {
-    const QVector<QStringRef> parts = line.splitRef(QLatin1Char('|'));
     QStringList args;
-    args.reserve(parts.size());
-    for (const QStringRef &part : parts) {
-        const QStringRef trimmed = part.trimmed();
-        args.append(trimmed.isEmpty() ? QStringLiteral(" ") : trimmed.toString());
+    if (!framer.splitFields(line, &args)) {
+        qWarning("pl_Controller: a command with more than %d fields", framer.fieldLimit());
+        refuseOversizedInput(
+            QStringLiteral("The server sent a command with too many fields for this program.\nThe "
+                           "session has been ended."));
+        return;
     }
     if (index != CMD_OPERATE)
         lastActivityMinute = currentMinute();

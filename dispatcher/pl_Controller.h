@@ -5,6 +5,7 @@
 
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
+#include "dispatcher/pl_Framer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,8 @@ public:
     using CommandHandler = std::function<void(const QStringList &args)>;
 
     static constexpr int LOOKUP_LIST_COUNT = 2500;
+    // Server boxes open inside one another at most; past it framing waits until one closes.
+    static constexpr int MAX_BOX_DEPTH = 32;
     static constexpr int BROWSER_SLOTS = 100;
 
     pl_Controller(QObject *parent, jvNetwork *connection, const QString &userName,
@@ -44,9 +47,6 @@ public:
     // True when the first "|"-part of `line` is one of the command tags and, with requireEnd,
     // its last part is that tag's closing tag. No trimming.
     static bool isCommand(const QString &line, bool requireEnd);
-
-    // Index of `tag` in the command tag table, or -1.
-    static int commandIndex(QStringView tag);
 
     // Minutes since the epoch by the program clock.
     static qint64 currentMinute();
@@ -65,6 +65,9 @@ public:
     // Replaces the handler run for one command number (test and benchmark drivers).
     void setCommandHandler(int index, CommandHandler handler);
     CommandHandler commandHandler(int index) const;
+
+    // Lowers the caps on held text and on the fields of one command (tests).
+    void setInputLimits(int heldChars, int fields);
 
     // Sends one answer to the server on this session's connection.
     void respond(const QString &tag, const QString &text);
@@ -154,19 +157,16 @@ public slots:
     void ADDTabQuery(const QStringList &args);
 
 private:
-    enum Verdict { KeepLine, DropLine, DispatchLine, CrashLine };
-
+    void frameHeldText();
     bool runPass();
     bool passMustStop() const;
-    void foldRange(int from, int to);
-    Verdict judgeLine(int *tag) const;
-    int lineTag() const;
-    bool lineEndsWithClosing(int tag) const;
-    bool lineIsTagPrefix() const;
-    QString takeLine(int end, int consumedTo);
+    bool waitForBoxes();
+    // A server box opens and closes; a close lets a waiting pass go on.
+    void enterServerBox() { ++boxDepth; }
+    void leaveServerBox();
+    void resumeFraming();
     bool reportCrash(const QString &line);
-    bool restHoldsCrashMark(int end);
-    void compactBuffer();
+    void refuseOversizedInput(const QString &text);
     void dispatch(int index, const QString &line);
 
     // Handlers by command number; those of commands not built yet write one diagnostic line.
@@ -227,26 +227,11 @@ private:
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 
-    // The framing reads `inputBuffer` as one stream. Text before `bufferHead` is consumed;
-    // [bufferHead, scanPos) is the current, unfinished line, already folded into the scan state
-    // below, so that each character is looked at once however many deliveries a line takes.
-    QString inputBuffer;
-    int bufferHead = 0;
-    int scanPos = 0;
-    static constexpr int HEAD_KEEP = 12;
-    static constexpr int TAIL_KEEP = 12;
-    struct LineScan
-    {
-        int chars = 0;      // characters of the joined line, line breaks removed
-        int pieceChars = 0; // characters since the last line break
-        bool hasBreaks = false;
-        int crashSearched = 0; // characters of an unterminated rest already searched for a crash
-        int headLength = 0;
-        int tailLength = 0;
-        std::array<QChar, HEAD_KEEP> head;
-        std::array<QChar, TAIL_KEEP> tail;
-    } scan;
+    // The stream of received text; a nested pass goes on where it stands.
+    pl_Framer framer{commandTags};
 
+    int boxDepth = 0;
+    bool framingWaits = false;
     bool sessionEnded = false;
     bool inactiveReported = false;
 };

@@ -138,6 +138,8 @@ void pl_Controller::rusure(const QStringList &args)
 {
     QPointer<pl_Controller> self(this);
     QPointer<jvNetwork> net = connection;
+    // Counted from here: the event processing below may already let the next box in.
+    enterServerBox();
     if (net)
         net->restartKeepAlive();
     QCoreApplication::processEvents();
@@ -176,7 +178,10 @@ void pl_Controller::rusure(const QStringList &args)
         break;
     }
     // The box ran its own event loop: the session may have ended meanwhile.
-    if (!self || !net || sessionEnded)
+    if (!self)
+        return;
+    leaveServerBox();
+    if (!net || sessionEnded)
         return;
     respond(field(args, 0), answer);
     QApplication::restoreOverrideCursor();

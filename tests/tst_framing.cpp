@@ -15,6 +15,7 @@ namespace {
 
 const QString CRASH_TEXT = QStringLiteral(
     "The Server Application Crashed - Report this to your support representative!\n");
+const QRegularExpression DROPPED_DIAGNOSTIC(QStringLiteral("unfinished command .*dropped"));
 const QString FATAL_BUTTON =
     QStringLiteral("Please call technical support!\n\nApplication will now exit.");
 
@@ -94,62 +95,81 @@ private slots:
         QTest::addColumn<QStringList>("deliveries");
         QTest::addColumn<QStringList>("dispatched");
         QTest::addColumn<QString>("pending");
+        QTest::addColumn<int>("dropped"); // unfinished lines dropped with a diagnostic
 
         QTest::newRow("three reads: inside the tag, inside a field, closing")
             << QStringList{"<FO", "RM>|START|us", "er|</FORM>\n"}
-            << QStringList{"<FORM>|START|user|</FORM>"} << QString();
+            << QStringList{"<FORM>|START|user|</FORM>"} << QString() << 0;
         QTest::newRow("read ends inside a field")
-            << QStringList{"<FORM>|START|ab"} << QStringList() << QString("<FORM>|START|ab");
+            << QStringList{"<FORM>|START|ab"} << QStringList() << QString("<FORM>|START|ab") << 0;
         QTest::newRow("read ends before the closing tag")
-            << QStringList{"<LV>|ADD|1|", "</LV>\n"} << QStringList{"<LV>|ADD|1|</LV>"}
-            << QString();
+            << QStringList{"<LV>|ADD|1|", "</LV>\n"} << QStringList{"<LV>|ADD|1|</LV>"} << QString()
+            << 0;
         QTest::newRow("read ends inside the closing tag")
-            << QStringList{"<LV>|ADD|1|</L", "V>\n"} << QStringList{"<LV>|ADD|1|</LV>"}
-            << QString();
+            << QStringList{"<LV>|ADD|1|</L", "V>\n"} << QStringList{"<LV>|ADD|1|</LV>"} << QString()
+            << 0;
         QTest::newRow("line breaks inside a command are joined away")
-            << QStringList{"<FORM>|A\nB|</FORM>\n"} << QStringList{"<FORM>|AB|</FORM>"}
-            << QString();
+            << QStringList{"<FORM>|A\nB|</FORM>\n"} << QStringList{"<FORM>|AB|</FORM>"} << QString()
+            << 0;
         QTest::newRow("empty lines inside a pending command")
             << QStringList{"<FORM>|A\n\n\n", "\nB|</FORM>\n"} << QStringList{"<FORM>|AB|</FORM>"}
-            << QString();
+            << QString() << 0;
         QTest::newRow("leading blanks: ignored")
             << QStringList{"  <FORM>|A|</FORM>\n<LV>|B|</LV>\n"} << QStringList{"<LV>|B|</LV>"}
-            << QString();
-        QTest::newRow("mismatched closing tag joins the next line")
+            << QString() << 0;
+        QTest::newRow("mismatched closing tag dropped by the next complete line")
             << QStringList{"<FORM>|A|</LV>\n", "<FORM>|B|</FORM>\n"}
-            << QStringList{"<FORM>|A|</LV><FORM>|B|</FORM>"} << QString();
+            << QStringList{"<FORM>|B|</FORM>"} << QString() << 1;
+        QTest::newRow("cut-short line dropped by the next complete line")
+            << QStringList{"<TF>|ADD|5001|3\n<LV>|ADD|1|</LV>\n<LV>|ADD|2|</LV>\n"}
+            << QStringList{"<LV>|ADD|1|</LV>", "<LV>|ADD|2|</LV>"} << QString() << 1;
+        QTest::newRow("cut-short line dropped by a complete line without its line end")
+            << QStringList{"<TF>|ADD|5001|3\n", "<LV>|ADD|1|</LV>"}
+            << QStringList{"<LV>|ADD|1|</LV>"} << QString() << 1;
+        QTest::newRow("tag fragment dropped by the next complete line")
+            << QStringList{"<FO\n<FORM>|A|</FORM>\n"} << QStringList{"<FORM>|A|</FORM>"}
+            << QString() << 1;
+        QTest::newRow("cut-short line after empty lines dropped")
+            << QStringList{"<TF>|ADD|3\n\n\n<LV>|A|</LV>\n"} << QStringList{"<LV>|A|</LV>"}
+            << QString() << 1;
+        QTest::newRow("continuation with a tag that is no whole line still joins")
+            << QStringList{"<FORM>|A\n<LV>|B|</FORM>\n"} << QStringList{"<FORM>|A<LV>|B|</FORM>"}
+            << QString() << 0;
+        QTest::newRow("dropped line's successor completes later")
+            << QStringList{"<TF>|ADD|3\n<LV>|A|</LV>\n<MENU>|M", "|</MENU>\n"}
+            << QStringList{"<LV>|A|</LV>", "<MENU>|M|</MENU>"} << QString() << 1;
         QTest::newRow("mismatched closing tag stays pending")
-            << QStringList{"<FORM>|A|</LV>\n"} << QStringList() << QString("<FORM>|A|</LV>\n");
+            << QStringList{"<FORM>|A|</LV>\n"} << QStringList() << QString("<FORM>|A|</LV>\n") << 0;
         QTest::newRow("tag fragment kept")
-            << QStringList{"<FILEMO"} << QStringList() << QString("<FILEMO");
+            << QStringList{"<FILEMO"} << QStringList() << QString("<FILEMO") << 0;
         QTest::newRow("tag fragment ended by a break, completed later")
             << QStringList{"<FILEMO\n", "VE>|GET|</FILEMOVE>\n"}
-            << QStringList{"<FILEMOVE>|GET|</FILEMOVE>"} << QString();
+            << QStringList{"<FILEMOVE>|GET|</FILEMOVE>"} << QString() << 0;
         QTest::newRow("short text that is no tag is dropped")
             << QStringList{"<XYZ\n", "<FORM>|A|</FORM>\n"} << QStringList{"<FORM>|A|</FORM>"}
-            << QString();
+            << QString() << 0;
         QTest::newRow("two complete lines and a partial one")
             << QStringList{"<FORM>|A|</FORM>\n<LV>|B|</LV>\n<TF>|C"}
-            << QStringList{"<FORM>|A|</FORM>", "<LV>|B|</LV>"} << QString("<TF>|C");
+            << QStringList{"<FORM>|A|</FORM>", "<LV>|B|</LV>"} << QString("<TF>|C") << 0;
         QTest::newRow("partial line completed by the next read")
             << QStringList{"<FORM>|A|</FORM>\n<TF>|C", "|</TF>\n"}
-            << QStringList{"<FORM>|A|</FORM>", "<TF>|C|</TF>"} << QString();
+            << QStringList{"<FORM>|A|</FORM>", "<TF>|C|</TF>"} << QString() << 0;
         QTest::newRow("text between commands ignored")
             << QStringList{"hello\n<FORM>|A|</FORM>\nworld and more than twelve\n"}
-            << QStringList{"<FORM>|A|</FORM>"} << QString();
+            << QStringList{"<FORM>|A|</FORM>"} << QString() << 0;
         QTest::newRow("complete command without its line end")
-            << QStringList{"<FORM>|A|</FORM>"} << QStringList{"<FORM>|A|</FORM>"} << QString();
+            << QStringList{"<FORM>|A|</FORM>"} << QStringList{"<FORM>|A|</FORM>"} << QString() << 0;
         QTest::newRow("unfinished text after a command is kept whole")
             << QStringList{"<FORM>|A|</FORM>\nhello wor", "ld\n<LV>|B|</LV>\n"}
-            << QStringList{"<FORM>|A|</FORM>", "<LV>|B|</LV>"} << QString();
-        QTest::newRow("carriage return keeps the line open")
+            << QStringList{"<FORM>|A|</FORM>", "<LV>|B|</LV>"} << QString() << 0;
+        QTest::newRow("carriage return keeps the line open until a complete line drops it")
             << QStringList{"<FORM>|A|</FORM>\r\n", "<FORM>|B|</FORM>\n"}
-            << QStringList{"<FORM>|A|</FORM>\r<FORM>|B|</FORM>"} << QString();
+            << QStringList{"<FORM>|B|</FORM>"} << QString() << 1;
         QTest::newRow("lowercase tag is no command")
-            << QStringList{"<form>|A|</form>\n"} << QStringList() << QString();
+            << QStringList{"<form>|A|</form>\n"} << QStringList() << QString() << 0;
         QTest::newRow("closing tag with a blank before it stays pending")
-            << QStringList{"<FORM>|A| </FORM>\n"} << QStringList()
-            << QString("<FORM>|A| </FORM>\n");
+            << QStringList{"<FORM>|A| </FORM>\n"} << QStringList() << QString("<FORM>|A| </FORM>\n")
+            << 0;
     }
 
     void framing()
@@ -157,6 +177,9 @@ private slots:
         QFETCH(QStringList, deliveries);
         QFETCH(QStringList, dispatched);
         QFETCH(QString, pending);
+        QFETCH(int, dropped);
+        for (int i = 0; i < dropped; ++i)
+            QTest::ignoreMessage(QtWarningMsg, DROPPED_DIAGNOSTIC);
         pl_Controller controller(nullptr, nullptr, QString(), QString());
         Recorder recorder;
         recorder.attachAll(controller);
@@ -181,8 +204,9 @@ private slots:
             "login accepted\n<FORM>|START|user|</FORM>\n\n<FILEMO\nVE>|GET|a b|</FILEMOVE>\n"
             "  noise\n<LV>|ADD|1|x\ny|</LV>\n<XYZ\n<TF>|A|</LV>\n<TF>|B|</TF>\n<MENU>|M|</MENU>\n");
         const QStringList expected{"<FORM>|START|user|</FORM>", "<FILEMOVE>|GET|a b|</FILEMOVE>",
-                                   "<LV>|ADD|1|xy|</LV>", "<TF>|A|</LV><TF>|B|</TF>",
-                                   "<MENU>|M|</MENU>"};
+                                   "<LV>|ADD|1|xy|</LV>", "<TF>|B|</TF>", "<MENU>|M|</MENU>"};
+        // "<TF>|A|</LV>" is unfinished and dropped once "<TF>|B|</TF>" follows it.
+        QTest::ignoreMessage(QtWarningMsg, DROPPED_DIAGNOSTIC);
         pl_Controller controller(nullptr, nullptr, QString(), QString());
         Recorder recorder;
         recorder.attachAll(controller);

@@ -1,29 +1,45 @@
-// Feeds arbitrary reads to a dispatcher and checks every outcome against a plain model of the
-// framing that re-splits all pending text on each read. Only the handlers that act on the
-// framing itself (an unknown command's fatal box, a redirect that ends the session) run for
-// real; the window commands are recorded, since building windows is not what is checked here.
-// The input is Latin-1 text; each NUL byte ends one read.
+// Feeds arbitrary reads to the framer alone (no application object) and checks every outcome
+// against a plain model of the framing that re-splits all pending text on each read. Unfinished
+// text is dropped once a whole command line follows it. A command whose field 1 is "NEST" takes
+// the next read in while it runs, as a handler's nested event loop does. The input is Latin-1
+// text; each NUL byte ends one read. A first byte below 32 lowers the caps (held text: 8 times
+// the byte, fields: the byte), so that the refusals are reached too; past a cap the session ends,
+// so nothing after it is framed.
 
-#include "core/JVdialogs.h"
-#include "dispatcher/pl_Controller.h"
+#include "core/jvprotocol.h"
+#include "dispatcher/pl_Framer.h"
 
-#include <QApplication>
+#include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+const QString OVERFLOW_MARK = QStringLiteral("held text over the cap");
+const QString FIELDS_MARK = QStringLiteral("fields over the cap");
+const QLatin1String NEST("NEST");
+
+struct Limits
+{
+    int held = pl_Framer::MAX_HELD_CHARS;
+    int fields = pl_Framer::MAX_FIELDS;
+};
+
 struct Outcome
 {
-    QStringList lines;     // dispatched lines: command number, ":", fields joined by "|"
-    QStringList fatals;    // texts of fatal-error boxes
-    QStringList redirects; // serverREDIRECT addresses
+    QStringList lines; // command number ":" fields joined by "|"; "crash:" line; cap marks
     QString pending;
 };
 
 QString render(int index, const QStringList &args)
 {
     return QString::number(index) + QLatin1Char(':') + args.join(QLatin1Char('|'));
+}
+
+bool nests(const QStringList &args)
+{
+    return args.size() > 1 && args.at(1) == NEST;
 }
 
 // ---- the model: every rule written out on whole strings ----
@@ -54,19 +70,38 @@ class Model
 public:
     Outcome out;
 
-    void deliver(const QString &text)
+    Model(const Limits &l, QStringList *queue)
+        : limits(l)
+        , reads(queue)
     {
-        if (stopped)
-            return;
-        raw += text;
-        while (!stopped && step()) {
+    }
+
+    void run()
+    {
+        while (!stopped && !reads->isEmpty()) {
+            take(reads->takeFirst());
+            while (!stopped && step()) {
+            }
         }
         out.pending = raw;
     }
 
 private:
+    Limits limits;
+    QStringList *reads;
     QString raw;
     bool stopped = false;
+
+    void take(const QString &text)
+    {
+        if (raw.size() > limits.held - text.size()) {
+            raw.clear();
+            out.lines << OVERFLOW_MARK;
+            stopped = true;
+            return;
+        }
+        raw += text;
+    }
 
     // Handles the first line of `raw`; false when it is not finished yet.
     bool step()
@@ -83,6 +118,11 @@ private:
                     crash(piece);
                     return true;
                 }
+                if (!joined.isEmpty() && modelComplete(piece)) {
+                    raw.clear();
+                    run(piece);
+                    return true;
+                }
                 if (piece.isEmpty() || !modelComplete(joined + piece))
                     return false;
                 raw.clear();
@@ -96,6 +136,12 @@ private:
                 }
                 pos = lineBreak + 1;
                 continue;
+            }
+            // Unfinished text followed by a whole command line is dropped.
+            if (!joined.isEmpty() && modelComplete(piece)) {
+                raw.remove(0, lineBreak + 1);
+                run(piece);
+                return true;
             }
             const QString line = joined + piece;
             if (line.startsWith(QLatin1Char('<')) && modelIsCommand(line, false)) {
@@ -127,60 +173,63 @@ private:
         }
     }
 
-    void crash(const QString &line)
-    {
-        out.fatals << QStringLiteral("The Server Application Crashed - Report this to "
-                                     "your support representative!\n") +
-                          line + QLatin1Char('\n');
-        stopped = true;
-    }
+    void crash(const QString &line) { out.lines << QStringLiteral("crash:") + line; }
 
     void run(const QString &line)
     {
+        const QStringList parts = line.split(QLatin1Char('|'));
+        if (parts.size() > limits.fields) {
+            raw.clear();
+            out.lines << FIELDS_MARK;
+            stopped = true;
+            return;
+        }
         QStringList args;
-        for (const QString &part : line.split(QLatin1Char('|'))) {
+        for (const QString &part : parts) {
             const QString trimmed = part.trimmed();
             args << (trimmed.isEmpty() ? QStringLiteral(" ") : trimmed);
         }
-        const int index = tagNumber(args.first());
-        out.lines << render(index, args);
-        if (index == CMD_DBFIND) {
-            out.fatals << QStringLiteral("Jolvane unknown command:<DBFIND> - Report this to your "
-                                         "support representative!");
-            stopped = true;
-        } else if (index == CMD_REDIRECT && args.size() > 2 && args.at(1) != QLatin1String(" ")) {
-            out.redirects << args.at(1);
-            stopped = true;
-        }
+        out.lines << render(tagNumber(args.first()), args);
+        if (nests(args) && !reads->isEmpty())
+            take(reads->takeFirst());
     }
 };
 
-// ---- the dispatcher ----
+// ---- the framer, driven as the dispatcher drives it ----
 
-Outcome runController(const QStringList &reads)
+Outcome runFramer(const Limits &limits, QStringList reads)
 {
     Outcome out;
-    JVdialogs::clear();
-    pl_Controller controller(nullptr, nullptr, QString(), QString());
-    for (int i = 0; i < CMD_COUNT; ++i) {
-        const bool framingHandler = i == CMD_DBFIND || i == CMD_REDIRECT;
-        const pl_Controller::CommandHandler real =
-            framingHandler ? controller.commandHandler(i) : pl_Controller::CommandHandler();
-        controller.setCommandHandler(i, [&out, real, i](const QStringList &args) {
-            out.lines << render(i, args);
-            if (real)
-                real(args);
-        });
+    pl_Framer framer(commandTags);
+    framer.setLimits(limits.held, limits.fields);
+    pl_Framer::Line line;
+    QStringList args;
+    bool stopped = false;
+    auto take = [&](const QString &text) {
+        if (!framer.append(text)) {
+            out.lines << OVERFLOW_MARK;
+            stopped = true;
+        }
+    };
+    while (!stopped && !reads.isEmpty()) {
+        take(reads.takeFirst());
+        while (!stopped && framer.next(&line)) {
+            if (line.kind == pl_Framer::CrashLine) {
+                out.lines << QStringLiteral("crash:") + line.text;
+                continue;
+            }
+            if (!framer.splitFields(line.text, &args)) {
+                framer.clear();
+                out.lines << FIELDS_MARK;
+                stopped = true;
+                break;
+            }
+            out.lines << render(line.tag, args);
+            if (nests(args) && !reads.isEmpty())
+                take(reads.takeFirst());
+        }
     }
-    QObject::connect(&controller, &pl_Controller::serverREDIRECT,
-                     [&out](const QString &address, int) { out.redirects << address; });
-    for (const QString &text : reads)
-        controller.processText(text);
-    for (const JVdialogs::Request &request : JVdialogs::requests()) {
-        if (request.kind == JVdialogs::FatalError)
-            out.fatals << request.text;
-    }
-    out.pending = controller.pendingText();
+    out.pending = framer.pendingText();
     return out;
 }
 
@@ -188,7 +237,7 @@ void expectSame(const char *what, const QStringList &got, const QStringList &exp
 {
     if (got == expected)
         return;
-    std::fprintf(stderr, "%s differ\n--- dispatcher:\n%s\n--- model:\n%s\n", what,
+    std::fprintf(stderr, "%s differ\n--- framer:\n%s\n--- model:\n%s\n", what,
                  qPrintable(got.join(QLatin1String("\n"))),
                  qPrintable(expected.join(QLatin1String("\n"))));
     std::abort();
@@ -196,30 +245,29 @@ void expectSame(const char *what, const QStringList &got, const QStringList &exp
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never torn down, so that no exit-time leak check sees Qt's
-    // platform objects half destroyed.
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    JVdialogs::setScripted(true);
+    // The framer's diagnostics would flood the fuzzer's output.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString input = QString::fromLatin1(reinterpret_cast<const char *>(data), int(size));
+    QString input = QString::fromLatin1(reinterpret_cast<const char *>(data), int(size));
+    Limits limits;
+    if (!input.isEmpty() && input.at(0).unicode() > 0 && input.at(0).unicode() < 32) {
+        limits.held = 8 * input.at(0).unicode();
+        limits.fields = input.at(0).unicode();
+        input.remove(0, 1);
+    }
     const QStringList reads = input.split(QChar(0));
 
-    const Outcome got = runController(reads);
-    Model model;
-    for (const QString &text : reads)
-        model.deliver(text);
-    expectSame("dispatched lines", got.lines, model.out.lines);
-    expectSame("fatal errors", got.fatals, model.out.fatals);
-    expectSame("redirects", got.redirects, model.out.redirects);
+    const Outcome got = runFramer(limits, reads);
+    QStringList queue = reads;
+    Model model(limits, &queue);
+    model.run();
+    expectSame("outcomes", got.lines, model.out.lines);
     expectSame("pending text", {got.pending}, {model.out.pending});
     return 0;
 }
