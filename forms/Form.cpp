@@ -85,7 +85,7 @@ Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringLi
     if (fromCommand) {
         themeNumber = validTheme(fieldNumber(args, 9));
         applyThemeLook();
-        captionText = JVglobals::unescapeText(field(args, 10));
+        captionText = field(args, 10);
     }
     formType = type;
     hide();
@@ -252,11 +252,12 @@ void Form::setCaption(const QString &caption, const QColor &foreground, const QC
 {
     if (caption.trimmed().isEmpty() || !formLayout)
         return;
+    // Split before decoding, so that an encoded "@" stays a character of the caption.
     const QStringList parts = caption.split(QLatin1Char('@'));
     const bool firstCaption = !titleLabel;
     if (firstCaption)
         makeCaptionBar();
-    titleLabel->setText(JvTranslate::translateText(parts.at(0)));
+    titleLabel->setText(JvTranslate::translateText(JVglobals::unescapeText(parts.at(0))));
     titleLabel->setAlignment(captionAlignment(parts));
     titleLabel->setPalette(captionPalette(titleLabel->palette(), foreground, background));
     // A second caption changes the bar's text and colours; its buttons stay. The first makes

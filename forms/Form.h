@@ -79,6 +79,7 @@ signals:
     void sendFormNumber(int Win);
 
 public slots:
+    // `caption` is the server's text, not yet decoded: "@" and the alignment letter may follow.
     void setCaption(const QString &caption, const QColor &foreground, const QColor &background);
     void SubmitCheck();
     void calcSplitter();

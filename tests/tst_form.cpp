@@ -210,6 +210,13 @@ private slots:
                                       << "Orders" << int(Qt::AlignHCenter | Qt::AlignVCenter);
         QTest::newRow("decoded") << "A&#124;B@R"
                                  << "A|B" << int(Qt::AlignRight | Qt::AlignVCenter);
+        // Split before decoding: an encoded "@" is a character of the caption.
+        QTest::newRow("encoded at sign")
+            << "Orders &#064; Home@R"
+            << "Orders @ Home" << int(Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("encoded at sign, short form")
+            << "Orders &#64; Home"
+            << "Orders @ Home" << int(Qt::AlignHCenter | Qt::AlignVCenter);
     }
     void captionAlignment()
     {

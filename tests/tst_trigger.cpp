@@ -182,6 +182,11 @@ private slots:
         QTest::newRow("encoded") << "x:A&#124;B,5,up&#094;" << true << "A&#124;B"
                                  << "A|B"
                                  << "5" << true << "up^";
+        // Encoded separators are characters of their part, not separators.
+        QTest::newRow("encoded separators")
+            << "x:Go&#094;now&#064;,7,a&#94;b &#64; c" << true << "Go&#094;now&#064;"
+            << "Go^now@"
+            << "7" << true << "a^b @ c";
     }
     void parseEntry()
     {
@@ -201,6 +206,8 @@ private slots:
     {
         QCOMPARE(ActionEntry::splitEntries(QStringLiteral("a:B,1^^c:D,2^")),
                  QStringList({"a:B,1", "", "c:D,2", ""}));
+        QCOMPARE(ActionEntry::splitEntries(QStringLiteral("a:B&#094;C,1^c:D,2")),
+                 QStringList({"a:B&#094;C,1", "c:D,2"}));
         Caption caption;
         const QVector<Trigger *> made = caption.make({"x:One,1", "bad", "x:Two,2", "x:Three"});
         QCOMPARE(made.size(), 4);
