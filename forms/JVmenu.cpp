@@ -4,7 +4,6 @@
 #include "core/JVtheme.h"
 #include "core/jvNetwork.h"
 
-#include <QDir>
 #include <QPixmap>
 
 JVmenu::JVmenu(QWidget *parent, int theme, const QString &unusedText, jvNetwork *connection,
@@ -106,12 +105,13 @@ void JVmenu::setButton(int index, const QString &name, const QString &toolTip,
     if (!target)
         return;
     const QString shownName = JVglobals::unescapeText(name);
-    // Pictures come from the data location (the working directory), by a plain name only.
+    // Pictures come from the assets directory, by a plain name only; its path may be absolute.
     QIcon icon;
     if (JVglobals::isPlainFileName(shownName)) {
-        const QString base = QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') +
-                                             JVglobals::assetPath(shownName));
+        const QString base = JVglobals::assetPath(shownName);
         for (const char *suffix : {".xpm", ".png"}) {
+            if (base.isEmpty())
+                break;
             const QPixmap picture(base + QLatin1String(suffix));
             if (!picture.isNull()) {
                 icon = QIcon(picture);

@@ -11,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <climits>
 #include <memory>
 
@@ -214,22 +215,55 @@ private slots:
 
     void setButton_data()
     {
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("icon");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("png picture") << "Flag" << true << "";
-        QTest::newRow("no picture") << "Orders" << false << "Orders";
-        QTest::newRow("decoded name") << "In &#124; out" << false << "In | out";
-        QTest::newRow("name outside the directory") << "../Outside" << false << "../Outside";
-        QTest::newRow("name in a folder") << "sub/Flag" << false << "sub/Flag";
+        // The pictures' directory is named by an absolute path, or relative to the working
+        // directory.
+        const QString absolute = JVtest::rootDir() + QStringLiteral("/pictures");
+        QTest::newRow("png picture") << absolute << "English"
+                                     << "Flag" << true << "";
+        QTest::newRow("xpm picture") << absolute << "English"
+                                     << "Star" << true << "";
+        QTest::newRow("language's own picture") << absolute << "French"
+                                                << "Drapeau" << true << "";
+        QTest::newRow("picture of another language") << absolute << "French"
+                                                     << "Flag" << false << "Flag";
+        QTest::newRow("relative directory") << "../pictures"
+                                            << "English"
+                                            << "Flag" << true << "";
+        QTest::newRow("no picture") << absolute << "English"
+                                    << "Orders" << false << "Orders";
+        QTest::newRow("decoded name") << absolute << "English"
+                                      << "In &#124; out" << false << "In | out";
+        QTest::newRow("name outside the directory") << absolute << "English"
+                                                    << "../Outside" << false << "../Outside";
+        QTest::newRow("name in a folder") << absolute << "English"
+                                          << "sub/Flag" << false << "sub/Flag";
     }
     void setButton()
     {
-        QVERIFY(writePicture(QStringLiteral("Flag.png")));
-        QVERIFY(QDir().mkpath(QStringLiteral("sub")));
-        QVERIFY(writePicture(QStringLiteral("sub/Flag.png")));
+        QFETCH(QString, dataDir);
+        QFETCH(QString, language);
+        const QString pictures = JVtest::rootDir() + QStringLiteral("/pictures");
+        QVERIFY(QDir().mkpath(pictures + QStringLiteral("/sub")));
+        QVERIFY(QDir().mkpath(pictures + QStringLiteral("/language/French.d")));
+        QVERIFY(writePicture(pictures + QStringLiteral("/Flag.png")));
+        QVERIFY(writePicture(pictures + QStringLiteral("/sub/Flag.png")));
+        QVERIFY(writePicture(pictures + QStringLiteral("/language/French.d/Drapeau.png")));
+        QPixmap star(8, 8);
+        star.fill(Qt::yellow);
+        QVERIFY(star.save(pictures + QStringLiteral("/Star.xpm"), "XPM"));
         QVERIFY(writePicture(JVtest::rootDir() + QStringLiteral("/Outside.png")));
+        qputenv("JOLVANE", dataDir.toLocal8Bit());
+        JVglobals::setLanguage(language);
+        const auto restore = qScopeGuard([] {
+            qunsetenv("JOLVANE");
+            JVglobals::setLanguage(QStringLiteral("English"));
+        });
         QFETCH(QString, name);
         auto menu = makeMenu(4);
         JVanswerRecorder sent(menu.get(), &JVmenu::Send);
