@@ -377,19 +377,10 @@ void Form::addSection(int index)
                  formType);
         return;
     }
+    // An old section under this index stays where it is: the windows it holds are still named
+    // by the server and by the window tables, and only a removal of their own may free them.
     auto *created = new QSplitter(Qt::Vertical);
-    QSplitter *old = sections[index];
-    const int position = old ? mainSplitter->indexOf(old) : -1;
-    if (position >= 0) {
-        // Same place in the columns; the old section (and what it holds) goes.
-        mainSplitter->replaceWidget(position, created);
-    } else {
-        mainSplitter->addWidget(created);
-    }
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
+    mainSplitter->addWidget(created);
     sections[index] = created;
     created->show();
 }

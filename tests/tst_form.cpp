@@ -613,7 +613,7 @@ private slots:
         QVERIFY(!form->section(0));
     }
 
-    void replacedSectionIsDeleted()
+    void replacedSectionKeepsItsWindows()
     {
         auto form = makeForm(7, QStringLiteral(" "));
         form->addSection(0);
@@ -624,12 +624,13 @@ private slots:
         form->addSection(0);
         QVERIFY(form->section(0) != first.data());
         QCOMPARE(form->section(0)->orientation(), Qt::Vertical);
-        // The new section stands where the old one stood.
-        QCOMPARE(form->getMainSplitter()->indexOf(form->section(0)), 0);
-        QCOMPARE(form->getMainSplitter()->count(), 2);
+        // The new section joins the columns; the old one and its windows stay.
+        QCOMPARE(form->getMainSplitter()->indexOf(form->section(0)), 2);
+        QCOMPARE(form->getMainSplitter()->count(), 3);
         runDeferredDeletes();
-        QVERIFY(!first);
-        QVERIFY(!content);
+        QVERIFY(first);
+        QVERIFY(content);
+        QCOMPARE(first->parentWidget(), form->getMainSplitter());
 
         QPointer<QSplitter> second = form->section(1);
         form->deleteSection(1);

@@ -395,6 +395,33 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
+    void windowsOfAReplacedSectionStayReachable()
+    {
+        QVERIFY(startSession());
+        Form *host = layout(layoutLine("7", 100, 100, 0, 0, " "));
+        QVERIFY(host);
+        const QString n = QString::number(host->getFormNumber());
+        QVERIFY(run("<FORM>|ADDSECTION|" + n + "|0|</FORM>"));
+        QPointer<QSplitter> old = host->section(0);
+        QVERIFY(old);
+        // A window of the session placed in the section.
+        QPointer<Form> inner = layout(layoutLine("1", 50, 50, 0, 0, "Inner"));
+        QVERIFY(inner);
+        old->addWidget(inner);
+        const QString m = QString::number(inner->getFormNumber());
+
+        QVERIFY(run("<FORM>|ADDSECTION|" + n + "|0|</FORM>"));
+        QVERIFY(host->section(0) && host->section(0) != old.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The server still names the window; it is there for its commands.
+        QVERIFY(inner && old);
+        QVERIFY(run("<FORM>|NEWTITLE|" + m + "| |Renamed|</FORM>"));
+        QCOMPARE(inner->getTitleLabel()->text(), QStringLiteral("Renamed"));
+        QVERIFY(run("<FORM>|DELETE|" + m + "|</FORM>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !inner; }, 5000));
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
     void curtain()
     {
         QVERIFY(startSession());
