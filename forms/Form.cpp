@@ -219,6 +219,8 @@ void Form::makeSplitters()
 void Form::makeCaptionBar()
 {
     titleLabel = new QLabel(this);
+    // The server's caption is text: mark-up in it would load the files it names.
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFrameStyle(QFrame::NoFrame);
     titleLabel->setAutoFillBackground(true);
     titleLabel->setMouseTracking(true);

@@ -126,7 +126,7 @@ void JVmenu::setButton(int index, const QString &name, const QString &toolTip,
         target->setIcon(QIcon());
         target->setText(shownName);
     }
-    target->setToolTip(JVglobals::unescapeText(toolTip));
+    target->setToolTip(plainToolTip(JVglobals::unescapeText(toolTip)));
     target->setCommand(command);
 }
 

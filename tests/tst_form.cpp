@@ -5,6 +5,7 @@
 // Mouse events travel through the window system, as a user's drags do (grabs, button state).
 #define QTEST_QPA_MOUSE_HANDLING
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -334,7 +335,7 @@ private slots:
         Trigger *print = form->titleButton(0);
         QVERIFY(print && !form->titleButton(1) && form->titleButton(2) && form->titleButton(3));
         QCOMPARE(print->parentWidget(), form->getTitleLabel());
-        QCOMPARE(print->toolTip(), QStringLiteral("Print the page"));
+        QCOMPARE(JVtest::shownText(print->toolTip()), QStringLiteral("Print the page"));
         QVERIFY(form->titleButton(2)->property("opaque").toBool());
 
         JVanswerRecorder sent(form.get(), &Form::FormSend);

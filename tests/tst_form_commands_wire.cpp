@@ -6,6 +6,7 @@
 #include "core/JVdialogs.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +22,9 @@ struct SeenBox
     int icon = 0;
     QStringList buttons;
     QString defaultButton;
+    // How its text label shows the text, and whether the label opens links.
+    Qt::TextFormat textFormat = Qt::AutoText;
+    bool opensLinks = true;
 };
 
 QString buttonText(QAbstractButton *button)
@@ -48,6 +52,9 @@ void answerNextBox(SeenBox *seen, const QString &action)
             seen->buttons << buttonText(b);
         seen->buttons.sort();
         seen->defaultButton = buttonText(box->defaultButton());
+        seen->textFormat = box->textFormat();
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            seen->opensLinks = label->openExternalLinks();
         if (action == QLatin1String("Escape")) {
             QTest::keyClick(box, Qt::Key_Escape);
         } else if (action == QLatin1String("Return")) {
@@ -325,11 +332,42 @@ private slots:
             QCOMPARE(seen.icon, icon);
             QCOMPARE(seen.buttons, buttons);
             QCOMPARE(seen.defaultButton, defaultButton);
+            QCOMPARE(seen.textFormat, Qt::PlainText);
+            QVERIFY(!seen.opensLinks);
         }
         QCOMPARE(verdicts.size(), 1);
         // The box gives the pointer back, whatever the busy count says.
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(controller()->busyCount, 1);
+    }
+
+    void messageBoxShowsMarkupAsText()
+    {
+        QVERIFY(startSession());
+        const QString text = QStringLiteral("<img src=\"//host/share/x.png\"> <a "
+                                            "href=\"file:///etc/passwd\">read</a>");
+        const QString sent =
+            QStringLiteral("&#60;img src=&#34;//host/share/x.png&#34;&#62; &#60;a "
+                           "href=&#34;file:///etc/passwd&#34;&#62;read&#60;/a&#62;");
+        // The recorded box, and the real one.
+        QCOMPARE(
+            session->ask(QStringLiteral("<FORM>|MSGBOX|1| |1|") + sent + QStringLiteral("|</FORM>"),
+                         QStringLiteral("!<FORM>|MSGBOX")),
+            QStringLiteral("!<FORM>|MSGBOX|Y|</FORM>"));
+        QCOMPARE(JVdialogs::lastRequest().text, text);
+        QCOMPARE(JVdialogs::lastRequest().textFormat, Qt::PlainText);
+
+        JVdialogs::setScripted(false);
+        SeenBox seen;
+        answerNextBox(&seen, QStringLiteral("Return"));
+        QCOMPARE(
+            session->ask(QStringLiteral("<FORM>|MSGBOX|1| |1|") + sent + QStringLiteral("|</FORM>"),
+                         QStringLiteral("!<FORM>|MSGBOX")),
+            QStringLiteral("!<FORM>|MSGBOX|Y|</FORM>"));
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.textFormat, Qt::PlainText);
+        QVERIFY(!seen.opensLinks);
     }
 
     void sessionGoneDuringTheBoxAnswersNothing_data()

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QSplitter>
 
 namespace {
@@ -350,6 +351,41 @@ private slots:
         QCOMPARE(form->getTitleLabel()->text(), QStringLiteral("Invoices | 2024"));
         QVERIFY(run("<FORM>|UNKNOWN|" + n + "| |x|</FORM>"));
         QCOMPARE(form->getTitleLabel()->text(), QStringLiteral("Invoices | 2024"));
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
+    void serverMarkupShowsAsText()
+    {
+        // A picture the client must never read, named in every form a server could use.
+        const QString picture = JVtest::rootDir() + QStringLiteral("/secret.png");
+        QPixmap secret(40, 40);
+        secret.fill(Qt::red);
+        QVERIFY(secret.save(picture, "PNG"));
+        const QString markup = QStringLiteral("&#60;img src=&#34;%1&#34;&#62;&#60;img "
+                                              "src=&#34;file://%1&#34;&#62;&#60;a href=&#34;"
+                                              "file://%1&#34;&#62;open&#60;/a&#62;")
+                                   .arg(picture);
+        const QString shown = QStringLiteral("<img src=\"%1\"><img src=\"file://%1\"><a "
+                                             "href=\"file://%1\">open</a>")
+                                  .arg(picture);
+        QVERIFY(startSession());
+        Form *form = layout(layoutLine("1", 50, 50, 0, 0, markup + QStringLiteral("@R")));
+        QVERIFY(form);
+        QLabel *title = form->getTitleLabel();
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), shown);
+        QCOMPARE(int(title->alignment()), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!title->openExternalLinks());
+        // As text, the caption is one line high, however large the picture it names.
+        QVERIFY(title->sizeHint().height() < 40);
+
+        const QString n = QString::number(form->getFormNumber());
+        QVERIFY(
+            run("<FORM>|NEWTITLE|" + n + "| |&#60;b&#62;New&#60;/b&#62; " + markup + "|</FORM>"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("<b>New</b> ") + shown);
+        QVERIFY(title->sizeHint().height() < 40);
         QVERIFY(!JVdialogs::fatalRaised());
     }
 

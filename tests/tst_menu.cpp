@@ -3,6 +3,7 @@
 // Mouse events travel through the window system, as a user's clicks do.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -91,7 +92,7 @@ private slots:
         JVanswerRecorder sent(menu.get(), &JVmenu::Send);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(menu->button(i)->text(), QStringLiteral("B# %1").arg(i));
-            QCOMPARE(menu->button(i)->toolTip(),
+            QCOMPARE(JVtest::shownText(menu->button(i)->toolTip()),
                      QStringLiteral("Tool Tip for button number =%1").arg(i));
         }
         menu->button(2)->click();
@@ -267,11 +268,15 @@ private slots:
         QFETCH(QString, name);
         auto menu = makeMenu(4);
         JVanswerRecorder sent(menu.get(), &JVmenu::Send);
-        menu->setButton(1, name, QStringLiteral("Open &#060;orders&#062;"), QStringLiteral("ORD"));
+        // Mark-up in the tool tip shows as its characters.
+        menu->setButton(1, name,
+                        QStringLiteral("&#60;img src=&#34;x.png&#34;&#62; Open &#060;orders&#062;"),
+                        QStringLiteral("ORD"));
         JVmenuButton *button = menu->button(1);
         QTEST(!button->icon().isNull(), "icon");
         QTEST(button->text(), "text");
-        QCOMPARE(button->toolTip(), QStringLiteral("Open <orders>"));
+        QCOMPARE(JVtest::shownText(button->toolTip()),
+                 QStringLiteral("<img src=\"x.png\"> Open <orders>"));
         button->click();
         QCOMPARE(sent.answers, QStringList{"<MENU> ACTION|ORD"});
     }

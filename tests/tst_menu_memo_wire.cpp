@@ -3,6 +3,7 @@
 // memo's round trip.
 
 #include "JVsessionFixture.h"
+#include "JVshownText.h"
 #include "core/JVdialogs.h"
 #include "forms/Form.h"
 #include "forms/JVmemo.h"
@@ -149,7 +150,7 @@ private slots:
                                "<MENU>|ITEM|" + n + "|0|Old orders|0|OLDORDERS|</MENU>",
                                "<MENU>|BUTTON|" + n + "|9| |Nine|x|NINE|</MENU>"}));
         QCOMPARE(orders->text(), QStringLiteral("Orders"));
-        QCOMPARE(orders->toolTip(), QStringLiteral("Open the orders"));
+        QCOMPARE(JVtest::shownText(orders->toolTip()), QStringLiteral("Open the orders"));
 
         int from = peer()->answerLines().size();
         QTest::mouseClick(orders, Qt::LeftButton);
