@@ -30,6 +30,17 @@ int JVmenu::gridSize(int value, const char *what)
     return value;
 }
 
+JVmenu::PanelFit JVmenu::fitPanel(int length, int cells)
+{
+    // Margins and spacing are the same gap: cells + 1 gaps and the cells share the length.
+    PanelFit fit;
+    fit.gap = PANEL_GAP;
+    if (qint64(cells + 1) * fit.gap + cells > length)
+        fit.gap = qMax(0, (length - cells) / (cells + 1));
+    fit.cell = qMax(1, (length - (cells + 1) * fit.gap) / cells);
+    return fit;
+}
+
 void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int layoutB, int width,
                           int height)
 {
@@ -60,8 +71,16 @@ void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int lay
     }
     buttonFont.setWeight(50);
     auto *panelGrid = new jvGridLayout(menuPanel, rows, columns, layoutA, layoutB);
-    panelGrid->setContentsMargins(50, 50, 50, 50);
-    panelGrid->setSpacing(50);
+    // The panel as a whole stays within the screens, as each button does: past them the gaps
+    // and then the buttons shrink.
+    const QSize screens = JVmenuButton::desktopSize();
+    const int frame = 2 * menuPanel->frameWidth();
+    const PanelFit across = fitPanel(screens.width() - frame, columns);
+    const PanelFit down = fitPanel(screens.height() - frame, rows);
+    panelGrid->setContentsMargins(across.gap, down.gap, across.gap, down.gap);
+    panelGrid->setHorizontalSpacing(across.gap);
+    panelGrid->setVerticalSpacing(down.gap);
+    const QSize cell(across.cell, down.cell);
 
     for (int i = 0; i < count; ++i) {
         const int column = i % columns;
@@ -73,6 +92,7 @@ void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int lay
         if (theme)
             button->setPalette(QPalette(theme->background));
         button->setFont(buttonFont);
+        button->keepWithin(cell);
         panelGrid->addWidget(button, row, column, Qt::AlignCenter);
         connect(button, &QPushButton::clicked, button, &JVmenuButton::sendCommand);
         connect(button, &JVmenuButton::Send, this, &JVmenu::prepCommand);

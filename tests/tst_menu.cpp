@@ -177,13 +177,19 @@ private slots:
                          JVmenuButton::scaledPixels(3, JVglobals::screenScale()));
         QCOMPARE(menu->button(1)->minimumSize(), size);
         QCOMPARE(menu->button(1)->maximumSize(), size);
-        // Huge server sizes stop at the screens' size.
+        // Huge server sizes stop where the panel, with its margins and frame, fills the screens.
         auto giant = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
         giant->buildButtons(1, 1, 1, -1, -1, 99999, 99999);
-        QCOMPARE(giant->button(0)->maximumSize(), JVmenuButton::desktopSize());
+        const int frame = 2 * giant->getPanel()->frameWidth();
+        QCOMPARE(giant->button(0)->maximumSize(),
+                 JVmenuButton::desktopSize() - QSize(100 + frame, 100 + frame));
+        QCOMPARE(giant->button(0)->minimumSize(), giant->button(0)->maximumSize());
+        QCOMPARE(giant->getPanel()->minimumSizeHint(), JVmenuButton::desktopSize());
         auto unsized = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
         unsized->buildButtons(1, 1, 1, -1, -1, 0, -4);
-        QCOMPARE(unsized->button(0)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        // A button without sizes is not fixed, but grows no larger than the panel's room.
+        QCOMPARE(unsized->button(0)->minimumSize(), QSize(0, 0));
+        QCOMPARE(unsized->button(0)->maximumSize(), giant->button(0)->maximumSize());
     }
 
     void buttonAndItemIndexOutsideTheButtons_data()
