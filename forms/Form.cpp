@@ -163,6 +163,16 @@ Form *Form::getForm(int number)
     return nullptr;
 }
 
+Form *Form::getForm(int number, const QObject *session)
+{
+    if (number >= 1 && number < MAXFORMS && formTable[number] &&
+        formTable[number]->owner != session) {
+        qWarning("Form::getForm window %d belongs to another session, refused", number);
+        return nullptr;
+    }
+    return getForm(number);
+}
+
 int Form::validTheme(int theme)
 {
     return theme >= 0 && theme < THEME_COUNT ? theme : 0;
