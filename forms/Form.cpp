@@ -389,10 +389,20 @@ void Form::addSection(int index)
                  formType);
         return;
     }
-    // An old section under this index stays where it is: the windows it holds are still named
-    // by the server and by the window tables, and only a removal of their own may free them.
     auto *created = new QSplitter(Qt::Vertical);
-    mainSplitter->addWidget(created);
+    QSplitter *old = sections[index];
+    const int position = old ? mainSplitter->indexOf(old) : -1;
+    if (position >= 0 && old->count() == 0) {
+        // An empty old section gives the new one its place, so that repeated commands do not
+        // pile up sections.
+        mainSplitter->replaceWidget(position, created);
+        old->hide();
+        old->deleteLater();
+    } else {
+        // An old section with windows stays where it is: they are still named by the server
+        // and by the window tables, and only a removal of their own may free them.
+        mainSplitter->addWidget(created);
+    }
     sections[index] = created;
     created->show();
 }

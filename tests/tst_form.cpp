@@ -619,6 +619,15 @@ private slots:
         auto form = makeForm(7, QStringLiteral(" "));
         form->addSection(0);
         form->addSection(1);
+        // An empty section is replaced in its place, however often.
+        for (int i = 0; i < 5; ++i) {
+            QPointer<QSplitter> empty = form->section(0);
+            form->addSection(0);
+            QCOMPARE(form->getMainSplitter()->indexOf(form->section(0)), 0);
+            QCOMPARE(form->getMainSplitter()->count(), 2);
+            runDeferredDeletes();
+            QVERIFY(!empty);
+        }
         QPointer<QSplitter> first = form->section(0);
         QPointer<QWidget> content = new QLabel(QStringLiteral("in the old section"));
         first->addWidget(content);
