@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -52,6 +53,16 @@ JVdialogs::Request makeRequest(JVdialogs::Kind kind, const QString &title, const
     return r;
 }
 } // namespace
+
+void JVdialogs::showPlainText(QMessageBox &box)
+{
+    box.setTextFormat(Request().textFormat);
+    // The box's own label opens the links of rich text by default.
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        label->setTextFormat(Request().textFormat);
+        label->setOpenExternalLinks(false);
+    }
+}
 
 QVariant JVdialogs::scriptedAnswer(const Request &request, QDialog *dialog, bool *answered)
 {
@@ -103,6 +114,7 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
         return QMessageBox::NoButton;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    showPlainText(box);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     if (!look.styleSheet.isEmpty())
@@ -155,6 +167,7 @@ int JVdialogs::choice(QWidget *parent, QMessageBox::Icon icon, const QString &ti
         return defaultButton;
     }
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    showPlainText(box);
     QList<QPushButton *> added;
     for (const QString &t : buttonTexts)
         added << box.addButton(t, QMessageBox::ActionRole);
@@ -178,6 +191,7 @@ void JVdialogs::fatal(const QString &title, const QString &text, const QString &
         return;
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::NoButton, nullptr);
+    showPlainText(box);
     QPushButton *button = box.addButton(buttonText, QMessageBox::AcceptRole);
     box.setDefaultButton(button);
     box.exec();

@@ -50,6 +50,9 @@ public:
         QString styleSheet;  // a message box's own style sheet
         bool stayOnTop = false;
         QStringList shortcuts; // a message box's single-key shortcuts, in button order
+        // How a box shows its text: always as plain characters, so that mark-up in a server's
+        // text neither loads the files it names nor opens links.
+        Qt::TextFormat textFormat = Qt::PlainText;
     };
 
     // What a message box adds to its texts: its own style sheet, staying above other windows,
@@ -142,5 +145,7 @@ public:
     static void resetFatal();
 
 private:
+    // Shows the box's text as it stands: no rich text, no links to open.
+    static void showPlainText(QMessageBox &box);
     static QVariant scriptedAnswer(const Request &request, QDialog *dialog, bool *answered);
 };

@@ -209,7 +209,8 @@ private:
     // The part of the session page that these cells of its 100 x 100 grid cover.
     QRect cellRect(int row, int column, int rowSpan, int columnSpan) const;
     void connectForm(Form *form);
-    // False (and the form on its way out) when the form got no number.
+    // False (and the form on its way out) when the form got no number; otherwise the form is
+    // recorded as this session's.
     bool roomForAForm();
     bool keepRegistered(Form *form);
     // Hides a window, cuts it off and frees it once its events ran; false when there is none.

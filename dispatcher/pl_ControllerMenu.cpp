@@ -28,7 +28,7 @@ void pl_Controller::doMENU(const QStringList &args)
         qDebug("pl_Controller::doMENU %s without a menu number", qPrintable(sub));
         return;
     }
-    Form *form = Form::getForm(number);
+    Form *form = Form::getForm(number, this);
     if (!form)
         return;
     auto *menu = qobject_cast<JVmenu *>(form);

@@ -82,8 +82,11 @@ bool pl_Controller::roomForAForm()
 bool pl_Controller::keepRegistered(Form *form)
 {
     // A full form table raised the fatal box inside the constructor: the form has no number.
-    if (form && form->isRegistered())
+    if (form && form->isRegistered()) {
+        // Only this session's commands reach it.
+        form->setOwner(this);
         return true;
+    }
     if (form) {
         form->hide();
         form->deleteLater();
@@ -96,7 +99,7 @@ void pl_Controller::ApplyLayout(const QStringList &args)
     const QString tag = field(args, 0);
     const int number = fieldNumber(args, 2);
     if (number >= 1) {
-        if (Form::getForm(number))
+        if (Form::getForm(number, this))
             respond(tag, QStringLiteral("LAYOUT|") + QString::number(number));
         return;
     }
@@ -143,7 +146,7 @@ void pl_Controller::focus(const QStringList &args)
     const int number = fieldNumber(args, 2);
     switch (WinType(number)) {
     case 0:
-        if (Form *form = Form::getForm(number)) {
+        if (Form *form = Form::getForm(number, this)) {
             form->show();
             form->setFocus(Qt::OtherFocusReason);
         }
@@ -161,7 +164,7 @@ bool pl_Controller::removeWindow(int number)
 {
     switch (WinType(number)) {
     case 0: {
-        Form *form = Form::getForm(number);
+        Form *form = Form::getForm(number, this);
         if (!form)
             return false;
         if (curtainForm == form)
@@ -212,7 +215,7 @@ void pl_Controller::deleteForm(int Win)
 
 void pl_Controller::doSection(const QStringList &args, bool add)
 {
-    Form *form = Form::getForm(fieldNumber(args, 2));
+    Form *form = Form::getForm(fieldNumber(args, 2), this);
     if (!form)
         return;
     const int index = fieldNumber(args, 3);
@@ -224,7 +227,7 @@ void pl_Controller::doSection(const QStringList &args, bool add)
 
 void pl_Controller::formAction(const QStringList &args)
 {
-    if (Form *form = Form::getForm(fieldNumber(args, 2)))
+    if (Form *form = Form::getForm(fieldNumber(args, 2), this))
         form->doAction(args);
 }
 
@@ -232,7 +235,7 @@ void pl_Controller::formAction(const QStringList &args)
 
 void pl_Controller::doCurtain(const QStringList &args)
 {
-    Form *form = Form::getForm(fieldNumber(args, 2));
+    Form *form = Form::getForm(fieldNumber(args, 2), this);
     if (!form)
         return;
     const QString word = field(args, 3);

@@ -85,7 +85,7 @@ Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringLi
     if (fromCommand) {
         themeNumber = validTheme(fieldNumber(args, 9));
         applyThemeLook();
-        captionText = JVglobals::unescapeText(field(args, 10));
+        captionText = field(args, 10);
     }
     formType = type;
     hide();
@@ -163,6 +163,16 @@ Form *Form::getForm(int number)
     return nullptr;
 }
 
+Form *Form::getForm(int number, const QObject *session)
+{
+    if (number >= 1 && number < MAXFORMS && formTable[number] &&
+        formTable[number]->owner != session) {
+        qWarning("Form::getForm window %d belongs to another session, refused", number);
+        return nullptr;
+    }
+    return getForm(number);
+}
+
 int Form::validTheme(int theme)
 {
     return theme >= 0 && theme < THEME_COUNT ? theme : 0;
@@ -219,6 +229,8 @@ void Form::makeSplitters()
 void Form::makeCaptionBar()
 {
     titleLabel = new QLabel(this);
+    // The server's caption is text: mark-up in it would load the files it names.
+    titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFrameStyle(QFrame::NoFrame);
     titleLabel->setAutoFillBackground(true);
     titleLabel->setMouseTracking(true);
@@ -252,11 +264,12 @@ void Form::setCaption(const QString &caption, const QColor &foreground, const QC
 {
     if (caption.trimmed().isEmpty() || !formLayout)
         return;
+    // Split before decoding, so that an encoded "@" stays a character of the caption.
     const QStringList parts = caption.split(QLatin1Char('@'));
     const bool firstCaption = !titleLabel;
     if (firstCaption)
         makeCaptionBar();
-    titleLabel->setText(JvTranslate::translateText(parts.at(0)));
+    titleLabel->setText(JvTranslate::translateText(JVglobals::unescapeText(parts.at(0))));
     titleLabel->setAlignment(captionAlignment(parts));
     titleLabel->setPalette(captionPalette(titleLabel->palette(), foreground, background));
     // A second caption changes the bar's text and colours; its buttons stay. The first makes
@@ -379,15 +392,16 @@ void Form::addSection(int index)
     auto *created = new QSplitter(Qt::Vertical);
     QSplitter *old = sections[index];
     const int position = old ? mainSplitter->indexOf(old) : -1;
-    if (position >= 0) {
-        // Same place in the columns; the old section (and what it holds) goes.
+    if (position >= 0 && old->count() == 0) {
+        // An empty old section gives the new one its place, so that repeated commands do not
+        // pile up sections.
         mainSplitter->replaceWidget(position, created);
-    } else {
-        mainSplitter->addWidget(created);
-    }
-    if (old) {
         old->hide();
         old->deleteLater();
+    } else {
+        // An old section with windows stays where it is: they are still named by the server
+        // and by the window tables, and only a removal of their own may free them.
+        mainSplitter->addWidget(created);
     }
     sections[index] = created;
     created->show();

@@ -36,6 +36,9 @@ public:
 
     // The live form with that number; for any other number the fatal box, and null.
     static Form *getForm(int number);
+    // The same for one session: a live form that another session made is refused with one
+    // diagnostic line (and null), so that no server reaches another server's windows.
+    static Form *getForm(int number, const QObject *session);
     // Creators ask first: the full-table box then runs before any form is half built, so
     // nothing deleted during its loop can be under construction.
     static bool hasFreeSlot();
@@ -48,6 +51,9 @@ public:
     int getFormNumber() const { return formNumber; }
     bool isRegistered() const { return formNumber > 0; }
     int getFormType() const { return formType; }
+    // The session (its controller) that made the form; null for none.
+    void setOwner(QObject *session) { owner = session; }
+    QObject *getOwner() const { return owner; }
     int getThemeNumber() const { return themeNumber; }
     bool isFloating() const { return floating; }
     QVBoxLayout *getFormLayout() const { return formLayout; }
@@ -79,6 +85,7 @@ signals:
     void sendFormNumber(int Win);
 
 public slots:
+    // `caption` is the server's text, not yet decoded: "@" and the alignment letter may follow.
     void setCaption(const QString &caption, const QColor &foreground, const QColor &background);
     void SubmitCheck();
     void calcSplitter();
@@ -124,6 +131,7 @@ private:
     bool resizeEdge = false;
     bool resizeSide = false;
     int pressOffsetX = 0;
+    QPointer<QObject> owner;
 
     static std::array<QPointer<Form>, MAXFORMS> formTable;
 };

@@ -4,6 +4,8 @@
 #include "core/JvTranslate.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, int f7, int unused,
@@ -31,11 +33,34 @@ JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, i
     buttonRow->addWidget(submitButton);
     getFormLayout()->addLayout(buttonRow);
     connect(submitButton.data(), &QPushButton::clicked, this, &Form::SubmitPressed);
+    // Return breaks a line in the text; Ctrl+Return (or Ctrl+Enter) submits, as the button does.
+    submitButton->setToolTip(
+        JvTranslate::translateText(QStringLiteral("Submit")) + QStringLiteral(" (") +
+        QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText) +
+        QLatin1Char(')'));
+    memoEditor->installEventFilter(this);
 
     // The memo's submit is its own: no tab form to look for, no "TRIGGER|" answer.
     disconnect(this, &Form::SubmitPressed, this, &Form::SubmitCheck);
     connect(this, &Form::SubmitPressed, this, &JVmemo::slot_Submit);
     memoEditor->setFocus();
+}
+
+bool JVmemo::isSubmitKey(const QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return enter && modifiers == Qt::ControlModifier;
+}
+
+bool JVmemo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == memoEditor && event->type() == QEvent::KeyPress &&
+        isSubmitKey(static_cast<QKeyEvent *>(event))) {
+        emit SubmitPressed();
+        return true;
+    }
+    return Form::eventFilter(watched, event);
 }
 
 QString JVmemo::shownText(const QString &serverText)

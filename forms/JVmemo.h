@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QString>
 
+class QKeyEvent;
+
 class JVmemo : public Form
 {
     Q_OBJECT
@@ -34,7 +36,12 @@ signals:
 public slots:
     void slot_Submit();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    static bool isSubmitKey(const QKeyEvent *event);
+
     QPointer<JVeditor> memoEditor;
     QPointer<QPushButton> submitButton;
     bool submitted = false;

@@ -4,7 +4,6 @@
 #include "core/JVtheme.h"
 #include "core/jvNetwork.h"
 
-#include <QDir>
 #include <QPixmap>
 
 JVmenu::JVmenu(QWidget *parent, int theme, const QString &unusedText, jvNetwork *connection,
@@ -29,6 +28,17 @@ int JVmenu::gridSize(int value, const char *what)
         return MAXGRID;
     }
     return value;
+}
+
+JVmenu::PanelFit JVmenu::fitPanel(int length, int cells)
+{
+    // Margins and spacing are the same gap: cells + 1 gaps and the cells share the length.
+    PanelFit fit;
+    fit.gap = PANEL_GAP;
+    if (qint64(cells + 1) * fit.gap + cells > length)
+        fit.gap = qMax(0, (length - cells) / (cells + 1));
+    fit.cell = qMax(1, (length - (cells + 1) * fit.gap) / cells);
+    return fit;
 }
 
 void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int layoutB, int width,
@@ -61,8 +71,16 @@ void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int lay
     }
     buttonFont.setWeight(50);
     auto *panelGrid = new jvGridLayout(menuPanel, rows, columns, layoutA, layoutB);
-    panelGrid->setContentsMargins(50, 50, 50, 50);
-    panelGrid->setSpacing(50);
+    // The panel as a whole stays within the screens, as each button does: past them the gaps
+    // and then the buttons shrink.
+    const QSize screens = JVmenuButton::desktopSize();
+    const int frame = 2 * menuPanel->frameWidth();
+    const PanelFit across = fitPanel(screens.width() - frame, columns);
+    const PanelFit down = fitPanel(screens.height() - frame, rows);
+    panelGrid->setContentsMargins(across.gap, down.gap, across.gap, down.gap);
+    panelGrid->setHorizontalSpacing(across.gap);
+    panelGrid->setVerticalSpacing(down.gap);
+    const QSize cell(across.cell, down.cell);
 
     for (int i = 0; i < count; ++i) {
         const int column = i % columns;
@@ -74,6 +92,7 @@ void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int lay
         if (theme)
             button->setPalette(QPalette(theme->background));
         button->setFont(buttonFont);
+        button->keepWithin(cell);
         panelGrid->addWidget(button, row, column, Qt::AlignCenter);
         connect(button, &QPushButton::clicked, button, &JVmenuButton::sendCommand);
         connect(button, &JVmenuButton::Send, this, &JVmenu::prepCommand);
@@ -106,12 +125,13 @@ void JVmenu::setButton(int index, const QString &name, const QString &toolTip,
     if (!target)
         return;
     const QString shownName = JVglobals::unescapeText(name);
-    // Pictures come from the data location (the working directory), by a plain name only.
+    // Pictures come from the assets directory, by a plain name only; its path may be absolute.
     QIcon icon;
     if (JVglobals::isPlainFileName(shownName)) {
-        const QString base = QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') +
-                                             JVglobals::assetPath(shownName));
+        const QString base = JVglobals::assetPath(shownName);
         for (const char *suffix : {".xpm", ".png"}) {
+            if (base.isEmpty())
+                break;
             const QPixmap picture(base + QLatin1String(suffix));
             if (!picture.isNull()) {
                 icon = QIcon(picture);
@@ -126,7 +146,7 @@ void JVmenu::setButton(int index, const QString &name, const QString &toolTip,
         target->setIcon(QIcon());
         target->setText(shownName);
     }
-    target->setToolTip(JVglobals::unescapeText(toolTip));
+    target->setToolTip(plainToolTip(JVglobals::unescapeText(toolTip)));
     target->setCommand(command);
 }
 

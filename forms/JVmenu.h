@@ -45,6 +45,15 @@ public slots:
     void prepCommand(const QString &command);
 
 private:
+    // The panel's margins and spacing, and the largest button, along one side.
+    static constexpr int PANEL_GAP = 50;
+    struct PanelFit
+    {
+        int gap = PANEL_GAP;
+        int cell = 1;
+    };
+    static PanelFit fitPanel(int length, int cells);
+
     JVmenuButton *existingButton(int index, const char *operation) const;
     static int gridSize(int value, const char *what);
 

@@ -38,6 +38,12 @@ int JVmenuButton::scaledPixels(int units, double scale)
     return int(qBound(0.0, units * scale, double(QWIDGETSIZE_MAX)));
 }
 
+void JVmenuButton::keepWithin(const QSize &bound)
+{
+    setMinimumSize(minimumSize().boundedTo(bound));
+    setMaximumSize(maximumSize().boundedTo(bound));
+}
+
 bool JVmenuButton::addItem(const QString &text, int shortcutKey, const QString &itemCommand)
 {
     if (itemCount >= MAXMENUITEMS || !itemMenu)

@@ -27,6 +27,9 @@ public:
     // The size of all screens together: no fixed button size goes past it.
     static QSize desktopSize();
 
+    // Keeps the button's minimum and maximum size within `bound`.
+    void keepWithin(const QSize &bound);
+
     void setCommand(const QString &commandText) { command = commandText; }
     QString getCommand() const { return command; }
 

@@ -240,6 +240,14 @@ QStringList ActionEntry::splitEntries(const QString &field)
 
 // ---------------------------------------------------------------------------------- builder
 
+QString plainToolTip(const QString &text)
+{
+    // Always rich text, so that the escaped characters show as themselves.
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return QStringLiteral("<qt>") + escaped + QStringLiteral("</qt>");
+}
+
 QVector<Trigger *> makeTitleButtons(const QStringList &entries, const TriggerOwner &owner)
 {
     const int count = qMin(entries.size(), int(Trigger::MAXTRIGGERS));
@@ -279,7 +287,7 @@ QVector<Trigger *> makeTitleButtons(const QStringList &entries, const TriggerOwn
         button->setResponse(entry.code);
         // Without a text of its own an icon button keeps the tool tip its icon gave it.
         if (entry.hasText && !entry.text.isEmpty())
-            button->setToolTip(entry.text);
+            button->setToolTip(plainToolTip(entry.text));
         applyHeight(button, owner);
         owner.buttonBox->addWidget(button, 1);
         owner.buttonBox->addStretch(1);

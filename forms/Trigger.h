@@ -98,6 +98,10 @@ struct TriggerOwner
     QBoxLayout *buttonBox = nullptr;
 };
 
+// A tool tip that shows `text` as it stands: tool tips take rich text, and mark-up in a server's
+// text would load the files it names.
+QString plainToolTip(const QString &text);
+
 // Makes the buttons of `entries` by the owner's rule. The result holds each button at its
 // entry's index, null where the entry makes none; entries past MAXTRIGGERS are refused with a
 // diagnostic line. The owner connects the buttons' signals.

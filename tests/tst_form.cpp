@@ -5,6 +5,7 @@
 // Mouse events travel through the window system, as a user's drags do (grabs, button state).
 #define QTEST_QPA_MOUSE_HANDLING
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -210,6 +211,13 @@ private slots:
                                       << "Orders" << int(Qt::AlignHCenter | Qt::AlignVCenter);
         QTest::newRow("decoded") << "A&#124;B@R"
                                  << "A|B" << int(Qt::AlignRight | Qt::AlignVCenter);
+        // Split before decoding: an encoded "@" is a character of the caption.
+        QTest::newRow("encoded at sign")
+            << "Orders &#064; Home@R"
+            << "Orders @ Home" << int(Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("encoded at sign, short form")
+            << "Orders &#64; Home"
+            << "Orders @ Home" << int(Qt::AlignHCenter | Qt::AlignVCenter);
     }
     void captionAlignment()
     {
@@ -327,7 +335,7 @@ private slots:
         Trigger *print = form->titleButton(0);
         QVERIFY(print && !form->titleButton(1) && form->titleButton(2) && form->titleButton(3));
         QCOMPARE(print->parentWidget(), form->getTitleLabel());
-        QCOMPARE(print->toolTip(), QStringLiteral("Print the page"));
+        QCOMPARE(JVtest::shownText(print->toolTip()), QStringLiteral("Print the page"));
         QVERIFY(form->titleButton(2)->property("opaque").toBool());
 
         JVanswerRecorder sent(form.get(), &Form::FormSend);
@@ -606,23 +614,33 @@ private slots:
         QVERIFY(!form->section(0));
     }
 
-    void replacedSectionIsDeleted()
+    void replacedSectionKeepsItsWindows()
     {
         auto form = makeForm(7, QStringLiteral(" "));
         form->addSection(0);
         form->addSection(1);
+        // An empty section is replaced in its place, however often.
+        for (int i = 0; i < 5; ++i) {
+            QPointer<QSplitter> empty = form->section(0);
+            form->addSection(0);
+            QCOMPARE(form->getMainSplitter()->indexOf(form->section(0)), 0);
+            QCOMPARE(form->getMainSplitter()->count(), 2);
+            runDeferredDeletes();
+            QVERIFY(!empty);
+        }
         QPointer<QSplitter> first = form->section(0);
         QPointer<QWidget> content = new QLabel(QStringLiteral("in the old section"));
         first->addWidget(content);
         form->addSection(0);
         QVERIFY(form->section(0) != first.data());
         QCOMPARE(form->section(0)->orientation(), Qt::Vertical);
-        // The new section stands where the old one stood.
-        QCOMPARE(form->getMainSplitter()->indexOf(form->section(0)), 0);
-        QCOMPARE(form->getMainSplitter()->count(), 2);
+        // The new section joins the columns; the old one and its windows stay.
+        QCOMPARE(form->getMainSplitter()->indexOf(form->section(0)), 2);
+        QCOMPARE(form->getMainSplitter()->count(), 3);
         runDeferredDeletes();
-        QVERIFY(!first);
-        QVERIFY(!content);
+        QVERIFY(first);
+        QVERIFY(content);
+        QCOMPARE(first->parentWidget(), form->getMainSplitter());
 
         QPointer<QSplitter> second = form->section(1);
         form->deleteSection(1);

@@ -2,70 +2,11 @@
 // answer, window kinds, message boxes with real keys, the quit request, the layout hold and the
 // wait cursor.
 
+#include "JVseenBox.h"
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-
-namespace {
-
-// What a real message box showed, and what was done to close it.
-struct SeenBox
-{
-    bool shown = false;
-    QString title;
-    QString text;
-    int icon = 0;
-    QStringList buttons;
-    QString defaultButton;
-};
-
-QString buttonText(QAbstractButton *button)
-{
-    return button ? button->text().remove(QLatin1Char('&')) : QString();
-}
-
-// Once a real message box is up, records it and closes it with `action`: a key ("Escape",
-// "Return") or the text of a button to click.
-void answerNextBox(SeenBox *seen, const QString &action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, seen, action] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen->shown = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = int(box->icon());
-        for (QAbstractButton *b : box->buttons())
-            seen->buttons << buttonText(b);
-        seen->buttons.sort();
-        seen->defaultButton = buttonText(box->defaultButton());
-        if (action == QLatin1String("Escape")) {
-            QTest::keyClick(box, Qt::Key_Escape);
-        } else if (action == QLatin1String("Return")) {
-            QTest::keyClick(box, Qt::Key_Return);
-        } else {
-            for (QAbstractButton *b : box->buttons()) {
-                if (buttonText(b) == action)
-                    b->click();
-            }
-        }
-        // Whatever happened, the box must not stay up.
-        if (QApplication::activeModalWidget() == box)
-            box->reject();
-    });
-    timer->start();
-}
-
-} // namespace
 
 class FormCommandsWireTest : public JVsessionTest
 {
@@ -325,11 +266,42 @@ private slots:
             QCOMPARE(seen.icon, icon);
             QCOMPARE(seen.buttons, buttons);
             QCOMPARE(seen.defaultButton, defaultButton);
+            QCOMPARE(seen.textFormat, Qt::PlainText);
+            QVERIFY(!seen.opensLinks);
         }
         QCOMPARE(verdicts.size(), 1);
         // The box gives the pointer back, whatever the busy count says.
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(controller()->busyCount, 1);
+    }
+
+    void messageBoxShowsMarkupAsText()
+    {
+        QVERIFY(startSession());
+        const QString text = QStringLiteral("<img src=\"//host/share/x.png\"> <a "
+                                            "href=\"file:///etc/passwd\">read</a>");
+        const QString sent =
+            QStringLiteral("&#60;img src=&#34;//host/share/x.png&#34;&#62; &#60;a "
+                           "href=&#34;file:///etc/passwd&#34;&#62;read&#60;/a&#62;");
+        // The recorded box, and the real one.
+        QCOMPARE(
+            session->ask(QStringLiteral("<FORM>|MSGBOX|1| |1|") + sent + QStringLiteral("|</FORM>"),
+                         QStringLiteral("!<FORM>|MSGBOX")),
+            QStringLiteral("!<FORM>|MSGBOX|Y|</FORM>"));
+        QCOMPARE(JVdialogs::lastRequest().text, text);
+        QCOMPARE(JVdialogs::lastRequest().textFormat, Qt::PlainText);
+
+        JVdialogs::setScripted(false);
+        SeenBox seen;
+        answerNextBox(&seen, QStringLiteral("Return"));
+        QCOMPARE(
+            session->ask(QStringLiteral("<FORM>|MSGBOX|1| |1|") + sent + QStringLiteral("|</FORM>"),
+                         QStringLiteral("!<FORM>|MSGBOX")),
+            QStringLiteral("!<FORM>|MSGBOX|Y|</FORM>"));
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.textFormat, Qt::PlainText);
+        QVERIFY(!seen.opensLinks);
     }
 
     void sessionGoneDuringTheBoxAnswersNothing_data()

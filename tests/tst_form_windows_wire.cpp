@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QSplitter>
 
 namespace {
@@ -353,6 +354,41 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
+    void serverMarkupShowsAsText()
+    {
+        // A picture the client must never read, named in every form a server could use.
+        const QString picture = JVtest::rootDir() + QStringLiteral("/secret.png");
+        QPixmap secret(40, 40);
+        secret.fill(Qt::red);
+        QVERIFY(secret.save(picture, "PNG"));
+        const QString markup = QStringLiteral("&#60;img src=&#34;%1&#34;&#62;&#60;img "
+                                              "src=&#34;file://%1&#34;&#62;&#60;a href=&#34;"
+                                              "file://%1&#34;&#62;open&#60;/a&#62;")
+                                   .arg(picture);
+        const QString shown = QStringLiteral("<img src=\"%1\"><img src=\"file://%1\"><a "
+                                             "href=\"file://%1\">open</a>")
+                                  .arg(picture);
+        QVERIFY(startSession());
+        Form *form = layout(layoutLine("1", 50, 50, 0, 0, markup + QStringLiteral("@R")));
+        QVERIFY(form);
+        QLabel *title = form->getTitleLabel();
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), shown);
+        QCOMPARE(int(title->alignment()), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!title->openExternalLinks());
+        // As text, the caption is one line high, however large the picture it names.
+        QVERIFY(title->sizeHint().height() < 40);
+
+        const QString n = QString::number(form->getFormNumber());
+        QVERIFY(
+            run("<FORM>|NEWTITLE|" + n + "| |&#60;b&#62;New&#60;/b&#62; " + markup + "|</FORM>"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("<b>New</b> ") + shown);
+        QVERIFY(title->sizeHint().height() < 40);
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
     void sectionsFollowAResize()
     {
         QVERIFY(startSession());
@@ -392,6 +428,33 @@ private slots:
         QVERIFY(run("<FORM>|ADDSECTION|" + n + "|20|</FORM>"));
         QVERIFY(run("<FORM>|DELSECTION|" + n + "|-1|</FORM>"));
         QVERIFY(form->section(0) && form->section(2));
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
+    void windowsOfAReplacedSectionStayReachable()
+    {
+        QVERIFY(startSession());
+        Form *host = layout(layoutLine("7", 100, 100, 0, 0, " "));
+        QVERIFY(host);
+        const QString n = QString::number(host->getFormNumber());
+        QVERIFY(run("<FORM>|ADDSECTION|" + n + "|0|</FORM>"));
+        QPointer<QSplitter> old = host->section(0);
+        QVERIFY(old);
+        // A window of the session placed in the section.
+        QPointer<Form> inner = layout(layoutLine("1", 50, 50, 0, 0, "Inner"));
+        QVERIFY(inner);
+        old->addWidget(inner);
+        const QString m = QString::number(inner->getFormNumber());
+
+        QVERIFY(run("<FORM>|ADDSECTION|" + n + "|0|</FORM>"));
+        QVERIFY(host->section(0) && host->section(0) != old.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The server still names the window; it is there for its commands.
+        QVERIFY(inner && old);
+        QVERIFY(run("<FORM>|NEWTITLE|" + m + "| |Renamed|</FORM>"));
+        QCOMPARE(inner->getTitleLabel()->text(), QStringLiteral("Renamed"));
+        QVERIFY(run("<FORM>|DELETE|" + m + "|</FORM>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !inner; }, 5000));
         QVERIFY(!JVdialogs::fatalRaised());
     }
 

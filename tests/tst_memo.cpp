@@ -107,6 +107,50 @@ private slots:
         QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|a&#124;b&#094;c^&#060;d&#062;&#126;"});
     }
 
+    void submitFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("submits");
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Ctrl+Enter on the keypad")
+            << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << true;
+        QTest::newRow("Return is a line break")
+            << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+        QTest::newRow("keypad Enter is a line break")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("Shift+Return is a line break")
+            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Tab is typed") << int(Qt::Key_Tab) << int(Qt::NoModifier) << false;
+    }
+    void submitFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, submits);
+        auto memo = makeMemo(QStringLiteral("Text"));
+        memo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(memo.get()));
+        JVeditor *editor = memo->getEditor();
+        editor->moveCursor(QTextCursor::End);
+        JVanswerRecorder sent(memo.get(), &JVmemo::Send);
+        QList<int> removals;
+        connect(memo.get(), &Form::sendFormNumber, [&removals](int n) { removals << n; });
+        QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (submits) {
+            // The key sends the text as it was, without a line break of its own.
+            QCOMPARE(sent.answers, QStringList{"<MEMO> CHANGED|Text"});
+            QCOMPARE(removals, QList<int>{memo->getFormNumber()});
+            QVERIFY(!memo->getSubmitButton()->isEnabled());
+            QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(sent.answers.size(), 1);
+        } else {
+            QCOMPARE(sent.answers, QStringList());
+            QVERIFY(editor->toPlainText() != QStringLiteral("Text"));
+        }
+        QVERIFY(memo->getSubmitButton()->toolTip().contains(QStringLiteral("Ctrl+Return")));
+    }
+
     void submitsOnce()
     {
         auto memo = makeMemo(QStringLiteral("Text"));

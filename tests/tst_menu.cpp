@@ -3,6 +3,7 @@
 // Mouse events travel through the window system, as a user's clicks do.
 #define QTEST_QPA_MOUSE_HANDLING
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -11,6 +12,7 @@
 
 #include <QGridLayout>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <climits>
 #include <memory>
 
@@ -90,7 +92,7 @@ private slots:
         JVanswerRecorder sent(menu.get(), &JVmenu::Send);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(menu->button(i)->text(), QStringLiteral("B# %1").arg(i));
-            QCOMPARE(menu->button(i)->toolTip(),
+            QCOMPARE(JVtest::shownText(menu->button(i)->toolTip()),
                      QStringLiteral("Tool Tip for button number =%1").arg(i));
         }
         menu->button(2)->click();
@@ -175,13 +177,19 @@ private slots:
                          JVmenuButton::scaledPixels(3, JVglobals::screenScale()));
         QCOMPARE(menu->button(1)->minimumSize(), size);
         QCOMPARE(menu->button(1)->maximumSize(), size);
-        // Huge server sizes stop at the screens' size.
+        // Huge server sizes stop where the panel, with its margins and frame, fills the screens.
         auto giant = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
         giant->buildButtons(1, 1, 1, -1, -1, 99999, 99999);
-        QCOMPARE(giant->button(0)->maximumSize(), JVmenuButton::desktopSize());
+        const int frame = 2 * giant->getPanel()->frameWidth();
+        QCOMPARE(giant->button(0)->maximumSize(),
+                 JVmenuButton::desktopSize() - QSize(100 + frame, 100 + frame));
+        QCOMPARE(giant->button(0)->minimumSize(), giant->button(0)->maximumSize());
+        QCOMPARE(giant->getPanel()->minimumSizeHint(), JVmenuButton::desktopSize());
         auto unsized = std::make_unique<JVmenu>(nullptr, 0, QString(), nullptr, QString());
         unsized->buildButtons(1, 1, 1, -1, -1, 0, -4);
-        QCOMPARE(unsized->button(0)->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        // A button without sizes is not fixed, but grows no larger than the panel's room.
+        QCOMPARE(unsized->button(0)->minimumSize(), QSize(0, 0));
+        QCOMPARE(unsized->button(0)->maximumSize(), giant->button(0)->maximumSize());
     }
 
     void buttonAndItemIndexOutsideTheButtons_data()
@@ -214,30 +222,67 @@ private slots:
 
     void setButton_data()
     {
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("icon");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("png picture") << "Flag" << true << "";
-        QTest::newRow("no picture") << "Orders" << false << "Orders";
-        QTest::newRow("decoded name") << "In &#124; out" << false << "In | out";
-        QTest::newRow("name outside the directory") << "../Outside" << false << "../Outside";
-        QTest::newRow("name in a folder") << "sub/Flag" << false << "sub/Flag";
+        // The pictures' directory is named by an absolute path, or relative to the working
+        // directory.
+        const QString absolute = JVtest::rootDir() + QStringLiteral("/pictures");
+        QTest::newRow("png picture") << absolute << "English"
+                                     << "Flag" << true << "";
+        QTest::newRow("xpm picture") << absolute << "English"
+                                     << "Star" << true << "";
+        QTest::newRow("language's own picture") << absolute << "French"
+                                                << "Drapeau" << true << "";
+        QTest::newRow("picture of another language") << absolute << "French"
+                                                     << "Flag" << false << "Flag";
+        QTest::newRow("relative directory") << "../pictures"
+                                            << "English"
+                                            << "Flag" << true << "";
+        QTest::newRow("no picture") << absolute << "English"
+                                    << "Orders" << false << "Orders";
+        QTest::newRow("decoded name") << absolute << "English"
+                                      << "In &#124; out" << false << "In | out";
+        QTest::newRow("name outside the directory") << absolute << "English"
+                                                    << "../Outside" << false << "../Outside";
+        QTest::newRow("name in a folder") << absolute << "English"
+                                          << "sub/Flag" << false << "sub/Flag";
     }
     void setButton()
     {
-        QVERIFY(writePicture(QStringLiteral("Flag.png")));
-        QVERIFY(QDir().mkpath(QStringLiteral("sub")));
-        QVERIFY(writePicture(QStringLiteral("sub/Flag.png")));
+        QFETCH(QString, dataDir);
+        QFETCH(QString, language);
+        const QString pictures = JVtest::rootDir() + QStringLiteral("/pictures");
+        QVERIFY(QDir().mkpath(pictures + QStringLiteral("/sub")));
+        QVERIFY(QDir().mkpath(pictures + QStringLiteral("/language/French.d")));
+        QVERIFY(writePicture(pictures + QStringLiteral("/Flag.png")));
+        QVERIFY(writePicture(pictures + QStringLiteral("/sub/Flag.png")));
+        QVERIFY(writePicture(pictures + QStringLiteral("/language/French.d/Drapeau.png")));
+        QPixmap star(8, 8);
+        star.fill(Qt::yellow);
+        QVERIFY(star.save(pictures + QStringLiteral("/Star.xpm"), "XPM"));
         QVERIFY(writePicture(JVtest::rootDir() + QStringLiteral("/Outside.png")));
+        qputenv("JOLVANE", dataDir.toLocal8Bit());
+        JVglobals::setLanguage(language);
+        const auto restore = qScopeGuard([] {
+            qunsetenv("JOLVANE");
+            JVglobals::setLanguage(QStringLiteral("English"));
+        });
         QFETCH(QString, name);
         auto menu = makeMenu(4);
         JVanswerRecorder sent(menu.get(), &JVmenu::Send);
-        menu->setButton(1, name, QStringLiteral("Open &#060;orders&#062;"), QStringLiteral("ORD"));
+        // Mark-up in the tool tip shows as its characters.
+        menu->setButton(1, name,
+                        QStringLiteral("&#60;img src=&#34;x.png&#34;&#62; Open &#060;orders&#062;"),
+                        QStringLiteral("ORD"));
         JVmenuButton *button = menu->button(1);
         QTEST(!button->icon().isNull(), "icon");
         QTEST(button->text(), "text");
-        QCOMPARE(button->toolTip(), QStringLiteral("Open <orders>"));
+        QCOMPARE(JVtest::shownText(button->toolTip()),
+                 QStringLiteral("<img src=\"x.png\"> Open <orders>"));
         button->click();
         QCOMPARE(sent.answers, QStringList{"<MENU> ACTION|ORD"});
     }

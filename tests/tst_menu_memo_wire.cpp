@@ -3,6 +3,7 @@
 // memo's round trip.
 
 #include "JVsessionFixture.h"
+#include "JVshownText.h"
 #include "core/JVdialogs.h"
 #include "forms/Form.h"
 #include "forms/JVmemo.h"
@@ -149,7 +150,7 @@ private slots:
                                "<MENU>|ITEM|" + n + "|0|Old orders|0|OLDORDERS|</MENU>",
                                "<MENU>|BUTTON|" + n + "|9| |Nine|x|NINE|</MENU>"}));
         QCOMPARE(orders->text(), QStringLiteral("Orders"));
-        QCOMPARE(orders->toolTip(), QStringLiteral("Open the orders"));
+        QCOMPARE(JVtest::shownText(orders->toolTip()), QStringLiteral("Open the orders"));
 
         int from = peer()->answerLines().size();
         QTest::mouseClick(orders, Qt::LeftButton);
@@ -279,6 +280,43 @@ private slots:
             QCOMPARE(answers.size(), 1);
             QVERIFY(answers.first().startsWith(answer));
         }
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
+    void hugeButtonsKeepTheMenuWithinTheScreens_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("10 x 10 of the largest buttons") << "100|10|10|2147483647|2147483647";
+        QTest::newRow("one row of 100") << "100|1|100|2147483647|2147483647";
+        QTest::newRow("100 rows, no sizes") << "100|100|1|0|0";
+        QTest::newRow("one largest button") << "1|1|1|2147483647|2147483647";
+    }
+    void hugeButtonsKeepTheMenuWithinTheScreens()
+    {
+        QFETCH(QString, grid);
+        QVERIFY(startSession(2));
+        JVmenu *menu = createMenu("<MENU>|CREATE|0| |" + grid + "|50|40|m|0|</MENU>");
+        QVERIFY(menu);
+        const QSize screens = JVmenuButton::desktopSize();
+        const QSize panel = menu->getPanel()->minimumSizeHint();
+        QVERIFY2(panel.width() <= screens.width() && panel.height() <= screens.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(panel.width()).arg(panel.height())));
+        for (JVmenuButton *button : buttonsOf(menu)) {
+            QVERIFY(button->minimumWidth() <= screens.width());
+            QVERIFY(button->minimumHeight() <= screens.height());
+        }
+        // The curtain's picture of the menu is as large as the menu, no larger.
+        const QString n = QString::number(menu->getFormNumber());
+        QVERIFY(session->play(
+            {"<FORM>|FOCUS|" + n + "|</FORM>", "<FORM>|CURTAIN|" + n + "|CREATE|</FORM>"}));
+        QVERIFY(controller()->curtainLabel);
+        const QSize picture = controller()->curtainLabel->pixmap(Qt::ReturnByValue).size();
+        QCOMPARE(picture, menu->size());
+        // The menu's frame of grid cells around the panel adds a pixel or two per cell at most.
+        QVERIFY2(qint64(picture.width()) * picture.height() <=
+                     4 * qint64(screens.width()) * screens.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(picture.width()).arg(picture.height())));
+        QVERIFY(run("<FORM>|CURTAIN|" + n + "|DELETE|</FORM>"));
         QVERIFY(!JVdialogs::fatalRaised());
     }
 

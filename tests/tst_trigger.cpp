@@ -4,6 +4,7 @@
 // Mouse events travel through the window system, as a user's clicks do (focus on press, grabs).
 #define QTEST_QPA_MOUSE_HANDLING
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -182,6 +183,11 @@ private slots:
         QTest::newRow("encoded") << "x:A&#124;B,5,up&#094;" << true << "A&#124;B"
                                  << "A|B"
                                  << "5" << true << "up^";
+        // Encoded separators are characters of their part, not separators.
+        QTest::newRow("encoded separators")
+            << "x:Go&#094;now&#064;,7,a&#94;b &#64; c" << true << "Go&#094;now&#064;"
+            << "Go^now@"
+            << "7" << true << "a^b @ c";
     }
     void parseEntry()
     {
@@ -201,6 +207,8 @@ private slots:
     {
         QCOMPARE(ActionEntry::splitEntries(QStringLiteral("a:B,1^^c:D,2^")),
                  QStringList({"a:B,1", "", "c:D,2", ""}));
+        QCOMPARE(ActionEntry::splitEntries(QStringLiteral("a:B&#094;C,1^c:D,2")),
+                 QStringList({"a:B&#094;C,1", "c:D,2"}));
         Caption caption;
         const QVector<Trigger *> made = caption.make({"x:One,1", "bad", "x:Two,2", "x:Three"});
         QCOMPARE(made.size(), 4);
@@ -252,6 +260,13 @@ private slots:
                                        << "" << false;
         QTest::newRow("picture") << "x:Pic,800,With a picture" << true << ""
                                  << "With a picture" << false;
+        // Mark-up in the server's text shows as its characters, and no picture loads.
+        QTest::newRow("mark-up in the text")
+            << "x:Go,800,&#60;img src=x.png&#62; &#60;a href=x&#62;y&#60;/a&#62; &#38;amp; A&#38;B"
+            << false << "Go"
+            << "<img src=x.png> <a href=x>y</a> &amp; A&B" << false;
+        QTest::newRow("two lines") << "x:Go,800,one&#xA;two" << false << "Go"
+                                   << "one\ntwo" << false;
         QTest::newRow("picture outside the directory") << "x:../Evil,800" << false << "../Evil"
                                                        << "" << false;
     }
@@ -265,7 +280,7 @@ private slots:
         QVERIFY(button);
         QTEST(!button->icon().isNull(), "icon");
         QTEST(button->text(), "text");
-        QTEST(button->toolTip(), "toolTip");
+        QTEST(JVtest::shownText(button->toolTip()), "toolTip");
         QTEST(button->property("opaque").toBool(), "opaque");
         if (entry.contains(QLatin1String("Pic,"))) {
             QVERIFY(button->isFlat());
@@ -391,7 +406,7 @@ private slots:
         Trigger *save = made.at(1);
         QVERIFY(save->icon().isNull());
         QCOMPARE(save->text(), QStringLiteral("Save"));
-        QCOMPARE(save->toolTip(), QStringLiteral("Save the order"));
+        QCOMPARE(JVtest::shownText(save->toolTip()), QStringLiteral("Save the order"));
         Answers answers(save);
         save->click();
         QCOMPARE(answers.triggers, QStringList{"<FORM> TRIGGER|1004|601|Save"});
