@@ -68,7 +68,7 @@ void pl_Controller::doTABFORM(const QStringList &args)
 void pl_Controller::createTabForm(const QStringList &args)
 {
     const int formNumber = fieldNumber(args, 2);
-    QPointer<Form> form = Form::getForm(formNumber);
+    QPointer<Form> form = Form::getForm(formNumber, this);
     if (!form) {
         JVdialogs::critical(mainWindow,
                             QStringLiteral("doTABFORM Null Window pointer=") + field(args, 2),
