@@ -3,7 +3,7 @@
 // program that shows a main window and sends a login over TLS with the same trust
 // (bench/floor/startup_floor.cpp). Both run in one private world, alternately, on the same
 // platform plugin (QT_QPA_PLATFORM as set, offscreen when unset); medians are printed.
-// Run by hand: build/bench/bench_startup [RUNS]
+// Run by hand: build/bench/bench_startup [RUNS [PROGRAM]]
 
 #include "JVtestServer.h"
 #include "core/SessionRecord.h"
@@ -140,6 +140,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    // Another build of the program may be measured in place of this one (to compare two).
+    const QString client =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(JV_BENCH_PROGRAM);
 
     JVtestServer server;
     if (!server.start(certDir + QStringLiteral("/server.pem"),
@@ -153,7 +156,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const QString client = QStringLiteral(JV_BENCH_PROGRAM);
     const QStringList clientArgs = {QStringLiteral("demo"), QStringLiteral("demo"),
                                     QStringLiteral("DEMO")};
     const QString floor = QStringLiteral(JV_BENCH_FLOOR);
