@@ -5,6 +5,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "jvNetwork.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -67,6 +68,7 @@ int jvMain::programMain(int &argc, char **argv)
     QCoreApplication::setOrganizationName(identity.organisation);
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
+    jvNetwork::prepareTrust();
 
     std::unique_ptr<jvMain> window(new jvMain(nullptr, programName, arguments));
     // A fatal error while the window was built has been shown: the program must not go on.

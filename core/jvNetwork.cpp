@@ -12,6 +12,7 @@
 #include <QSslSocket>
 #include <QTime>
 #include <QTimerEvent>
+#include <future>
 
 namespace {
 
@@ -54,6 +55,22 @@ QByteArray latin1Bytes(const QString &text)
         }
     }
     return out;
+}
+
+// The system's CA store, read once per run. Reading it parses every certificate of the store
+// and takes most of a start-up, so the program starts it beside the window build.
+std::shared_future<QList<QSslCertificate>> &systemTrustLoad()
+{
+    static std::shared_future<QList<QSslCertificate>> load;
+    return load;
+}
+
+QList<QSslCertificate> systemTrust()
+{
+    std::shared_future<QList<QSslCertificate>> &load = systemTrustLoad();
+    if (!load.valid())
+        load = std::async(std::launch::deferred, &QSslConfiguration::systemCaCertificates);
+    return load.get();
 }
 
 } // namespace
@@ -213,6 +230,19 @@ void jvNetwork::applyTlsFloor()
     socket->setSslConfiguration(configuration);
 }
 
+void jvNetwork::prepareTrust()
+{
+    if (QSettings().value(extraCaCertificatesKey).toString().isEmpty())
+        return;
+    // Qt's TLS state is set up on this thread first: it then outlives the reader, whose end
+    // the program waits for when it ends.
+    if (!QSslSocket::supportsSsl())
+        return;
+    std::shared_future<QList<QSslCertificate>> &load = systemTrustLoad();
+    if (!load.valid())
+        load = std::async(std::launch::async, &QSslConfiguration::systemCaCertificates);
+}
+
 void jvNetwork::trustExtraCertificates()
 {
     const QString path = QSettings().value(extraCaCertificatesKey).toString();
@@ -223,10 +253,8 @@ void jvNetwork::trustExtraCertificates()
         qWarning("jvNetwork::trustExtraCertificates no CA certificate in %s", qPrintable(path));
         return;
     }
-    // Reading the system store takes a noticeable moment: once per run is enough.
-    static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
     QSslConfiguration configuration = socket->sslConfiguration();
-    configuration.setCaCertificates(system + extra);
+    configuration.setCaCertificates(systemTrust() + extra);
     socket->setSslConfiguration(configuration);
 }
 

@@ -50,6 +50,9 @@ public:
     // The ciphers every connection offers: forward-secret AEAD suites the TLS library knows,
     // with TLS 1.2 or later as the protocol floor.
     static QList<QSslCipher> floorCiphers();
+    // With extra CA certificates configured, starts reading the system's CA store in the
+    // background, so that the first connection finds it read. Called once at program start.
+    static void prepareTrust();
 
     // The TLS socket, for callers that must flush or inspect it (file transfers, tests).
     QSslSocket *sslSocket() const { return socket; }
