@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTextStream>
 #include <QTimer>
 #include <cstdio>
 
@@ -31,6 +30,7 @@ QFile sessionFile;
 
 namespace {
 bool windowsThemed = false;
+JVglobals::SaveFileMaker saveFileMaker;
 
 // Carried from a moved-aside data directory into the fresh one, so an upgrade loses no settings.
 const QStringList carriedFiles = {QStringLiteral("sessionsettings.dat"),
@@ -38,13 +38,7 @@ const QStringList carriedFiles = {QStringLiteral("sessionsettings.dat"),
 
 bool writeVersionFile(const QString &path)
 {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
-        return false;
-    QTextStream stream(&out);
-    stream << JVglobals::clientVersion() << '\n';
-    stream.flush();
-    return stream.status() == QTextStream::Ok;
+    return JVglobals::saveFile(path, JVglobals::clientVersion().toUtf8() + '\n');
 }
 } // namespace
 
@@ -524,13 +518,27 @@ bool JVglobals::copyPath(const QString &sourceDir, const QString &destinationDir
 
 bool JVglobals::saveFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+    const std::unique_ptr<QSaveFile> out =
+        saveFileMaker ? saveFileMaker(path) : std::make_unique<QSaveFile>(path);
+    if (out->open(QIODevice::WriteOnly) && out->write(bytes) == bytes.size() && out->commit())
         return true;
     if (errorText)
-        *errorText = out.errorString();
-    out.cancelWriting();
+        *errorText = out->errorString();
+    out->cancelWriting();
     return false;
+}
+
+void JVglobals::setSaveFileMaker(SaveFileMaker maker)
+{
+    saveFileMaker = std::move(maker);
+}
+
+void JVglobals::resetProgramWide()
+{
+    useStyleSheets = true;
+    useThemes = true;
+    windowsThemed = false;
+    saveFileMaker = nullptr;
 }
 
 // ---------------------------------------------------------------- program-wide objects

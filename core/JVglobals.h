@@ -13,8 +13,11 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class JvTranslate;
+class QSaveFile;
 
 // Program fonts (set only through JVglobals::setFonts) and the standard button size.
 extern QFont normalFont;
@@ -109,6 +112,12 @@ public:
     // leaves a cut file behind. On failure the reason goes to `errorText`.
     static bool saveFile(const QString &path, const QByteArray &bytes,
                          QString *errorText = nullptr);
+    // Makes the file object every saveFile writes through; unset, a plain QSaveFile. A test
+    // hands out one whose writes fail, as a full disk would.
+    using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
+    static void setSaveFileMaker(SaveFileMaker maker);
+    // The program-wide switches back to their start values, and plain saves again.
+    static void resetProgramWide();
 
     // ---- program-wide objects ----
     static void restartApplication();

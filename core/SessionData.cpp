@@ -54,6 +54,14 @@ SessionData::SessionData(QObject *parent)
 {
 }
 
+void SessionData::resetProgramWide()
+{
+    ::displayPingInfo = false;
+    ::inactivityWarning = false;
+    reportedFiles().clear();
+    storeFailureReported = false;
+}
+
 bool SessionData::readRecord(QFile &file)
 {
     if (file.isOpen())

@@ -38,6 +38,9 @@ public:
     // whatever could not be written, once, until a save there succeeds again. Returns whether
     // both were written.
     bool Save(QFile &file);
+    // The program-wide switch copies back to their start values, and every failure to save
+    // counts as new again.
+    static void resetProgramWide();
 
     bool useCssStylesheets() const;
     bool enableThemes();

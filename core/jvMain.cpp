@@ -497,6 +497,14 @@ void jvMain::writeTimeoutNotice()
     }
 }
 
+void jvMain::resetProgramWide()
+{
+    currentServer.clear();
+    defaultDirectory.clear();
+    serverDropMenu = nullptr;
+    lbarWidget = nullptr;
+}
+
 void jvMain::setLbarWidget(QPointer<QWidget> widget)
 {
     lbarWidget = widget;

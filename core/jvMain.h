@@ -89,6 +89,9 @@ public:
     // "host,port" separates the user name, as the dialog's label promises.
     static QString serverEntryFromTyped(const QString &typed);
 
+    // The main window's program-wide values back to their start.
+    static void resetProgramWide();
+
     // The setting that holds the password of the advanced settings.
     static const QString advancedSettingsPasswordKey;
 

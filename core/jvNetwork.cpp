@@ -131,6 +131,11 @@ jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name,
     sessionIdx = ++connectionCounter;
 }
 
+void jvNetwork::resetProgramWide()
+{
+    connectionCounter = 0;
+}
+
 jvNetwork::~jvNetwork()
 {
     stopKeepAlive();

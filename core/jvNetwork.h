@@ -53,6 +53,8 @@ public:
     // With extra CA certificates configured, starts reading the system's CA store in the
     // background, so that the first connection finds it read. Called once at program start.
     static void prepareTrust();
+    // Connections are numbered again from 1.
+    static void resetProgramWide();
 
     // The TLS socket, for callers that must flush or inspect it (file transfers, tests).
     QSslSocket *sslSocket() const { return socket; }

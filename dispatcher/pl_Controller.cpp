@@ -6,6 +6,7 @@
 #include "core/JvTranslate.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 
 int pl_Controller::liveControllers = 0;
 int pl_Controller::controllerSequence = 0;
@@ -22,6 +23,17 @@ const QString CRASH_MESSAGE = QStringLiteral(
     "The Server Application Crashed - Report this to your support representative!\n");
 const QString INPUT_TOO_LARGE = QStringLiteral("Command too large");
 } // namespace
+
+void pl_Controller::resetProgramWide()
+{
+    delete inactivityBox.data();
+    controllerSequence = 0;
+    lastActivityMinute = 0;
+    lastConfirmedMinute = 0;
+    inactivityWarningShown = false;
+    lookupRequested.fill(false);
+    uacLevel = 0;
+}
 
 pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &userName,
                              const QString &startApplication)

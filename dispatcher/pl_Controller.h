@@ -120,6 +120,9 @@ public:
     static std::array<bool, LOOKUP_LIST_COUNT> lookupRequested;
     // The user account control level the server reports with START; read by the browser.
     static int uacLevel;
+    // The program-wide values back to their start (an open inactivity question is closed),
+    // except the count of live controllers, which their constructors and destructors keep.
+    static void resetProgramWide();
 
 signals:
     void updateProgress(int);

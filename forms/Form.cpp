@@ -140,6 +140,13 @@ void Form::registerForm()
     reportTableFull();
 }
 
+void Form::resetTable()
+{
+    for (QPointer<Form> &entry : formTable)
+        delete entry.data();
+    formTable.fill(nullptr);
+}
+
 bool Form::hasFreeSlot()
 {
     return firstFreeSlot() > 0;

@@ -43,6 +43,8 @@ public:
     // nothing deleted during its loop can be under construction.
     static bool hasFreeSlot();
     static void reportTableFull();
+    // Frees every form still in the table, so that the table and the count start empty.
+    static void resetTable();
     // Live forms (registered or not).
     static int formCount;
     static int liveFormCount() { return formCount; }

@@ -65,13 +65,14 @@ void clearToolTip()
 
 } // namespace
 
-class TestBaseWidgets : public QObject
+class TestBaseWidgets : public JVtestCase
 {
     Q_OBJECT
 
-private slots:
-    void init();
+protected:
+    void initTest() override;
 
+private slots:
     void returnOnList_data();
     void returnOnList();
     void itemSignals_data();
@@ -97,10 +98,9 @@ private slots:
     void toolTipWithoutEventOrView();
 };
 
-void TestBaseWidgets::init()
+void TestBaseWidgets::initTest()
 {
     qRegisterMetaType<JVListViewItem *>();
-    JVtest::resetSeams();
 }
 
 void TestBaseWidgets::returnOnList_data()

@@ -38,13 +38,11 @@ int runningTimers(const QObject &owner)
 
 } // namespace
 
-class TestBaseControls : public QObject
+class TestBaseControls : public JVtestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-
     void tabBarHidesWithOneTab();
     void tabSignalsBlocked();
 
@@ -70,11 +68,6 @@ private slots:
     void fileDialogTypedPath();
     void fileDialogThroughSeam();
 };
-
-void TestBaseControls::init()
-{
-    JVtest::resetSeams();
-}
 
 void TestBaseControls::tabBarHidesWithOneTab()
 {

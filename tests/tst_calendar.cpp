@@ -3,9 +3,9 @@
 
 #include "JVtestenv.h"
 
+#include "DateReport.h"
 #include "core/JVclock.h"
 #include "forms/fields/Calendar.h"
-#include "tests/DateReport.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -85,13 +85,13 @@ QImage sheet(Calendar *calendar)
 
 } // namespace
 
-class TestCalendar : public QObject
+class TestCalendar : public JVtestCase
 {
     Q_OBJECT
-private slots:
-    void init() { JVclock::setNow(QDateTime(QDate(2024, 5, 15), QTime(9, 30))); }
-    void cleanupTestCase() { JVclock::setNow(QDateTime()); }
+protected:
+    void initTest() override { JVclock::setNow(QDateTime(QDate(2024, 5, 15), QTime(9, 30))); }
 
+private slots:
     void startsOnToday();
     void opensOnTheLineEditsDate_data();
     void opensOnTheLineEditsDate();

@@ -3,9 +3,9 @@
 
 #include "JVtestenv.h"
 
+#include "DateReport.h"
 #include "core/JVclock.h"
 #include "forms/fields/DateValidator.h"
-#include "tests/DateReport.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -21,13 +21,13 @@ void pinToday(int year, int month, int day)
 
 } // namespace
 
-class TestDateValidator : public QObject
+class TestDateValidator : public JVtestCase
 {
     Q_OBJECT
-private slots:
-    void init() { pinToday(2024, 5, 15); }
-    void cleanupTestCase() { JVclock::setNow(QDateTime()); }
+protected:
+    void initTest() override { pinToday(2024, 5, 15); }
 
+private slots:
     void validate_data();
     void validate();
     void typingIntoALineEdit();

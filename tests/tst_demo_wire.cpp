@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-class DemoWireTest : public QObject
+class DemoWireTest : public JVtestCase
 {
     Q_OBJECT
 

@@ -17,18 +17,11 @@ const QString markup =
 
 } // namespace
 
-class TestDialogs : public QObject
+class TestDialogs : public JVtestCase
 {
     Q_OBJECT
 
 private slots:
-    void init() { JVtest::resetSeams(); }
-    void cleanup()
-    {
-        JVdialogs::setScripted(true);
-        JVdialogs::clear();
-    }
-
     void realBoxesShowPlainText_data()
     {
         QTest::addColumn<int>("kind");

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <memory>
 
-class DispatchWireTest : public QObject
+class DispatchWireTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -36,11 +36,7 @@ class DispatchWireTest : public QObject
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
-    void cleanup()
-    {
-        session.stop();
-        JVtest::resetSeams();
-    }
+    void cleanup() { session.stop(); }
 
     void loginAnswerIsFirstTextAndCommandsArriveWhole()
     {

@@ -106,6 +106,9 @@ class FileMoveWireTest : public JVsessionTest
         cancel->click();
     }
 
+protected:
+    void initTest() override { QVERIFY(startSession()); }
+
 private slots:
     void initTestCase()
     {
@@ -115,17 +118,7 @@ private slots:
         QVERIFY(QDir().mkpath(work));
     }
 
-    void init()
-    {
-        JVsessionFixture::resetProgram();
-        QVERIFY(startSession());
-    }
-
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void download_data()
     {

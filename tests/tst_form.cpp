@@ -127,17 +127,19 @@ public:
 
 } // namespace
 
-class TestForm : public QObject
+class TestForm : public JVtestCase
 {
     Q_OBJECT
+
+protected:
+    void initTest() override { useStyleSheets = false; }
 
 private slots:
     void initTestCase() { JVglobals::initThemes(); }
 
-    void init()
+    // No case leaves a form behind.
+    void cleanup()
     {
-        JVtest::resetSeams();
-        useStyleSheets = false;
         runDeferredDeletes();
         QCOMPARE(Form::formCount, 0);
     }

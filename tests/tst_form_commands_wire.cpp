@@ -12,20 +12,13 @@ class FormCommandsWireTest : public JVsessionTest
 {
     Q_OBJECT
 
+protected:
+    void initTest() override { useStyleSheets = false; }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
-    void init()
-    {
-        pl_Controller::uacLevel = 0;
-        useStyleSheets = false;
-    }
-
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void windowKinds_data()
     {

@@ -21,7 +21,7 @@ QString refusal(int number)
 
 } // namespace
 
-class FormSessionsWireTest : public QObject
+class FormSessionsWireTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -56,10 +56,8 @@ class FormSessionsWireTest : public QObject
         return memo && Form::formCount == before + 1;
     }
 
-private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void init()
+protected:
+    void initTest() override
     {
         first = std::make_unique<JVsessionFixture>();
         second = std::make_unique<JVsessionFixture>();
@@ -68,11 +66,13 @@ private slots:
         QVERIFY(makeFirstSessionsWindows());
     }
 
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+
     void cleanup()
     {
         second.reset();
         first.reset();
-        JVsessionFixture::resetProgram();
     }
 
     void commandsForAnotherSessionsWindowChangeNothing_data()

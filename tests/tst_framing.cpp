@@ -78,18 +78,14 @@ QStringList cutAfterBreaks(const QString &text)
 
 } // namespace
 
-class FramingTest : public QObject
+class FramingTest : public JVtestCase
 {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
-        JVtest::resetSeams();
-        JVclock::setNow(QDateTime::fromSecsSinceEpoch(600000, Qt::UTC));
-    }
-    void cleanup() { JVclock::setNow(QDateTime()); }
+protected:
+    void initTest() override { JVclock::setNow(QDateTime::fromSecsSinceEpoch(600000, Qt::UTC)); }
 
+private slots:
     void framing_data()
     {
         QTest::addColumn<QStringList>("deliveries");

@@ -34,7 +34,7 @@ QString commandWithFields(int fields)
 
 } // namespace
 
-class FramingWireTest : public QObject
+class FramingWireTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -47,11 +47,7 @@ private slots:
         JVtest::trustTestServer();
     }
 
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void oversizedInputEndsTheSession_data()
     {

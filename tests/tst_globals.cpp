@@ -12,12 +12,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-class TestGlobals : public QObject
+class TestGlobals : public JVtestCase
 {
     Q_OBJECT
 private slots:
-    void init() { JVtest::resetSeams(); }
-
     void fontsFromSetFonts();
     void smallFontNeverShrinksToNothing();
     void undefinedFontTypeIsFatal();

@@ -38,7 +38,7 @@ QList<JVdialogs::Request> boxesTitled(const QString &title)
 }
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public JVtestCase
 {
     Q_OBJECT
 
@@ -55,16 +55,18 @@ class TestMainWindow : public QObject
         return s;
     }
 
+protected:
+    void initTest() override
+    {
+        resetWorld();
+        writeSettings(silentSettings());
+    }
+
 private slots:
     void initTestCase()
     {
         qApp->setQuitOnLastWindowClosed(false);
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-    }
-    void init()
-    {
-        resetWorld();
-        writeSettings(silentSettings());
     }
 
     // ---- program entry ----

@@ -27,7 +27,7 @@ int countLines(const JVtestConnection *peer, const QString &line)
 }
 } // namespace
 
-class TestMainWindowWire : public QObject
+class TestMainWindowWire : public JVtestCase
 {
     Q_OBJECT
 
@@ -82,19 +82,21 @@ class TestMainWindowWire : public QObject
         return waitForSession(w, connectionIndex, number);
     }
 
-private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void init()
+protected:
+    void initTest() override
     {
         resetWorld();
         server = std::make_unique<JVtestServer>();
         QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
                               JVtest::certFile(QStringLiteral("server.key"))));
         writeSettings(serverSettings());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
     }
     void cleanup() { server.reset(); }
 

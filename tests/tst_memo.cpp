@@ -17,18 +17,12 @@ std::unique_ptr<JVmemo> makeMemo(const QString &text, int colSpan = 50, int rowS
 
 } // namespace
 
-class TestMemo : public QObject
+class TestMemo : public JVtestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { JVglobals::initThemes(); }
-
-    void init()
-    {
-        JVtest::resetSeams();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     void memoPlacement_data()
     {

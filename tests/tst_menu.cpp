@@ -47,7 +47,7 @@ bool writePicture(const QString &fileName)
 
 } // namespace
 
-class TestMenu : public QObject
+class TestMenu : public JVtestCase
 {
     Q_OBJECT
 
@@ -56,12 +56,6 @@ private slots:
     {
         JVglobals::initThemes();
         JVglobals::fillKeyMap();
-    }
-
-    void init()
-    {
-        JVtest::resetSeams();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void menuIsAFloatingFormWithoutCaption()

@@ -46,11 +46,7 @@ class MenuMemoWireTest : public JVsessionTest
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void createCentresTheMenu_data()
     {

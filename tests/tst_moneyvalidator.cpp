@@ -13,7 +13,7 @@ constexpr double fieldBottom = -1000000.0;
 constexpr double fieldTop = 1000000.0;
 } // namespace
 
-class TestMoneyValidator : public QObject
+class TestMoneyValidator : public JVtestCase
 {
     Q_OBJECT
 private slots:

@@ -42,7 +42,7 @@ struct Watch
 
 } // namespace
 
-class NetworkTest : public QObject
+class NetworkTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -98,8 +98,6 @@ private slots:
     {
         client.reset();
         server.reset();
-        JVclock::setNow(QDateTime());
-        JVtest::resetSeams();
         JVtest::trustTestServer();
     }
 

@@ -41,7 +41,7 @@ QList<QSslCipher> ciphersNamed(const QStringList &names)
 
 } // namespace
 
-class NetworkTlsTest : public QObject
+class NetworkTlsTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -55,7 +55,6 @@ private slots:
     {
         client.reset();
         server.reset();
-        JVtest::resetSeams();
     }
 
     void tlsFloor_data()
@@ -169,6 +168,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     JVtest::prepareApplication();
     NetworkTlsTest tc;
+    JVtest::checkTestCase(&tc);
     return QTest::qExec(&tc, argc, argv);
 }
 

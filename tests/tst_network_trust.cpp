@@ -11,7 +11,7 @@
 #include <QSslSocket>
 #include <memory>
 
-class NetworkTrustTest : public QObject
+class NetworkTrustTest : public JVtestCase
 {
     Q_OBJECT
 

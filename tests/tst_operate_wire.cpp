@@ -40,22 +40,16 @@ class TestOperateWire : public JVsessionTest
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void init()
+protected:
+    void initTest() override
     {
         JVclock::setNow(START);
-        inactivityWarning = false;
         QVERIFY(startSession());
     }
-    void cleanup()
-    {
-        closeQuestion();
-        session.reset();
-        JVclock::setNow(QDateTime());
-        JVsessionFixture::resetProgram();
-        pl_Controller::inactivityWarningShown = false;
-    }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void cleanup() { session.reset(); }
 
     // Idle minutes count from the last command other than "<OPERATE>", by the program clock.
     void idleMinutesFollowTheClock()

@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-class TestProtocol : public QObject
+class TestProtocol : public JVtestCase
 {
     Q_OBJECT
 private slots:

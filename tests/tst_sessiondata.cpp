@@ -37,7 +37,7 @@ bool hasRequest(const QString &title, const QString &textPart)
 }
 } // namespace
 
-class TestSessionData : public QObject
+class TestSessionData : public JVtestCase
 {
     Q_OBJECT
 
@@ -45,13 +45,10 @@ private:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.filePath(name); }
 
-private slots:
-    void init()
-    {
-        JVtest::resetSeams();
-        clearStore();
-    }
+protected:
+    void initTest() override { clearStore(); }
 
+private slots:
     void textFieldsAreCutAndTerminated_data()
     {
         QTest::addColumn<int>("offset");

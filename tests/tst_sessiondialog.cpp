@@ -89,7 +89,7 @@ int fontRequests()
 }
 } // namespace
 
-class TestSessionDialog : public QObject
+class TestSessionDialog : public JVtestCase
 {
     Q_OBJECT
 
@@ -101,15 +101,14 @@ private:
         QVERIFY(JVtest::writeFile(settingsPath(), image));
     }
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
-        JVtest::resetSeams();
         clearStore();
-        useStyleSheets = true;
         writeSettings(storedImage());
     }
 
+private slots:
     void variantsShowTheirWidgets_data()
     {
         QTest::addColumn<QString>("title");

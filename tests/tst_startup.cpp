@@ -31,7 +31,7 @@ void collectVersionWarnings(QtMsgType, const QMessageLogContext &, const QString
 
 // Each case builds an installation folder and a data directory under a fresh temporary folder
 // and restores the working directory afterwards.
-class TestStartup : public QObject
+class TestStartup : public JVtestCase
 {
     Q_OBJECT
 private:
@@ -48,14 +48,16 @@ private:
         writeFile(appDir + QStringLiteral("/css/main.css"), "QWidget {}");
     }
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         savedCwd = QDir::currentPath();
         tmp = new QTemporaryDir;
         appDir = tmp->path() + QStringLiteral("/app");
         dataDir = tmp->path() + QStringLiteral("/data/JolvaneLLC/Jolvane");
     }
+
+private slots:
     void cleanup()
     {
         QDir::setCurrent(savedCwd);

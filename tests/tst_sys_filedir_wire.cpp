@@ -84,6 +84,15 @@ class TestFileDirWire : public JVsessionTest
         });
     }
 
+protected:
+    void initTest() override
+    {
+        QSettings settings;
+        for (const char *tag : {"/PICK", "/DATADIR", "/STORED", "/GONE", "/PIPE"})
+            settings.remove(QLatin1String(tag));
+        QVERIFY(startSession());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -91,18 +100,7 @@ private slots:
         QVERIFY(folder.isValid());
         QVERIFY(QDir().mkpath(dataLocation()));
     }
-    void init()
-    {
-        QSettings settings;
-        for (const char *tag : {"/PICK", "/DATADIR", "/STORED", "/GONE", "/PIPE"})
-            settings.remove(QLatin1String(tag));
-        QVERIFY(startSession());
-    }
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void directoryQuestions_data()
     {

@@ -9,7 +9,7 @@
 
 using namespace JVmainTest;
 
-class TestSysSessionWire : public QObject
+class TestSysSessionWire : public JVtestCase
 {
     Q_OBJECT
 
@@ -25,13 +25,8 @@ class TestSysSessionWire : public QObject
         return live ? peer : nullptr;
     }
 
-private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void init()
+protected:
+    void initTest() override
     {
         resetWorld();
         server = std::make_unique<JVtestServer>();
@@ -42,6 +37,13 @@ private slots:
         s.port = server->port();
         s.application = QStringLiteral("FIRST");
         writeSettings(s);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
     }
     void cleanup() { server.reset(); }
 

@@ -36,16 +36,16 @@ class TestSysWire : public JVsessionTest
             [&] { return peer()->answerLines().mid(from).count(line) >= count; }, 5000);
     }
 
+protected:
+    void initTest() override { QVERIFY(startSession()); }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
-    void init() { QVERIFY(startSession()); }
     void cleanup()
     {
         if (session && session->controller && session->controller->localProcess)
             session->controller->localProcess->kill();
         session.reset();
-        JVlauncher::setRecording(true);
-        JVsessionFixture::resetProgram();
     }
 
     void execStartsWithArgumentsInTheTagsDirectory_data()

@@ -47,7 +47,7 @@ QStringList createArgs(const QString &pages)
 
 } // namespace
 
-class TabPartsTest : public QObject
+class TabPartsTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -75,8 +75,6 @@ private slots:
     {
         host.reset();
         form = nullptr;
-        TabForm::resetTable();
-        JVclock::setNow(QDateTime());
     }
 
     void displaySpecifications_data()

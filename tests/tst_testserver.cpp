@@ -44,7 +44,7 @@ struct Transcript
 
 } // namespace
 
-class TestServerTest : public QObject
+class TestServerTest : public JVtestCase
 {
     Q_OBJECT
 

@@ -54,7 +54,7 @@ int countRequests(JVdialogs::Kind kind)
 }
 } // namespace
 
-class TestThemes : public QObject
+class TestThemes : public JVtestCase
 {
     Q_OBJECT
 
@@ -68,10 +68,9 @@ private:
         return dialog.findChild<QLineEdit *>(QStringLiteral("themeNumber"));
     }
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
-        JVtest::resetSeams();
         const QString path = ThemeDialog::themeFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile::remove(path);
@@ -79,6 +78,7 @@ private slots:
         JVglobals::initThemes();
     }
 
+private slots:
     void firstStartTakesThePalette()
     {
         const QFont font = QApplication::font();

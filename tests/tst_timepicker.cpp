@@ -30,13 +30,13 @@ QLCDNumber *display(JVTime &picker, const char *name)
 
 } // namespace
 
-class TestTimePicker : public QObject
+class TestTimePicker : public JVtestCase
 {
     Q_OBJECT
-private slots:
-    void init() { JVclock::setNow(QDateTime(QDate(2024, 5, 15), QTime(14, 5, 30))); }
-    void cleanupTestCase() { JVclock::setNow(QDateTime()); }
+protected:
+    void initTest() override { JVclock::setNow(QDateTime(QDate(2024, 5, 15), QTime(14, 5, 30))); }
 
+private slots:
     void validate_data();
     void validate();
     void fixup_data();

@@ -5,7 +5,7 @@
 
 #include <QTemporaryDir>
 
-class TestTranslator : public QObject
+class TestTranslator : public JVtestCase
 {
     Q_OBJECT
 

@@ -127,19 +127,18 @@ bool writePicture(const QString &fileName, int width, int height)
 
 } // namespace
 
-class TestTrigger : public QObject
+class TestTrigger : public JVtestCase
 {
     Q_OBJECT
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
-        JVtest::resetSeams();
         JVglobals::setLanguage(QStringLiteral("English"));
         useStyleSheets = false;
-        JVglobals::setWindowsThemed(false);
     }
 
+private slots:
     void parseEntry_data()
     {
         QTest::addColumn<QString>("entry");

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window's tests share: a settings file and switches written before the window is
-// built, the window itself, and the program-wide values it leaves behind reset between cases.
+// built, the window itself, and what it leaves in the data location removed between cases.
 
 #include "JVtestenv.h"
 #include "core/JVdialogs.h"
@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QSettings>
+#include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace JVmainTest {
@@ -27,64 +29,14 @@ struct Settings
     bool inactivityWarning = false;
 };
 
-inline QString dataPath(const QString &name)
-{
-    return JVglobals::dataDirectory() + QLatin1Char('/') + name;
-}
+QString dataPath(const QString &name);
+void writeSettings(const Settings &s);
+SessionRecord storedRecord();
 
-inline void writeSettings(const Settings &s)
-{
-    QDir().mkpath(JVglobals::dataDirectory());
-    SessionRecord record;
-    record.setServerAddress(s.server);
-    record.setServerPort(s.port);
-    record.setUserName(s.user);
-    record.setStartApplication(s.application);
-    record.setWeight(50);
-    record.setStamp(SessionRecord::Stamp);
-    QSaveFile file(dataPath(QStringLiteral("sessionsettings.dat")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(record.bytes());
-    QVERIFY(file.commit());
+// Everything a window wrote in the data location and the settings store; the program-wide
+// values go with the reset before each test.
+void resetWorld();
 
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("/SessionData"));
-    settings.setValue(QStringLiteral("/MultiServer"), s.multiServer);
-    settings.setValue(QStringLiteral("/UserNameSave"), s.userNameSave);
-    settings.setValue(QStringLiteral("/cssStylesheets"), s.styleSheets);
-    settings.setValue(QStringLiteral("/inactivityWarning"), s.inactivityWarning);
-    settings.endGroup();
-    settings.sync();
-}
-
-inline SessionRecord storedRecord()
-{
-    SessionRecord record;
-    record.overwriteFrom(JVtest::readFile(dataPath(QStringLiteral("sessionsettings.dat"))));
-    return record;
-}
-
-// The program-wide values a window leaves behind, and everything it wrote in the data location.
-inline void resetWorld()
-{
-    currentServer.clear();
-    defaultDirectory.clear();
-    serverDropMenu = nullptr;
-    lbarWidget = nullptr;
-    for (const char *name : {"jvservers.dat", "notification.txt"})
-        QFile::remove(dataPath(QString::fromLatin1(name)));
-    QDir(dataPath(QStringLiteral("temp"))).removeRecursively();
-    QSettings settings;
-    settings.remove(QStringLiteral("geometry"));
-    settings.remove(QStringLiteral("windowState"));
-    settings.remove(jvMain::advancedSettingsPasswordKey);
-    JVtest::resetSeams();
-}
-
-inline std::unique_ptr<jvMain> makeWindow(const QStringList &arguments = {
-                                              QStringLiteral("Jolvane")})
-{
-    return std::make_unique<jvMain>(nullptr, QStringLiteral("Jolvane"), arguments);
-}
+std::unique_ptr<jvMain> makeWindow(const QStringList &arguments = {QStringLiteral("Jolvane")});
 
 } // namespace JVmainTest

@@ -100,4 +100,19 @@ void resetSeams()
     JVlauncher::clear();
 }
 
+void checkTestCase(const QObject *testObject)
+{
+    // Slots of JVtestCase come before those of the classes derived from it.
+    const int own = JVtestCase::staticMetaObject.methodCount();
+    if (testObject->metaObject()->indexOfMethod("init()") >= own)
+        qFatal("%s declares init(): it hides the program reset, override initTest() instead",
+               testObject->metaObject()->className());
+}
+
 } // namespace JVtest
+
+void JVtestCase::init()
+{
+    JVtest::resetProgramState();
+    initTest();
+}

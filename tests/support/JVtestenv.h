@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QString>
 #include <QtTest>
+#include <type_traits>
 
 namespace JVtest {
 
@@ -32,7 +33,28 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // Empties the scripted dialog and launcher records.
 void resetSeams();
 
+// Puts every program-wide value back to its start: windows on their way out freed, the window
+// tables, the session counters and flags, the settings copies, the clock, the seams (scripted
+// boxes, recorded launches, plain saves) and the wait cursor. Runs before each test function.
+void resetProgramState();
+
+// Fails the run when a test class would skip the reset: its own init() slot hides the base's.
+void checkTestCase(const QObject *testObject);
+
 } // namespace JVtest
+
+// The base of every test class. QtTest runs init() before each test function: it resets the
+// program and then runs initTest(), the test class's own preparation. A test class therefore
+// never declares an init() slot of its own.
+class JVtestCase : public QObject
+{
+    Q_OBJECT
+protected:
+    virtual void initTest() {}
+
+private slots:
+    void init();
+};
 
 #define JV_TEST_MAIN(TestObject)                                                                   \
     int main(int argc, char **argv)                                                                \
@@ -40,6 +62,9 @@ void resetSeams();
         JVtest::prepareEnvironment();                                                              \
         QApplication app(argc, argv);                                                              \
         JVtest::prepareApplication();                                                              \
+        static_assert(std::is_base_of<JVtestCase, TestObject>::value,                              \
+                      "test classes derive from JVtestCase");                                      \
         TestObject tc;                                                                             \
+        JVtest::checkTestCase(&tc);                                                                \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }

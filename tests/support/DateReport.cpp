@@ -1,18 +1,13 @@
-#pragma once
-// The date signals of the date widgets (month, day, year) read back as one text for data tables.
-
-#include <QSignalSpy>
-#include <QString>
+#include "DateReport.h"
 
 namespace DateReport {
 
-// What the last emission reported, as "m/d/y", or "none" when nothing was emitted.
-inline QString none()
+QString none()
 {
     return QStringLiteral("none");
 }
 
-inline QString last(const QSignalSpy &spy)
+QString last(const QSignalSpy &spy)
 {
     if (spy.isEmpty())
         return none();

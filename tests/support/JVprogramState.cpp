@@ -1,0 +1,45 @@
+// The one list of program-wide state a test starts from. A table or counter that lives beyond
+// one window or session gets its owner's reset function, called here.
+
+#include "JVtestenv.h"
+
+#include "core/JVclock.h"
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JVlauncher.h"
+#include "core/SessionData.h"
+#include "core/jvMain.h"
+#include "core/jvNetwork.h"
+#include "dispatcher/pl_Controller.h"
+#include "forms/Form.h"
+#include "forms/TabForm.h"
+#include "forms/fields/JVbaseQuery.h"
+
+#include <QApplication>
+
+namespace JVtest {
+
+void resetProgramState()
+{
+    // Windows on their way out go first, so that the tables below hold only live ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form::resetTable();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TabForm::resetTable();
+    JVbaseQuery::resetQueryIds();
+
+    pl_Controller::resetProgramWide();
+    jvNetwork::resetProgramWide();
+    jvMain::resetProgramWide();
+    SessionData::resetProgramWide();
+    JVglobals::resetProgramWide();
+
+    JVclock::setNow(QDateTime());
+    JVdialogs::setScripted(true);
+    JVlauncher::setRecording(true);
+    resetSeams();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace JVtest

@@ -1,0 +1,110 @@
+#include "JVsessionFixture.h"
+
+char *toString(const JVgridCell &c)
+{
+    return QTest::toString(
+        QStringLiteral("(%1,%2 %3x%4)").arg(c.row).arg(c.column).arg(c.rowSpan).arg(c.columnSpan));
+}
+
+JVgridCell cellOf(QGridLayout *grid, QWidget *widget)
+{
+    JVgridCell c;
+    const int index = grid->indexOf(widget);
+    if (index >= 0)
+        grid->getItemPosition(index, &c.row, &c.column, &c.rowSpan, &c.columnSpan);
+    return c;
+}
+
+bool JVsessionFixture::startServer(const JVtestScript *script)
+{
+    server = std::make_unique<JVtestServer>();
+    if (script) {
+        script->configure(server.get());
+        server->setScript(script);
+    }
+    return server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                         JVtest::certFile(QStringLiteral("server.key")));
+}
+
+void JVsessionFixture::openConnection()
+{
+    connection = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(), nullptr,
+                                             nullptr, jvNetwork::TextMode);
+    connection->clientVersion = JVglobals::clientVersion();
+    connection->setUserName(QStringLiteral("alice"));
+    connection->setPassword(QStringLiteral("pw"));
+    controller = std::make_unique<pl_Controller>(nullptr, connection.get(), QStringLiteral("alice"),
+                                                 QStringLiteral("DEMO"));
+}
+
+bool JVsessionFixture::start(int sessionIndex, const JVtestScript *script)
+{
+    if (!startServer(script))
+        return false;
+    page = std::make_unique<QWidget>();
+    page->resize(1000, 800);
+    grid = new jvGridLayout(page.get(), 100, 100, 0, -1);
+    openConnection();
+    controller->sessionArea = page.get();
+    controller->attachSession(nullptr, page.get(), sessionIndex);
+    QSignalSpy started(controller.get(), &pl_Controller::sessionStarted);
+    peer = server->waitForConnection();
+    if (!peer || !peer->waitForLogin())
+        return false;
+    if (!JVtestServer::waitUntil([&] { return started.size() == 1; }, 5000))
+        return false;
+    page->show();
+    return true;
+}
+
+void JVsessionFixture::stop()
+{
+    controller.reset();
+    connection.reset();
+    page.reset();
+    grid = nullptr;
+    server.reset();
+    peer = nullptr;
+}
+
+QString JVsessionFixture::ask(const QString &line, const QString &prefix)
+{
+    const int from = peer->answerLines().size();
+    peer->sendLine(line);
+    const int at = peer->waitForAnswer(prefix, from);
+    return at < 0 ? QString() : peer->answerLines().at(at);
+}
+
+bool JVsessionFixture::play(const QStringList &lines)
+{
+    int ran = 0;
+    controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
+    for (const QString &line : lines)
+        peer->sendLine(line);
+    peer->sendLine(QStringLiteral("<SQUERY>|MARK|</SQUERY>"));
+    const bool done = JVtestServer::waitUntil([&] { return ran == 1; }, 5000);
+    if (controller)
+        controller->setCommandHandler(CMD_SQUERY, [](const QStringList &) {});
+    return done;
+}
+
+int JVsessionFixture::numberIn(const QString &answer)
+{
+    return answer.section(QLatin1Char('|'), 2, 2).toInt();
+}
+
+QStringList JVsessionFixture::answersSince(int from)
+{
+    const int at = peer->answerLines().size();
+    connection->ClientResponse(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
+    const int marker = peer->waitForAnswer(QStringLiteral("!<SQUERY>|MARK|"), at);
+    if (marker < 0)
+        return {QStringLiteral("no marker")};
+    return peer->answerLines().mid(from, marker - from);
+}
+
+bool JVsessionTest::startSession(int index)
+{
+    session = std::make_unique<JVsessionFixture>();
+    return session->start(index);
+}
