@@ -1,6 +1,7 @@
 // The main window without a server: identity, geometry, start notice, temporary files, the
 // server list and its file, the login checks, the session tables and the time-out.
 
+#include "JVfailingSave.h"
 #include "JVmainWindowFixture.h"
 #include "JVtestenv.h"
 #include "core/JVclock.h"
@@ -469,6 +470,30 @@ private slots:
         QCOMPARE(JVdialogs::lastRequest().icon, int(QMessageBox::Warning));
         QVERIFY(JVdialogs::lastRequest().text.contains(path));
         QDir(path).removeRecursively();
+    }
+
+    // A write that stops part way keeps the list on disk as it was and tells the user once.
+    void failedWriteKeepsTheOldServerList()
+    {
+        Settings s = silentSettings();
+        s.multiServer = true;
+        writeSettings(s);
+        const QString path = dataPath(QStringLiteral("jvservers.dat"));
+        const QByteArray old("\nalpha.example\nbeta.example,8443,bobby\n");
+        QVERIFY(JVtest::writeFile(path, old));
+        auto w = makeWindow();
+        QVERIFY(w->serverPicker);
+        JVdialogs::clear();
+        {
+            JVfailingSaves failing(20);
+            w->serverPicker->addItem(QStringLiteral("gamma.example"));
+            QVERIFY(!w->saveServerList());
+            QCOMPARE(failing.attempts(), QStringList{path});
+        }
+        QCOMPARE(JVtest::readFile(path), old);
+        const QList<JVdialogs::Request> boxes = boxesTitled(QStringLiteral("Server List"));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().text.contains(JVfailingSaves::reason()));
     }
 
     void unwritableSettingsWarnOnceWhileTyping()

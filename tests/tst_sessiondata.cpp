@@ -1,3 +1,4 @@
+#include "JVfailingSave.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -448,6 +449,44 @@ private slots:
         // The switches are still stored.
         QCOMPARE(QSettings().value(QStringLiteral("/SessionData/Language")).toString(),
                  QStringLiteral("English"));
+    }
+
+    // A write that stops part way keeps the record on disk as it was, and says so once however
+    // often the holders try again.
+    void failedWriteKeepsTheOldRecord_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("no byte") << 0;
+        QTest::newRow("half a record") << 670;
+        QTest::newRow("all but the last byte") << 1339;
+    }
+    void failedWriteKeepsTheOldRecord()
+    {
+        QFETCH(int, limit);
+        const QString file = path(QStringLiteral("whole-%1.dat").arg(limit));
+        SessionRecord old;
+        old.setServerAddress(QStringLiteral("old.example"));
+        QVERIFY(JVtest::writeFile(file, old.bytes()));
+
+        JVfailingSaves failing(limit);
+        for (int k = 0; k < 3; ++k) {
+            SessionData data;
+            data.setServerAddress(QStringLiteral("new.example"));
+            QFile f(file);
+            QVERIFY(!data.Save(f));
+        }
+        QCOMPARE(failing.attempts().size(), 3);
+        QCOMPARE(JVtest::readFile(file), old.bytes());
+        QCOMPARE(QDir(dir.path()).entryList({QFileInfo(file).fileName() + QLatin1Char('*')}),
+                 QStringList{QFileInfo(file).fileName()});
+        int boxes = 0;
+        for (const JVdialogs::Request &r : JVdialogs::requests()) {
+            if (r.title == QStringLiteral("Settings Save Issue")) {
+                ++boxes;
+                QVERIFY(r.text.contains(JVfailingSaves::reason()));
+            }
+        }
+        QCOMPARE(boxes, 1);
     }
 
     void storeFailureIsReportedAfterTheRecord()

@@ -1,3 +1,4 @@
+#include "JVfailingSave.h"
 #include "JVtestenv.h"
 
 #include "core/JVglobals.h"
@@ -75,6 +76,8 @@ private slots:
     void clientNameAndSessionFile();
     void versionFileWarning_data();
     void versionFileWarning();
+    void failedVersionWriteLeavesNoCutFile_data();
+    void failedVersionWriteLeavesNoCutFile();
 };
 
 void TestStartup::firstUse()
@@ -246,6 +249,41 @@ void TestStartup::versionFileWarning()
     if (start != QLatin1String("folder in the way"))
         QCOMPARE(readFile(dataDir + QStringLiteral("/version.txt")), version);
     QCOMPARE(versionWarnings.size(), warnings);
+}
+
+void TestStartup::failedVersionWriteLeavesNoCutFile_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::newRow("first use") << "first";
+    QTest::newRow("data directory without a version file") << "bare";
+    QTest::newRow("upgrade") << "upgrade";
+}
+
+// A version file that cannot be written whole is not written at all, and the start-up says so
+// in one diagnostic line.
+void TestStartup::failedVersionWriteLeavesNoCutFile()
+{
+    QFETCH(QString, start);
+    makeInstallation(true);
+    if (start == QLatin1String("bare"))
+        QDir().mkpath(dataDir);
+    if (start == QLatin1String("upgrade"))
+        writeFile(dataDir + QStringLiteral("/version.txt"), "5.9.4\n");
+
+    versionWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectVersionWarnings);
+    {
+        JVfailingSaves failing(3);
+        JVglobals::runStartup(appDir, dataDir);
+        QVERIFY(failing.attempts().contains(dataDir + QStringLiteral("/version.txt")));
+    }
+    qInstallMessageHandler(previous);
+
+    QVERIFY(!QFile::exists(dataDir + QStringLiteral("/version.txt")));
+    QCOMPARE(QDir(dataDir).entryList({QStringLiteral("version.txt*")}, QDir::Files), QStringList());
+    QCOMPARE(versionWarnings.size(), 1);
+    if (start == QLatin1String("upgrade"))
+        QCOMPARE(readFile(dataDir + QStringLiteral("-5.9.4/version.txt")), QByteArray("5.9.4\n"));
 }
 
 JV_TEST_MAIN(TestStartup)

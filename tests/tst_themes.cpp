@@ -1,3 +1,4 @@
+#include "JVfailingSave.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -314,6 +315,33 @@ private slots:
         const QByteArray record = encodeRecord(t->background, t->base, t->text, t->foreground);
         for (int n = 0; n < THEME_COUNT; ++n)
             QCOMPARE(file.mid(n * 44, 44), record);
+    }
+
+    // A write that stops part way keeps the theme file as it was and tells the user once.
+    void failedWriteKeepsTheOldThemes()
+    {
+        ThemeDialog first(nullptr, QStringLiteral("Theme Settings"), 0);
+        button(first, "saveButton")->click();
+        const QString path = ThemeDialog::themeFilePath();
+        const QByteArray old = JVtest::readFile(path);
+        QCOMPARE(old.size(), 44000);
+
+        ThemeDialog dialog(nullptr, QStringLiteral("Theme Settings"), 5);
+        dialog.show();
+        JVdialogs::queueAnswer(QColor(Qt::red));
+        button(dialog, "backgroundButton")->click();
+        JVdialogs::clear();
+        {
+            JVfailingSaves failing(22000);
+            button(dialog, "saveButton")->click();
+            QCOMPARE(failing.attempts(), QStringList{path});
+        }
+        QCOMPARE(JVtest::readFile(path), old);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Theme Save Issue"));
+        QVERIFY(JVdialogs::lastRequest().text.contains(JVfailingSaves::reason()));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(isPaletteTheme(themeTable[5]));
     }
 
     void saveFailureKeepsTheDialogOpen()
