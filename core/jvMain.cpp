@@ -10,6 +10,7 @@
 #include "SessionDialog.h"
 #include "ThemeDialog.h"
 #include "dispatcher/pl_Controller.h"
+#include "dispatcher/pl_Session.h"
 #include "jvMainFrame.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
@@ -629,8 +630,14 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
         redirectAddress = address;
     }
 
-    QPointer<jvNetwork> connection =
-        new jvNetwork(address, port, page, nullptr, jvNetwork::TextMode);
+    pl_SessionLogin login;
+    login.host = address;
+    login.port = port;
+    login.userName = capturedUserName.trimmed();
+    login.password = capturedPassword.trimmed();
+    login.settingsUserName = settingsUser;
+    login.startApplication = startApplication;
+    QPointer<jvNetwork> connection = pl_Session::makeConnection(login, page);
     currentConnection = connection;
     if (!self)
         return;
@@ -647,24 +654,20 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
         return;
     }
 
-    connection->setUserName(capturedUserName.trimmed());
-    connection->setPassword(capturedPassword.trimmed());
-    connection->clientVersion = JVglobals::clientVersion();
     connect(this, &jvMain::userQuit, connection, &jvNetwork::userQuit);
 
-    auto *controller = new pl_Controller(this, connection, settingsUser, startApplication);
+    pl_SessionSetup setup;
+    setup.mainWindow = this;
+    setup.sessionArea = page;
+    setup.sessionStack = sessionStack;
+    setup.sessionToolbar = sessionToolbar;
+    setup.sessionButton = button;
+    setup.sessionIndex = n;
+    setup.lbarIndex = buttonIndex >= 0 ? buttonIndex : -1;
+    setup.menuBarOff = menuBarOff;
+    setup.helpOn = !helpOff;
+    pl_Controller *controller = pl_Session::makeController(connection, login, setup, this);
     currentController = controller;
-    controller->mainWindow = this;
-    controller->sessionArea = page;
-    controller->sessionStack = sessionStack;
-    controller->sessionToolbar = sessionToolbar;
-    controller->attachSession(button, page, n);
-    if (buttonIndex >= 0)
-        controller->setLbarIndex(buttonIndex);
-    if (menuBarOff)
-        controller->menuBarOff = true;
-    if (helpOff)
-        controller->helpOn = false;
     controllers[size_t(n)] = controller;
     connections[size_t(n)] = connection;
     QApplication::setFont(JVglobals::getFont(NormalFont));

@@ -107,18 +107,33 @@ pl_Controller::~pl_Controller()
     }
 }
 
-void pl_Controller::attachSession(QWidget *button, QWidget *area, int index)
+void pl_Controller::attachSession(const pl_SessionSetup &setup)
 {
-    sessionButton = button;
-    if (area)
-        sessionArea = area;
-    sessionIndex = index;
+    mainWindow = setup.mainWindow;
+    sessionArea = setup.sessionArea;
+    sessionStack = setup.sessionStack;
+    sessionToolbar = setup.sessionToolbar;
+    sessionButton = setup.sessionButton;
+    sessionIndex = setup.sessionIndex;
+    // The matching launch-bar button is looked up once the launch bar is built.
+    lbarIndex = setup.lbarIndex;
+    menuBarOff = setup.menuBarOff;
+    helpOn = setup.helpOn;
 }
 
-void pl_Controller::setLbarIndex(int index)
+pl_SessionSetup pl_Controller::sessionSetup() const
 {
-    // The matching launch-bar button is looked up once the launch bar is built.
-    lbarIndex = index;
+    pl_SessionSetup setup;
+    setup.mainWindow = mainWindow;
+    setup.sessionArea = sessionArea;
+    setup.sessionStack = sessionStack;
+    setup.sessionToolbar = sessionToolbar;
+    setup.sessionButton = sessionButton;
+    setup.sessionIndex = sessionIndex;
+    setup.lbarIndex = lbarIndex;
+    setup.menuBarOff = menuBarOff;
+    setup.helpOn = helpOn;
+    return setup;
 }
 
 void pl_Controller::setCurrentButton(QObject *button)

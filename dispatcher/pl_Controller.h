@@ -23,6 +23,24 @@ class QMessageBox;
 class QProcess;
 class jvStatusBar;
 
+// What the main window hands a session's dispatcher when it attaches it: the windows the session
+// works in and its switches. Windows are held by their Qt base so that the dispatcher needs none
+// of their headers.
+struct pl_SessionSetup
+{
+    QWidget *mainWindow = nullptr;
+    // The session's page in the stack, with its 100 x 100 grid.
+    QWidget *sessionArea = nullptr;
+    QWidget *sessionStack = nullptr;
+    QWidget *sessionToolbar = nullptr;
+    QWidget *sessionButton = nullptr;
+    int sessionIndex = 0;
+    // The launch-bar button that started the session, -1 for none.
+    int lbarIndex = -1;
+    bool menuBarOff = false;
+    bool helpOn = true;
+};
+
 class pl_Controller : public QObject
 {
     Q_OBJECT
@@ -39,8 +57,11 @@ public:
     ~pl_Controller() override;
 
     // ---- attachment by the main window ----
-    void attachSession(QWidget *button, QWidget *area, int index);
-    void setLbarIndex(int index);
+    // The one place the session's windows and switches are handed over.
+    void attachSession(const pl_SessionSetup &setup);
+    // What attachSession was handed, with the windows that are still there.
+    pl_SessionSetup sessionSetup() const;
+    int sessionNumber() const { return sessionIndex; }
     void setCurrentButton(QObject *button);
     void activateSession();
 
@@ -79,22 +100,12 @@ public:
     QString authKey;
     bool sessionActive = true;
     int firstFormNumber = -1;
-    // Windows are held by their Qt base so that the dispatcher needs none of their headers.
-    QPointer<QWidget> mainWindow;
-    QPointer<QWidget> sessionArea;
-    QPointer<QWidget> sessionStack;
-    QPointer<QWidget> sessionToolbar;
-    QPointer<QWidget> sessionButton;
-    int lbarIndex = -1;
     QPointer<QObject> currentButton;
     QPointer<QWidget> launchBar;
     bool lbarOwner = false;
-    bool menuBarOff = false;
-    bool helpOn = true;
     QString settingsUserName;
     QPointer<jvNetwork> connection;
     QPointer<jvStatusBar> statusBarTexts;
-    int sessionIndex = 0;
     int busyCount = 0;
     bool layoutPending = false;
     // The session's status texts (fields 4..7 of the last START or STATLINE), as the server sent
@@ -228,6 +239,17 @@ private:
     void removeWaitBox();
     void showDirectory(const QStringList &args);
     void saveAs(const QStringList &args);
+
+    // ---- handed over by attachSession ----
+    QPointer<QWidget> mainWindow;
+    QPointer<QWidget> sessionArea;
+    QPointer<QWidget> sessionStack;
+    QPointer<QWidget> sessionToolbar;
+    QPointer<QWidget> sessionButton;
+    int sessionIndex = 0;
+    int lbarIndex = -1;
+    bool menuBarOff = false;
+    bool helpOn = true;
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 

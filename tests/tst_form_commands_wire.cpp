@@ -70,7 +70,9 @@ private slots:
         QFETCH(QString, helpWord);
         QVERIFY(startSession());
         useStyleSheets = styleSheets;
-        controller()->helpOn = help;
+        pl_SessionSetup setup = controller()->sessionSetup();
+        setup.helpOn = help;
+        controller()->attachSession(setup);
         const QString line = session->ask(
             QStringLiteral("<FORM>|START|1| |Ready|Company|Branch|User| |NOUAC|</FORM>"),
             QStringLiteral("!<FORM>|STARTED"));

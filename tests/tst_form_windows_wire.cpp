@@ -167,7 +167,7 @@ private slots:
         const int before = peer()->answerLines().size();
         peer()->sendLine(layoutLine("1"));
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
-        QVERIFY(!controller()->sessionArea);
+        QVERIFY(!controller()->sessionSetup().sessionArea);
         QCOMPARE(session->answersSince(before), QStringList());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Form::formCount, Form::MAXFORMS - 1);

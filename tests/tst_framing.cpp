@@ -412,7 +412,9 @@ private slots:
         QFETCH(QStringList, dispatched);
 
         pl_Controller controller(nullptr, nullptr, QString(), QString());
-        controller.sessionIndex = 4;
+        pl_SessionSetup setup;
+        setup.sessionIndex = 4;
+        controller.attachSession(setup);
         Recorder recorder;
         recorder.attach(controller, {CMD_FORM});
         QSignalSpy redirects(&controller, &pl_Controller::serverREDIRECT);
@@ -465,7 +467,10 @@ private slots:
         jvNetwork net(QStringLiteral("localhost"), 443, nullptr, "net", jvNetwork::TextMode);
         pl_Controller controller(nullptr, &net, QString(), QString());
         QWidget button;
-        controller.attachSession(&button, nullptr, 3);
+        pl_SessionSetup setup;
+        setup.sessionButton = &button;
+        setup.sessionIndex = 3;
+        controller.attachSession(setup);
         Recorder recorder;
         recorder.attachAll(controller);
         QSignalSpy started(&controller, &pl_Controller::sessionStarted);
@@ -477,7 +482,7 @@ private slots:
 
         QCOMPARE(started.count(), 2);
         QCOMPARE(started.first().at(0).toInt(), 3);
-        QCOMPARE(controller.sessionButton.data(), &button);
+        QCOMPARE(controller.sessionSetup().sessionButton, &button);
         QCOMPARE(recorder.lines, QStringList{"<FORM>|A|</FORM>"});
     }
 
@@ -505,7 +510,9 @@ private slots:
 
         jvNetwork net(QStringLiteral("localhost"), 443, nullptr, "net", jvNetwork::TextMode);
         pl_Controller controller(nullptr, &net, QString(), QString());
-        controller.sessionIndex = 5;
+        pl_SessionSetup setup;
+        setup.sessionIndex = 5;
+        controller.attachSession(setup);
         Recorder recorder;
         recorder.attachAll(controller);
         recorder.also = [&](int index, const QStringList &) {
@@ -559,7 +566,9 @@ private slots:
         auto *controller = new pl_Controller(nullptr, nullptr, QString(), QString());
         controller->lbarOwner = owner;
         controller->launchBar = bar;
-        controller->sessionToolbar = &toolbar;
+        pl_SessionSetup setup;
+        setup.sessionToolbar = &toolbar;
+        controller->attachSession(setup);
         controller->browsers[1] = browser;
         delete controller;
         QCOMPARE(pl_Controller::liveControllers, liveBefore);

@@ -78,7 +78,7 @@ private slots:
             JVtestConnection *second = waitForSession(w.get(), 1, 2);
             QVERIFY(second);
             QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", application}));
-            QCOMPARE(w->controllers[2]->sessionIndex, 2);
+            QCOMPARE(w->controllers[2]->sessionNumber(), 2);
         }
         QCOMPARE(server->connections().size(), connections);
         QVERIFY(w->isSessionLive(1));

@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         page->resize(1000, 800);
         new jvGridLayout(page.get(), 100, 100, 0, -1);
         auto controller = std::make_unique<pl_Controller>(nullptr, nullptr, QString(), QString());
-        controller->sessionArea = page.get();
-        controller->attachSession(nullptr, page.get(), 1);
+        pl_SessionSetup setup;
+        setup.sessionArea = page.get();
+        setup.sessionIndex = 1;
+        controller->attachSession(setup);
         for (const QString &line : input.split(QLatin1Char('\n'))) {
             if (controller->isStopped() || JVdialogs::fatalRaised())
                 break;

@@ -26,15 +26,17 @@ bool JVsessionFixture::startServer(const JVtestScript *script)
                          JVtest::certFile(QStringLiteral("server.key")));
 }
 
-void JVsessionFixture::openConnection()
+void JVsessionFixture::openConnection(const pl_SessionSetup &setup)
 {
-    connection = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(), nullptr,
-                                             nullptr, jvNetwork::TextMode);
-    connection->clientVersion = JVglobals::clientVersion();
-    connection->setUserName(QStringLiteral("alice"));
-    connection->setPassword(QStringLiteral("pw"));
-    controller = std::make_unique<pl_Controller>(nullptr, connection.get(), QStringLiteral("alice"),
-                                                 QStringLiteral("DEMO"));
+    pl_SessionLogin login;
+    login.host = QStringLiteral("localhost");
+    login.port = server->port();
+    login.userName = QStringLiteral("alice");
+    login.password = QStringLiteral("pw");
+    login.settingsUserName = QStringLiteral("alice");
+    login.startApplication = QStringLiteral("DEMO");
+    connection.reset(pl_Session::makeConnection(login, nullptr).data());
+    controller.reset(pl_Session::makeController(connection.get(), login, setup, nullptr));
 }
 
 bool JVsessionFixture::start(int sessionIndex, const JVtestScript *script)
@@ -44,9 +46,10 @@ bool JVsessionFixture::start(int sessionIndex, const JVtestScript *script)
     page = std::make_unique<QWidget>();
     page->resize(1000, 800);
     grid = new jvGridLayout(page.get(), 100, 100, 0, -1);
-    openConnection();
-    controller->sessionArea = page.get();
-    controller->attachSession(nullptr, page.get(), sessionIndex);
+    pl_SessionSetup setup;
+    setup.sessionArea = page.get();
+    setup.sessionIndex = sessionIndex;
+    openConnection(setup);
     QSignalSpy started(controller.get(), &pl_Controller::sessionStarted);
     peer = server->waitForConnection();
     if (!peer || !peer->waitForLogin())

@@ -11,6 +11,7 @@
 #include "core/jvNetwork.h"
 #include "core/widgets/jvGridLayout.h"
 #include "dispatcher/pl_Controller.h"
+#include "dispatcher/pl_Session.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -49,9 +50,10 @@ public:
     // The server, listening; with a script, it plays it after the login.
     bool startServer(const JVtestScript *script = nullptr);
 
-    // A connection to the server that logs in as "alice", and the dispatcher on it. Nothing is
-    // read before the event loop runs, so a handler set now sees the login answer.
-    void openConnection();
+    // A connection to the server that logs in as "alice", and the dispatcher on it, made and
+    // wired as the main window makes them. Nothing is read before the event loop runs, so a
+    // handler set now sees the login answer.
+    void openConnection(const pl_SessionSetup &setup = {});
 
     // Logs in and waits until the dispatcher frames the server's text. With a script, the server
     // plays it after the login.
