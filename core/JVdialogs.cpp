@@ -180,6 +180,29 @@ int JVdialogs::choice(QWidget *parent, QMessageBox::Icon icon, const QString &ti
     return index >= 0 ? index : escapeButton;
 }
 
+void JVdialogs::about(QWidget *parent, const QString &title, const QString &text)
+{
+    if (state().scripted) {
+        bool answered = false;
+        scriptedAnswer(makeRequest(MessageBox, title, text, standardButtonNames(QMessageBox::Ok)),
+                       nullptr, &answered);
+        return;
+    }
+    QMessageBox::about(parent, title, text);
+}
+
+void JVdialogs::aboutQt(QWidget *parent)
+{
+    if (state().scripted) {
+        bool answered = false;
+        scriptedAnswer(makeRequest(MessageBox, QStringLiteral("About Qt"), QString(),
+                                   standardButtonNames(QMessageBox::Ok)),
+                       nullptr, &answered);
+        return;
+    }
+    QMessageBox::aboutQt(parent);
+}
+
 void JVdialogs::fatal(const QString &title, const QString &text, const QString &buttonText)
 {
     ScriptState &s = state();

@@ -92,6 +92,11 @@ public:
                       const QString &text, const QStringList &buttonTexts, int defaultButton = 0,
                       int escapeButton = -1);
 
+    // The standard About boxes: one with our own (rich) text, and Qt's own. Scripted, each is
+    // recorded as a message box.
+    static void about(QWidget *parent, const QString &title, const QString &text);
+    static void aboutQt(QWidget *parent);
+
     // The program-ending box: shows the message and quits the event loop once it is closed.
     static void fatal(const QString &title, const QString &text, const QString &buttonText);
 

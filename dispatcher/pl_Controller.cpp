@@ -360,16 +360,6 @@ void pl_Controller::doGEDIT(const QStringList &args)
     notBuiltYet("doGEDIT", args);
 }
 
-void pl_Controller::doFILEPIK(const QStringList &args)
-{
-    notBuiltYet("doFILEPIK", args);
-}
-
-void pl_Controller::doFILEVIEW(const QStringList &args)
-{
-    notBuiltYet("doFILEVIEW", args);
-}
-
 void pl_Controller::doPBAR(const QStringList &args)
 {
     notBuiltYet("doPBAR", args);
