@@ -5,6 +5,9 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/widgets/JVFileDialog.h"
+#include "files/DirectoryView.h"
+#include "files/FilePik.h"
+#include "files/ImageViewer.h"
 #include "forms/Form.h"
 #include "forms/JVmemo.h"
 #include "forms/JVmenu.h"
@@ -81,6 +84,15 @@ private slots:
         QCOMPARE(card->getTQuery(5)->lineEditor()->text(), QStringLiteral("12-0042"));
         QCOMPARE(card->bottomDisplay()->cell(0, 1)->text(), QStringLiteral("Balance: $120.00"));
 
+        // The file picker with its tree, its preview and its View button.
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<FILEPIK>|CREATED|11001|")) >= 0);
+        FilePik *picker = FilePik::getFilePik(11001, session.controller.get());
+        QVERIFY(picker && picker->isVisible());
+        QVERIFY(picker->getDirectoryView()->isVisible());
+        QVERIFY(picker->getImagePreview()->isVisible());
+        Trigger *view = picker->titleButton(0);
+        QVERIFY(view);
+
         // The file question, and the demo's report of what it got.
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
         QCOMPARE(JVdialogs::requests().at(0).className, QStringLiteral("JVFileDialog"));
@@ -120,6 +132,11 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 6; }, 5000));
         QCOMPARE(JVdialogs::requests().at(5).text, QStringLiteral("The customer was saved."));
         QVERIFY(peer->waitForAnswer(QStringLiteral("!<TF>|CHANGEDATA|5001|0|999|Ada King|")) >= 0);
+
+        // Last, the picker's View button.
+        view->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
+        QVERIFY(JVdialogs::requests().at(6).text.startsWith(QLatin1String("Open a picture")));
         QVERIFY(!JVdialogs::fatalRaised());
         JVdialogs::setHandler(nullptr);
     }
