@@ -115,6 +115,9 @@ void FileWindow::makeButtons()
     outer->addLayout(inner);
     if (kind.pickerLook)
         outer->setAlignment(inner, Qt::AlignVCenter);
+    // A label measures only its text: the bar must also hold its buttons.
+    captionLabel->setMinimumHeight(
+        qMax(captionLabel->sizeHint().height(), outer->totalMinimumSize().height()));
 }
 
 void FileWindow::settoSend()

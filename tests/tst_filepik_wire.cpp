@@ -11,7 +11,10 @@
 #include "forms/Form.h"
 #include "forms/Trigger.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -147,6 +150,9 @@ private slots:
         QCOMPARE(print->text(), QStringLiteral("Print"));
         QVERIFY(print->toolTip().contains(QLatin1String("Print the page")));
         QCOMPARE(picker->getCaptionLabel()->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        // The bar holds its buttons whole.
+        QVERIFY(QTest::qWaitForWindowExposed(picker->window()));
+        QVERIFY(picker->getCaptionLabel()->rect().contains(print->geometry()));
         QCOMPARE(picker->getEntryMenu()->actions().size(), 3);
         QCOMPARE(picker->getEntryMenu()->actions().at(0)->text(), QStringLiteral("Print the page"));
 
@@ -296,6 +302,41 @@ private slots:
                                   JVglobals::escapeText(QStringLiteral("x~y<z>.png")) +
                                   QStringLiteral("|</FILEPIK>"),
                               QStringLiteral("!<FILEPIK>|RESPONSE|11001|3|4|a|b|</FILEPIK>")}));
+    }
+
+    void theKeyboardDrivesTreeAndPreview()
+    {
+        QVERIFY(startWithForm());
+        FilePik *picker = create(createLine(form->getFormNumber()), 11001);
+        QVERIFY(picker);
+        QWidget *top = picker->window();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+
+        QTreeView *tree = picker->getDirectoryView()->treeView();
+        tree->setFocus();
+        const QModelIndex root = tree->model()->index(0, 0);
+        QVERIFY(root.isValid());
+        tree->setCurrentIndex(root);
+        QTest::keyClick(tree, Qt::Key_Right);
+        QVERIFY(tree->isExpanded(root));
+
+        const QString path = QDir(JVtest::rootDir()).filePath(QStringLiteral("key.png"));
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(path));
+        ImageViewer *preview = picker->getImagePreview();
+        preview->area()->setFocus();
+        JVdialogs::queueAnswer(path);
+        QTest::keyClick(preview->area(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::OpenFile);
+        QCOMPARE(preview->picture()->size(), QSize(20, 10));
+        QTest::keyClick(preview->area(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(preview->zoomFactor(), 1.25);
+        // Outside the preview its keys do nothing.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(preview->zoomFactor(), 1.25);
     }
 
     void captionLooksAndColourGroups()
