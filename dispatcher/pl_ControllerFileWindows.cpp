@@ -14,8 +14,9 @@ namespace {
 const QString FATAL_BUTTON =
     QStringLiteral("Please call technical support!\n\nApplication will now exit.");
 
-// The form a CREATE names: form 0 is the fatal error named after the handler.
-Form *hostForm(const QStringList &args, const char *handler)
+// The form of this session that a CREATE names: form 0 is the fatal error named after the
+// handler.
+Form *hostForm(const QStringList &args, const char *handler, const QObject *session)
 {
     const int number = fieldNumber(args, 2);
     if (number == 0) {
@@ -24,7 +25,7 @@ Form *hostForm(const QStringList &args, const char *handler)
             FATAL_BUTTON);
         return nullptr;
     }
-    return Form::getForm(number);
+    return Form::getForm(number, session);
 }
 
 // Puts a new file window at the end of its form's own box and shows both.
@@ -46,7 +47,7 @@ void pl_Controller::doFILEPIK(const QStringList &args)
             picker->doAction(args);
         return;
     }
-    Form *form = hostForm(args, "doFILEPIK");
+    Form *form = hostForm(args, "doFILEPIK", this);
     if (!form)
         return;
     if (!FilePik::hasRoom()) {
@@ -69,7 +70,7 @@ void pl_Controller::doFILEVIEW(const QStringList &args)
             viewer->doAction(args);
         return;
     }
-    Form *form = hostForm(args, "doFILEVIEW");
+    Form *form = hostForm(args, "doFILEVIEW", this);
     if (!form)
         return;
     if (!FileView::hasRoom()) {

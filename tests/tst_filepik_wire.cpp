@@ -74,8 +74,6 @@ private slots:
     {
         session.reset();
         form = nullptr;
-        JVsessionFixture::resetProgram();
-        FilePik::resetTable();
     }
 
     void createdPickersAnswerTheirNumbers()
@@ -238,6 +236,14 @@ private slots:
         QVERIFY(JVdialogs::requests().isEmpty());
         QTest::ignoreMessage(QtWarningMsg, "FilePik::getFilePik: no window 11001 in this session");
         QVERIFY(!FilePik::getFilePik(11001, &other));
+        // Nor can it put a picker into this session's form.
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Form::getForm window %1 belongs to another "
+                                                       "session, refused")
+                                            .arg(form->getFormNumber())));
+        other.processText(createLine(form->getFormNumber()) + QLatin1Char('\n'));
+        QCOMPARE(FilePik::filePikCount, 1);
+        QVERIFY(!JVdialogs::fatalRaised());
     }
 
     void createInFormZeroIsFatal()

@@ -62,8 +62,6 @@ private slots:
     {
         session.reset();
         form = nullptr;
-        JVsessionFixture::resetProgram();
-        FileView::resetTable();
     }
 
     void createdViewersAnswerTheirNumbersAndLookTheirOwn()

@@ -31,7 +31,7 @@ QString picturePath(int width, int height)
 
 } // namespace
 
-class ImageViewerTest : public QObject
+class ImageViewerTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -46,14 +46,13 @@ class ImageViewerTest : public QObject
 
     QSize labelSize() const { return viewer->picture()->size(); }
 
-private slots:
-    void init()
+    void initTest() override
     {
-        JVdialogs::setScripted(true);
-        JVdialogs::clear();
         viewer = std::make_unique<ImageViewer>();
         viewer->show();
     }
+
+private slots:
     void cleanup()
     {
         viewer.reset();

@@ -11,6 +11,8 @@
 #include "core/jvMain.h"
 #include "core/jvNetwork.h"
 #include "dispatcher/pl_Controller.h"
+#include "files/FilePik.h"
+#include "files/FileView.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "forms/fields/JVbaseQuery.h"
@@ -26,6 +28,8 @@ void resetProgramState()
     Form::resetTable();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TabForm::resetTable();
+    FilePik::resetTable();
+    FileView::resetTable();
     JVbaseQuery::resetQueryIds();
 
     pl_Controller::resetProgramWide();
