@@ -38,50 +38,46 @@ void placeInForm(Form *form, QWidget *window)
     form->show();
     window->show();
 }
+// CREATE for either kind of file window: made in the session's form, answering on its
+// connection.
+template<class Window, class Signal>
+void createFileWindow(const QStringList &args, const char *handler, const char *kindName,
+                      pl_Controller *session, QWidget *mainWindow, jvNetwork *connection,
+                      Signal answer)
+{
+    Form *form = hostForm(args, handler, session);
+    if (!form)
+        return;
+    if (!Window::hasRoom()) {
+        qWarning("pl_Controller::%s CREATE refused: no %s number left", handler, kindName);
+        return;
+    }
+    auto *window = new Window(args, mainWindow, form, form->getFormType());
+    window->setOwner(session);
+    placeInForm(form, window);
+    if (connection)
+        QObject::connect(window, answer, connection,
+                         qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    window->settoSend();
+}
 } // namespace
 
 void pl_Controller::doFILEPIK(const QStringList &args)
 {
-    if (field(args, 1) != QLatin1String("CREATE")) {
-        if (FilePik *picker = FilePik::getFilePik(fieldNumber(args, 2), this))
-            picker->doAction(args);
-        return;
+    if (field(args, 1) == QLatin1String("CREATE")) {
+        createFileWindow<FilePik>(args, "doFILEPIK", "file picker", this, mainWindow, connection,
+                                  &FilePik::FilePikSend);
+    } else if (FilePik *picker = FilePik::getFilePik(fieldNumber(args, 2), this)) {
+        picker->doAction(args);
     }
-    Form *form = hostForm(args, "doFILEPIK", this);
-    if (!form)
-        return;
-    if (!FilePik::hasRoom()) {
-        qWarning("pl_Controller::doFILEPIK CREATE refused: no file picker number left");
-        return;
-    }
-    auto *picker = new FilePik(args, mainWindow, form, form->getFormType());
-    picker->setOwner(this);
-    placeInForm(form, picker);
-    if (connection)
-        connect(picker, &FilePik::FilePikSend, connection,
-                qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
-    picker->settoSend();
 }
 
 void pl_Controller::doFILEVIEW(const QStringList &args)
 {
-    if (field(args, 1) != QLatin1String("CREATE")) {
-        if (FileView *viewer = FileView::getFileView(fieldNumber(args, 2), this))
-            viewer->doAction(args);
-        return;
+    if (field(args, 1) == QLatin1String("CREATE")) {
+        createFileWindow<FileView>(args, "doFILEVIEW", "file viewer", this, mainWindow, connection,
+                                   &FileView::FileViewSend);
+    } else if (FileView *viewer = FileView::getFileView(fieldNumber(args, 2), this)) {
+        viewer->doAction(args);
     }
-    Form *form = hostForm(args, "doFILEVIEW", this);
-    if (!form)
-        return;
-    if (!FileView::hasRoom()) {
-        qWarning("pl_Controller::doFILEVIEW CREATE refused: no file viewer number left");
-        return;
-    }
-    auto *viewer = new FileView(args, mainWindow, form, form->getFormType());
-    viewer->setOwner(this);
-    placeInForm(form, viewer);
-    if (connection)
-        connect(viewer, &FileView::FileViewSend, connection,
-                qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
-    viewer->settoSend();
 }
