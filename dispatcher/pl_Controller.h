@@ -163,6 +163,9 @@ public slots:
     void hideCurtain();
     void QuitPressed(int winid);
     void sendResponse(const QString &response);
+    // Opens what a "[EXEC]" download brought: `result` is the transfer's result text and
+    // `writtenFile` the file the transfer wrote.
+    void execFile(const QString &result, const QString &writtenFile);
     void setBusy(bool busyStatus);
     void processExited();
     void expireCheckSlot();
