@@ -66,6 +66,7 @@ JVpMain::JVpMain(QWidget *parent, const QString &descriptionFile, const QString 
     printView->show();
     scrollArea->setWidget(printView);
     setCentralWidget(scrollArea);
+    scrollArea->show();
     scrollArea->setGeometry(0, 0, printView->width(), printView->height());
     toolBar->addSeparator();
 
