@@ -13,8 +13,14 @@
 #include "forms/JVmenu.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
+#include "print/JVpMain.h"
+#include "print/JVprint.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -37,7 +43,13 @@ private slots:
         QVERIFY(folder.isValid());
         const QString picked = folder.path() + QStringLiteral("/order notes.txt");
         QVERIFY(JVtest::writeFile(picked, "notes"));
-        JVdialogs::setHandler([&picked](const JVdialogs::Request &, QDialog *shown) {
+        // The invoice is printed to a PDF file.
+        const QString pdf = folder.path() + QStringLiteral("/invoice.pdf");
+        JVdialogs::setHandler([&picked, &pdf](const JVdialogs::Request &, QDialog *shown) {
+            if (auto *print = qobject_cast<QPrintDialog *>(shown)) {
+                print->printer()->setOutputFileName(pdf);
+                return QVariant(int(QDialog::Accepted));
+            }
             auto *dialog = qobject_cast<JVFileDialog *>(shown);
             if (!dialog)
                 return QVariant();
@@ -108,8 +120,10 @@ private slots:
         QCOMPARE(JVtest::readFile(JVglobals::dataDirectory() + QStringLiteral("/temp/orders.txt")),
                  orders);
         QList<JVtestTransfer *> transfers = session.server->transfers();
-        QCOMPARE(transfers.size(), 2);
+        QCOMPARE(transfers.size(), 3);
         QCOMPARE(transfers.at(1)->uploaded(), orders);
+        QCOMPARE(transfers.at(2)->requestLine(),
+                 QStringLiteral("<FCOPY>|FROMSERVER|/srv/demo/invoice-1001.jvp|993</FCOPY>"));
 
         // The user: a menu button, the Print button, then the notes.
         menu->button(0)->click();
@@ -137,6 +151,22 @@ private slots:
         view->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
         QVERIFY(JVdialogs::requests().at(6).text.startsWith(QLatin1String("Open a picture")));
+
+        // The invoice came down into the temp folder and shows in the print viewer; printing
+        // it is reported to the demo.
+        QList<JVpMain *> viewers = session.page->findChildren<JVpMain *>();
+        QCOMPARE(viewers.size(), 1);
+        JVpMain *viewer = viewers.first();
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->responseKey, QStringLiteral("INV1001"));
+        QCOMPARE(viewer->pageLabel->text(), QStringLiteral("1 of 2"));
+        QCOMPARE(viewer->printView->descriptionFile,
+                 JVglobals::dataDirectory() + QStringLiteral("/temp/invoice-1001.jvp"));
+        QTest::keyClick(viewer->printView, Qt::Key_P);
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 9; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(7).className, QStringLiteral("QPrintDialog"));
+        QCOMPARE(JVdialogs::requests().at(8).text, QStringLiteral("Invoice 1001 was printed."));
+        QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(!JVdialogs::fatalRaised());
         JVdialogs::setHandler(nullptr);
     }
