@@ -105,7 +105,7 @@ QImage pdfPageImage(const QString &pdf, int page)
 
 } // namespace
 
-class PrintTest : public QObject
+class PrintTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -185,19 +185,15 @@ class PrintTest : public QObject
         };
     }
 
+    // Every test starts from an empty settings store.
+    void initTest() override { QSettings().clear(); }
+
 private slots:
     void initTestCase()
     {
         work = JVtest::rootDir() + QStringLiteral("/print");
         QVERIFY(QDir().mkpath(work));
         QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
-    }
-
-    void init()
-    {
-        JVtest::resetSeams();
-        JVprintSeam::reset();
-        QSettings().clear();
     }
 
     void cleanup()

@@ -6,7 +6,6 @@
 #include "core/JVglobals.h"
 #include "print/JVpMain.h"
 #include "print/JVprint.h"
-#include "print/JVprintSeam.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +55,14 @@ class PrintWireTest : public JVsessionTest
         };
     }
 
+    void initTest() override
+    {
+        QSettings settings;
+        settings.remove(QStringLiteral("JVpMain"));
+        settings.remove(QStringLiteral("jvPrint"));
+        QVERIFY(startSession());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -65,21 +72,10 @@ private slots:
         QVERIFY(QDir().mkpath(work));
     }
 
-    void init()
-    {
-        JVsessionFixture::resetProgram();
-        JVprintSeam::reset();
-        QSettings settings;
-        settings.remove(QStringLiteral("JVpMain"));
-        settings.remove(QStringLiteral("jvPrint"));
-        QVERIFY(startSession());
-    }
-
     void cleanup()
     {
         JVdialogs::setHandler(nullptr);
         session.reset();
-        JVsessionFixture::resetProgram();
     }
 
     void fetchAndPrint_data()

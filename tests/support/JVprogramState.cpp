@@ -16,6 +16,7 @@
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "forms/fields/JVbaseQuery.h"
+#include "print/JVprintSeam.h"
 
 #include <QApplication>
 
@@ -37,6 +38,7 @@ void resetProgramState()
     jvMain::resetProgramWide();
     SessionData::resetProgramWide();
     JVglobals::resetProgramWide();
+    JVprintSeam::reset();
 
     JVclock::setNow(QDateTime());
     JVdialogs::setScripted(true);
