@@ -1,0 +1,319 @@
+#include "GEdit.h"
+
+#include "GridEdit.h"
+#include "GridQuery.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/jvprotocol.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+
+int GEdit::gEditCount = 0;
+std::array<QPointer<GEdit>, GEdit::MAXGEDITS> GEdit::gEditTable;
+
+GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *parent, int formType)
+    : QFrame(parent)
+    , controller(session)
+{
+    setCursor(Qt::ArrowCursor);
+    setFrameStyle(QFrame::Box | QFrame::Raised);
+    setMidLineWidth(0);
+    setLineWidth(0);
+    const int formHeight = parent ? parent->height() : 0;
+
+    frameLayout = new QVBoxLayout(this);
+    frameLayout->setObjectName(QStringLiteral("frameLayout"));
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+
+    if (gEditCount + 1 < MAXGEDITS) {
+        gridNumber = ++gEditCount;
+        gEditTable[gridNumber] = this;
+    } else {
+        qWarning("GEdit::GEdit every grid editor number of this run is taken: not registered");
+    }
+    setObjectName(QString::number(gridNumber));
+
+    const QStringList specs = field(fields, 4).split(QLatin1Char('^'));
+    const QStringList gridSpec = specs.at(0).split(QLatin1Char('~'));
+    const int rows = numberFrom(gridSpec.value(0));
+    const int cols = numberFrom(gridSpec.value(1));
+    theme = numberFrom(gridSpec.value(2));
+
+    if (field(fields, 8).trimmed().size() > 1)
+        actionEntries = ActionEntry::splitEntries(field(fields, 8));
+    setCaption(JVglobals::unescapeText(field(fields, 6)), Qt::white, COLOR_CAPTION);
+
+    tDisplay = makeDisplay(specs.value(1), "tDisplay");
+
+    gridEdit = new GridEdit(rows, cols, this);
+    if (formType == 3 || formType == 30) {
+        const int mode = fieldNumber(fields, 3);
+        if (mode == 2)
+            gridEdit->setMaximumHeight(int(formHeight * 0.28));
+        else if (mode == 3)
+            gridEdit->setMaximumHeight(int(formHeight * 0.35));
+    }
+    frameLayout->addWidget(gridEdit, 2);
+
+    readColumns(field(fields, 7));
+    for (int col = 0; col < gridEdit->columnCount(); ++col) {
+        if (gridEdit->isColumnReadOnly(col))
+            continue;
+        for (int row = 0; row < gridEdit->rowCount(); ++row)
+            gridEdit->setCellType(row, col, columnTypes[col]);
+    }
+
+    bDisplay = makeDisplay(specs.value(2), "bDisplay");
+
+    gridEdit->setFocus();
+    show();
+}
+
+GEdit::~GEdit()
+{
+    if (gridNumber > 0 && gEditTable[gridNumber] == this)
+        gEditTable[gridNumber] = nullptr;
+}
+
+// ------------------------------------------------------------------------------------ table
+
+GEdit *GEdit::getGEdit(int number, const QObject *session)
+{
+    const int index = number - GEDITOFFSET;
+    GEdit *found = index >= 1 && index < MAXGEDITS ? gEditTable[index].data() : nullptr;
+    if (found && (!session || found->owningController() == session))
+        return found;
+    qWarning("GEdit::getGEdit no grid editor %d in this session", number);
+    return nullptr;
+}
+
+bool GEdit::hasFreeNumber()
+{
+    return gEditCount + 1 < MAXGEDITS;
+}
+
+void GEdit::resetTable()
+{
+    gEditTable.fill(nullptr);
+    gEditCount = 0;
+    GridQuery::gridListRequested.fill(false);
+}
+
+Trigger *GEdit::titleButton(int index) const
+{
+    return index >= 0 && index < Trigger::MAXTRIGGERS ? titleButtons[index].data() : nullptr;
+}
+
+int GEdit::columnType(int col) const
+{
+    return col >= 0 && col < MAXCOLUMNS ? columnTypes[col] : 0;
+}
+
+int GEdit::columnList(int col) const
+{
+    return col >= 0 && col < MAXCOLUMNS ? columnLists[col] : 0;
+}
+
+int GEdit::columnTheme(int col) const
+{
+    return col >= 0 && col < MAXCOLUMNS ? columnThemes[col] : 0;
+}
+
+// ----------------------------------------------------------------------------- construction
+
+GridLabel *GEdit::makeDisplay(const QString &spec, const char *name)
+{
+    const QStringList pieces = spec.split(QLatin1Char('~'));
+    if (pieces.size() < 2)
+        return nullptr;
+    auto *display =
+        new GridLabel(numberFrom(pieces.at(0)), numberFrom(pieces.at(1)), pieces, this, name);
+    frameLayout->addWidget(display, 0);
+    return display;
+}
+
+void GEdit::readColumns(const QString &specs)
+{
+    if (specs.trimmed().isEmpty())
+        return;
+    const QStringList columns = specs.split(QLatin1Char('^'));
+    if (columns.size() > MAXCOLUMNS)
+        qWarning("GEdit::GEdit %d column specs, the first %d read", int(columns.size()),
+                 MAXCOLUMNS);
+    QStringList titles;
+    for (int j = 0; j < columns.size() && j < MAXCOLUMNS; ++j) {
+        const QStringList parts = columns.at(j).split(QLatin1Char('~'));
+        titles << JVglobals::unescapeText(parts.at(0));
+        if (parts.size() > 1)
+            columnThemes[j] = numberFrom(parts.at(1));
+        gridEdit->setColumnReadOnly(j, parts.size() > 2 && parts.at(2) == QLatin1String("N"));
+        if (parts.size() > 3)
+            columnTypes[j] = numberFrom(parts.at(3));
+        if (parts.size() > 4)
+            columnLists[j] = numberFrom(parts.at(4));
+    }
+    gridEdit->setHorizontalHeaderLabels(titles);
+}
+
+void GEdit::setCaption(const QString &caption, const QColor &foreground, const QColor &background)
+{
+    if (caption.trimmed().isEmpty()) {
+        titleLabel = nullptr;
+        return;
+    }
+    titleLabel = new QLabel(this);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+    titleLabel->setAutoFillBackground(true);
+    titleLabel->setMouseTracking(true);
+    auto *captionRow = new QHBoxLayout;
+    captionRow->setContentsMargins(0, 0, 0, 0);
+    captionRow->addWidget(titleLabel);
+    frameLayout->addLayout(captionRow, 0);
+    auto *onLabel = new QHBoxLayout(titleLabel);
+    onLabel->setContentsMargins(0, 0, 0, 0);
+    onLabel->addStretch(10);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(20);
+    onLabel->addLayout(buttonRow);
+    onLabel->setAlignment(buttonRow, Qt::AlignVCenter);
+    buttonsBox = buttonRow;
+
+    titleLabel->setText(caption);
+    const int line = QFontMetrics(titleLabel->font()).height();
+    titleLabel->setMinimumHeight(line + 8);
+    titleLabel->setMaximumHeight(line + 12);
+    QPalette look = titleLabel->palette();
+    look.setColor(QPalette::Active, QPalette::WindowText, foreground);
+    look.setColor(QPalette::Active, QPalette::Window, background);
+    look.setColor(QPalette::Inactive, QPalette::WindowText, QColor(QStringLiteral("white")));
+    look.setColor(QPalette::Inactive, QPalette::Window, QColor(QStringLiteral("brown")));
+    look.setColor(QPalette::Disabled, QPalette::WindowText, QColor(QStringLiteral("white")));
+    look.setColor(QPalette::Disabled, QPalette::Window, QColor(QStringLiteral("gray")));
+    titleLabel->setPalette(look);
+    titleLabel->setEnabled(true);
+
+    TriggerOwner owner;
+    owner.rule = TriggerOwner::StandardRule;
+    owner.height = TriggerOwner::OwnFontMinimum;
+    owner.command = QStringLiteral("<FORM>");
+    owner.number = QString::number(windowNumber());
+    owner.caption = titleLabel;
+    owner.buttonBox = buttonsBox;
+    const QVector<Trigger *> made = makeTitleButtons(actionEntries, owner);
+    for (int i = 0; i < made.size() && i < Trigger::MAXTRIGGERS; ++i) {
+        Trigger *button = made.at(i);
+        titleButtons[i] = button;
+        if (!button)
+            continue;
+        connect(button, &Trigger::sendTrigger, this, &GEdit::GEditSend);
+        connect(button, &Trigger::sendQuit, this, &GEdit::QuitPressed);
+        connect(button, &Trigger::sendSubmit, this, &GEdit::SubmitClick);
+    }
+}
+
+void GEdit::show_active()
+{
+    if (!titleLabel)
+        return;
+    QPalette look = titleLabel->palette();
+    look.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
+    look.setColor(QPalette::Active, QPalette::Window, Qt::blue);
+    titleLabel->setPalette(look);
+}
+
+void GEdit::show_inactive()
+{
+    if (!titleLabel)
+        return;
+    QPalette look = titleLabel->palette();
+    look.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
+    look.setColor(QPalette::Active, QPalette::Window, Qt::lightGray);
+    titleLabel->setPalette(look);
+}
+
+// --------------------------------------------------------------------------------- commands
+
+void GEdit::doAction(const QStringList &fields)
+{
+    const QString sub = field(fields, 1);
+    if (sub == QLatin1String("SETDISPLAY")) {
+        setDisplay(fields);
+    } else if (sub == QLatin1String("NEWTITLE")) {
+        newTitle(fields);
+    } else if (sub == QLatin1String("SETCELLS")) {
+        gridEdit->setCells(fields);
+    } else if (sub == QLatin1String("CLEARDATA")) {
+        // Nothing to clear: the server overwrites the cells.
+    } else if (sub == QLatin1String("ADDROW")) {
+        gridEdit->addRow();
+    } else if (sub == QLatin1String("FOCUS")) {
+        setFocusCell(fields);
+    } else if (sub == QLatin1String("SETDIRECTION")) {
+        gridEdit->setDirection(field(fields, 3));
+    } else {
+        JVdialogs::critical(this, QStringLiteral("GEdit Critical!"),
+                            QStringLiteral("Unknown Action: ") + sub);
+    }
+}
+
+void GEdit::setDisplay(const QStringList &fields)
+{
+    GridLabel *display = field(fields, 3) == QLatin1String("B") ? bDisplay : tDisplay;
+    if (!display) {
+        qWarning("GEdit::doAction SETDISPLAY grid editor %d has no such display panel",
+                 windowNumber());
+        return;
+    }
+    display->setDisplay(fieldNumber(fields, 4), fieldNumber(fields, 5),
+                        JVglobals::unescapeText(field(fields, 6)), fieldNumber(fields, 7),
+                        QString());
+}
+
+void GEdit::newTitle(const QStringList &fields)
+{
+    if (!titleLabel) {
+        qDebug("GEdit::doAction NEWTITLE without a caption bar");
+        return;
+    }
+    titleLabel->setText(JVglobals::unescapeText(field(fields, 4)));
+}
+
+void GEdit::setFocusCell(const QStringList &fields)
+{
+    const int row = fieldNumber(fields, 3);
+    const int col = fieldNumber(fields, 4);
+    if (!gridEdit->isCell(row, col)) {
+        qWarning("GEdit::doAction FOCUS row=%d col=%d is outside the table", row, col);
+        return;
+    }
+    gridEdit->setCurrentCell(row, col);
+    gridEdit->setFocus();
+}
+
+// ---------------------------------------------------------------------------------- answers
+
+void GEdit::settoSend()
+{
+    emit GEditSend(QStringLiteral("<GEDIT>"),
+                   QStringLiteral("CREATED|") + QString::number(windowNumber()));
+}
+
+void GEdit::slotGEdit(const QString &code, const QString &text, int row, int col)
+{
+    emit GEditSend(QStringLiteral("<GEDIT>"), QStringLiteral("RESPONSE|%1|%2|%3|%4|%5")
+                                                  .arg(windowNumber())
+                                                  .arg(row)
+                                                  .arg(col)
+                                                  .arg(code, JVglobals::escapeText(text)));
+}
+
+void GEdit::keyPressEvent(QKeyEvent *event)
+{
+    qDebug("GEdit::keyPressEvent key=%x", event->key());
+    QFrame::keyPressEvent(event);
+}

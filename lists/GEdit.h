@@ -1,0 +1,111 @@
+#pragma once
+// The grid editor the server builds inside a form with "<GEDIT>" CREATE: an optional caption bar
+// with title-bar buttons, a top display grid, the table and a bottom display grid. It frames the
+// table's reports as "<GEDIT>" answers and takes the later "<GEDIT>" sub-commands.
+
+#include "forms/GridLabel.h"
+#include "forms/Trigger.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <array>
+
+class GridEdit;
+class QAction;
+
+class GEdit : public QFrame
+{
+    Q_OBJECT
+public:
+    // Window numbers are GEDITOFFSET + gridNumber; numbers 1..MAXGEDITS-1 are given once each
+    // per program run, so that they stay below the file pickers' range.
+    static constexpr int GEDITOFFSET = 10000;
+    static constexpr int MAXGEDITS = 1000;
+    static constexpr int MAXCOLUMNS = 25;
+    static constexpr int MAXENTRYACTIONS = 33;
+
+    // `fields` is the whole CREATE command; `controller` the session that makes the grid editor,
+    // only compared; `formType` the type of the parent form.
+    GEdit(QObject *controller, const QStringList &fields, QObject *mainWindow, QWidget *parent,
+          int formType);
+    ~GEdit() override;
+
+    // The live grid editor with window number `number`; with `session`, one that another session
+    // made counts as missing. A miss writes one diagnostic line.
+    static GEdit *getGEdit(int number, const QObject *session = nullptr);
+    // Asked before construction: false once every number of the run is taken.
+    static bool hasFreeNumber();
+    // Forgets every grid editor and the list requests (between test cases).
+    static void resetTable();
+    static int gEditCount;
+
+    void doAction(const QStringList &fields);
+
+    int windowNumber() const { return GEDITOFFSET + gridNumber; }
+    int getGridNumber() const { return gridNumber; }
+    QObject *owningController() const { return controller; }
+    QStringList getActionEntries() const { return actionEntries; }
+    QLabel *getTitleLabel() const { return titleLabel; }
+    Trigger *titleButton(int index) const;
+    GridLabel *topDisplay() const { return tDisplay; }
+    GridLabel *bottomDisplay() const { return bDisplay; }
+    GridEdit *table() const { return gridEdit; }
+    int columnType(int col) const;
+    int columnList(int col) const;
+    int columnTheme(int col) const;
+    int gridTheme() const { return theme; }
+
+    // The popup items of the table's menu last built.
+    QPointer<QAction> helpAction;
+    QPointer<QAction> submitAction;
+    QPointer<QAction> cancelAction;
+    std::array<QPointer<QAction>, MAXENTRYACTIONS> entryActions;
+
+signals:
+    void GEditSend(const QString &TypeOut, const QString &OutStr);
+    void SubmitClick();
+    void QuitPressed(int winid);
+    void getList(ulong qId, int queryId, int lnumber);
+    void gotList(ulong qId, int queryId, int listnumber, QStringList *choicelist, bool Show);
+    void gotList(ulong qId, int queryId, int listnumber, QStringList *choicelist);
+
+public slots:
+    void settoSend();
+    void slotGEdit(const QString &code, const QString &text, int row, int col);
+    // `caption` is decoded text.
+    void setCaption(const QString &caption, const QColor &foreground, const QColor &background);
+    void show_active();
+    void show_inactive();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    GridLabel *makeDisplay(const QString &spec, const char *name);
+    void readColumns(const QString &specs);
+    void setDisplay(const QStringList &fields);
+    void newTitle(const QStringList &fields);
+    void setFocusCell(const QStringList &fields);
+
+    QStringList actionEntries;
+    QPointer<QLabel> titleLabel;
+    QPointer<GridLabel> tDisplay;
+    QPointer<GridEdit> gridEdit;
+    QPointer<GridLabel> bDisplay;
+    QPointer<QVBoxLayout> frameLayout;
+    QBoxLayout *buttonsBox = nullptr;
+    int gridNumber = 0;
+    int theme = 0;
+    std::array<QPointer<Trigger>, Trigger::MAXTRIGGERS> titleButtons;
+    std::array<int, MAXCOLUMNS> columnTypes{};
+    std::array<int, MAXCOLUMNS> columnLists{};
+    std::array<int, MAXCOLUMNS> columnThemes{};
+    QPointer<QObject> controller;
+
+    static std::array<QPointer<GEdit>, MAXGEDITS> gEditTable;
+};

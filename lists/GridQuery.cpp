@@ -1,0 +1,82 @@
+#include "GridQuery.h"
+
+#include "GEdit.h"
+#include "GridEdit.h"
+#include "GridItem.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+std::array<bool, GridQuery::LIST_COUNT> GridQuery::gridListRequested = {};
+
+GridQuery::GridQuery(int cellType, GEdit *gridOwner, GridEdit *gridTable, int cellRow, int cellCol,
+                     const QString &value, const QString &extra, const char *name)
+    : JVbaseQuery(gridOwner, gridTable, name)
+    , gEdit(gridOwner)
+    , table(gridTable)
+    , row(cellRow)
+    , col(cellCol)
+    , type(cellType)
+    , text(value)
+{
+    qDebug("GridQuery::GridQuery row=%d col=%d", row, col);
+    item = new GridItem(value, type);
+    item->setQuery(this);
+    if (!extra.isEmpty())
+        item->setExtraText(extra);
+    if (table)
+        table->setItem(row, col, item);
+}
+
+GridQuery::~GridQuery() = default;
+
+int GridQuery::editorHeight()
+{
+    return table ? table->rowHeight(row) : 0;
+}
+
+int GridQuery::editorWidth()
+{
+    return table ? table->columnWidth(col) : 0;
+}
+
+void GridQuery::setEditorText(const QString &value)
+{
+    setText(value);
+}
+
+QWidget *GridQuery::editorWidget()
+{
+    return table;
+}
+
+void GridQuery::setText(const QString &value)
+{
+    text = value;
+    item->setText(value);
+}
+
+void GridQuery::setListNumber(int number)
+{
+    if (number < 0 || number >= LIST_COUNT) {
+        qWarning("GridQuery: list number %d of cell row=%d col=%d is outside 0..%d, refused",
+                 number, row, col, LIST_COUNT - 1);
+        listNumber = -1;
+        return;
+    }
+    listNumber = number;
+}
+
+void GridQuery::requestList()
+{
+    if (listNumber < 0 || listNumber >= LIST_COUNT || gridListRequested[listNumber])
+        return;
+    gridListRequested[listNumber] = true;
+    emit getList(1, 1, listNumber);
+}
+
+bool GridQuery::event(QEvent *e)
+{
+    qDebug("GridQuery::event type=%d", int(e->type()));
+    return JVbaseQuery::event(e);
+}

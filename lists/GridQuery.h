@@ -1,0 +1,64 @@
+#pragma once
+// The record of one editable grid cell that the server filled with a plain value: it makes and
+// keeps the cell's item, remembers the cell's type, text and choice list, and asks once per list
+// number for that list.
+
+#include "forms/fields/JVbaseQuery.h"
+
+#include <QPointer>
+#include <QString>
+#include <array>
+
+class GEdit;
+class GridEdit;
+class GridItem;
+
+class GridQuery : public JVbaseQuery
+{
+    Q_OBJECT
+public:
+    static constexpr int LIST_COUNT = 2500;
+
+    GridQuery(int type, GEdit *owner, GridEdit *table, int row, int col, const QString &text,
+              const QString &extra, const char *name = nullptr);
+    ~GridQuery() override;
+
+    int editorHeight() override;
+    int editorWidth() override;
+    void setEditorText(const QString &text) override;
+    QWidget *editorWidget() override;
+    void focusChange() override {}
+
+    // Shows a new plain value in the cell.
+    void setText(const QString &value);
+    QString getText() const { return text; }
+    GridItem *getItem() const { return item; }
+    int getRow() const { return row; }
+    int getCol() const { return col; }
+    int getType() const { return type; }
+    int getListNumber() const { return listNumber; }
+    // Asks for the cell's choice list unless this list number was asked for already; a number
+    // outside 0..LIST_COUNT-1 is refused with a diagnostic line.
+    void setListNumber(int number);
+    void requestList();
+
+    // The list numbers asked for since the program started.
+    static std::array<bool, LIST_COUNT> gridListRequested;
+
+signals:
+    void getList(ulong qId, int queryId, int number);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    QPointer<GEdit> gEdit;
+    QPointer<GridEdit> table;
+    // Owned by the table; the table drops this record before it replaces the item.
+    GridItem *item = nullptr;
+    int row = 0;
+    int col = 0;
+    int type = 0;
+    int listNumber = 0;
+    QString text;
+};
