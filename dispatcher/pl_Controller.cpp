@@ -355,11 +355,6 @@ void pl_Controller::doSBAR(const QStringList &args)
     notBuiltYet("doSBAR", args);
 }
 
-void pl_Controller::doGEDIT(const QStringList &args)
-{
-    notBuiltYet("doGEDIT", args);
-}
-
 void pl_Controller::doPBAR(const QStringList &args)
 {
     notBuiltYet("doPBAR", args);

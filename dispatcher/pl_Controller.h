@@ -234,6 +234,7 @@ private:
     bool removeWindow(int number);
     void createMenu(const QStringList &args);
     void createTabForm(const QStringList &args);
+    void createGridEditor(const QStringList &args);
 
     // "<SYS>" and "<FILEDIR>" pieces.
     void execProgram(const QStringList &args);

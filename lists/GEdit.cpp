@@ -103,6 +103,11 @@ void GEdit::resetTable()
     GridQuery::gridListRequested.fill(false);
 }
 
+GridEdit *GEdit::table() const
+{
+    return gridEdit;
+}
+
 Trigger *GEdit::titleButton(int index) const
 {
     return index >= 0 && index < Trigger::MAXTRIGGERS ? titleButtons[index].data() : nullptr;

@@ -6,6 +6,7 @@
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
+#include <QAction>
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -16,7 +17,6 @@
 #include <array>
 
 class GridEdit;
-class QAction;
 
 class GEdit : public QFrame
 {
@@ -54,7 +54,7 @@ public:
     Trigger *titleButton(int index) const;
     GridLabel *topDisplay() const { return tDisplay; }
     GridLabel *bottomDisplay() const { return bDisplay; }
-    GridEdit *table() const { return gridEdit; }
+    GridEdit *table() const;
     int columnType(int col) const;
     int columnList(int col) const;
     int columnTheme(int col) const;

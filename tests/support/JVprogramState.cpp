@@ -16,6 +16,7 @@
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "forms/fields/JVbaseQuery.h"
+#include "lists/GEdit.h"
 #include "print/JVprintSeam.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ void resetProgramState()
     TabForm::resetTable();
     FilePik::resetTable();
     FileView::resetTable();
+    GEdit::resetTable();
     JVbaseQuery::resetQueryIds();
 
     pl_Controller::resetProgramWide();

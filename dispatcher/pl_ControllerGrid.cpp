@@ -1,0 +1,65 @@
+// The "<GEDIT>" command: grid editors are made in their form, and every later sub-command goes to
+// the grid editor the number names in this session.
+
+#include "pl_Controller.h"
+
+#include "core/JVglobals.h"
+#include "forms/Form.h"
+#include "lists/GEdit.h"
+
+namespace {
+
+void reportFormZero()
+{
+    JVglobals::fatalError(QStringLiteral("plController: doGEDIT FORMNUMBER = 0!\n"),
+                          QStringLiteral("Please call technical support!\n\nApplication will now "
+                                         "exit."));
+}
+
+} // namespace
+
+void pl_Controller::doGEDIT(const QStringList &args)
+{
+    const int number = fieldNumber(args, 2);
+    if (field(args, 1) == QLatin1String("CREATE")) {
+        createGridEditor(args);
+        return;
+    }
+    if (number < 1) {
+        reportFormZero();
+        return;
+    }
+    if (GEdit *grid = GEdit::getGEdit(number, this))
+        grid->doAction(args);
+}
+
+void pl_Controller::createGridEditor(const QStringList &args)
+{
+    const int formNumber = fieldNumber(args, 2);
+    if (formNumber == 0) {
+        reportFormZero();
+        return;
+    }
+    QPointer<Form> form = Form::getForm(formNumber, this);
+    if (!form)
+        return;
+    if (!GEdit::hasFreeNumber()) {
+        qWarning("pl_Controller::doGEDIT every grid editor number of this run is taken, CREATE "
+                 "refused");
+        return;
+    }
+    auto *grid = new GEdit(this, args, mainWindow, form, form->getFormType());
+    if (QVBoxLayout *layout = form->getFormLayout())
+        layout->addWidget(grid, 0);
+    else
+        qWarning("pl_Controller::doGEDIT form %d has no box for grid editor %d", formNumber,
+                 grid->windowNumber());
+    form->show();
+    grid->show();
+    connect(grid, &GEdit::GEditSend, this, &pl_Controller::respond);
+    connect(grid, &GEdit::SubmitClick, form, &Form::SubmitCheck);
+    // Made once, before the first SETCELLS can ask for a list.
+    connect(this, &pl_Controller::gotList, grid,
+            qOverload<ulong, int, int, QStringList *, bool>(&GEdit::gotList));
+    grid->settoSend();
+}

@@ -1,0 +1,511 @@
+// Grid editors through a real connection against the scripted test server: creation in forms of
+// two kinds, cells filled by SETCELLS, the keys and popup choices a user ends an input with and
+// the exact answers they send, the later "<GEDIT>" sub-commands, list requests, title-bar buttons
+// and commands that name no grid editor of this session.
+
+#include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "forms/Form.h"
+#include "forms/GridLabel.h"
+#include "forms/Trigger.h"
+#include "lists/GEdit.h"
+#include "lists/GridEdit.h"
+#include "lists/GridItem.h"
+#include "lists/GridQuery.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+const QString COLUMNS = QStringLiteral("Item~0~N^Qty~0~~0~0^Price~0~~7~0");
+const QString ENTRIES =
+    QStringLiteral("x:Save,601,Keep the changes^x:Done,999,^x:Post,705,Post the lines");
+
+QString createLine(int form, int heightMode = 0,
+                   const QString &spec = QStringLiteral("5~3~0^1~2^1~2"),
+                   const QString &caption = QStringLiteral("Order lines"),
+                   const QString &columns = COLUMNS, const QString &entries = ENTRIES)
+{
+    return QStringLiteral("<GEDIT>|CREATE|%1|%2|%3| |%4|%5|%6|</GEDIT>")
+        .arg(form)
+        .arg(heightMode)
+        .arg(spec, caption, columns, entries);
+}
+
+QString gedit(const QString &sub, const QString &rest, int number = 10001)
+{
+    return QStringLiteral("<GEDIT>|%1|%2|%3|</GEDIT>").arg(sub).arg(number).arg(rest);
+}
+
+QString response(int row, int col, const QString &code, const QString &text)
+{
+    return QStringLiteral("!<GEDIT>|RESPONSE|10001|%1|%2|%3|%4|</GEDIT>")
+        .arg(row)
+        .arg(col)
+        .arg(code, text);
+}
+
+} // namespace
+
+class GridWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+    GEdit *grid(int number = 10001) const { return GEdit::getGEdit(number); }
+    GridEdit *table(int number = 10001) const
+    {
+        return grid(number) ? grid(number)->table() : nullptr;
+    }
+
+    // A session with form 1 of `formType`, shown, and one grid editor in it.
+    bool openGrid(int formType = 2, int heightMode = 0, const QString &line = QString())
+    {
+        if (!startSession())
+            return false;
+        if (session
+                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |%1|100|100|0|0|0|Orders| | |</FORM>")
+                          .arg(formType),
+                      QStringLiteral("!<FORM>|LAYOUT"))
+                .isEmpty())
+            return false;
+        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
+            return false;
+        const QString created = session->ask(line.isEmpty() ? createLine(1, heightMode) : line,
+                                             QStringLiteral("!<GEDIT>|CREATED"));
+        return created == QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>") &&
+               QTest::qWaitForWindowActive(session->page.get());
+    }
+
+    QStringList keysOn(const QList<Qt::Key> &keys, Qt::KeyboardModifiers modifiers = {})
+    {
+        const int from = peer()->answerLines().size();
+        for (Qt::Key key : keys) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : table();
+            QTest::keyClick(target, key, modifiers);
+        }
+        return session->answersSince(from);
+    }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void initTest() override { JVglobals::fillKeyMap(); }
+
+    void cleanup() { session.reset(); }
+
+    void createBuildsTheWindow_data()
+    {
+        QTest::addColumn<int>("formType");
+        QTest::addColumn<int>("heightMode");
+        QTest::addColumn<double>("share");
+        QTest::newRow("type 1, mode 2 has no limit") << 1 << 2 << 0.0;
+        QTest::newRow("type 3, mode 2") << 3 << 2 << 0.28;
+        QTest::newRow("type 3, mode 3") << 3 << 3 << 0.35;
+        QTest::newRow("type 3, mode 0") << 3 << 0 << 0.0;
+    }
+    void createBuildsTheWindow()
+    {
+        QFETCH(int, formType);
+        QFETCH(int, heightMode);
+        QFETCH(double, share);
+        QVERIFY(startSession());
+        QVERIFY(!session
+                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |%1|100|100|0|0|0|Orders| | |</FORM>")
+                               .arg(formType),
+                           QStringLiteral("!<FORM>|LAYOUT"))
+                     .isEmpty());
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")));
+        const int formHeight = Form::getForm(1)->height();
+        QCOMPARE(session->ask(createLine(1, heightMode), QStringLiteral("!<GEDIT>|CREATED")),
+                 QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        GEdit *editor = grid();
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->parentWidget(), Form::getForm(1));
+        GridEdit *cells = editor->table();
+        QCOMPARE(cells->rowCount(), 5);
+        QCOMPARE(cells->columnCount(), 3);
+        QCOMPARE(cells->horizontalHeaderItem(0)->text(), QStringLiteral("Item"));
+        QCOMPARE(cells->horizontalHeaderItem(2)->text(), QStringLiteral("Price"));
+        QVERIFY(cells->isColumnReadOnly(0));
+        QVERIFY(!cells->isColumnReadOnly(1));
+        QCOMPARE(cells->cellType(4, 1), 0);
+        QCOMPARE(cells->cellType(4, 2), 7);
+        QCOMPARE(editor->topDisplay()->rowCount(), 1);
+        QCOMPARE(editor->topDisplay()->columnCount(), 2);
+        QCOMPARE(editor->bottomDisplay()->columnCount(), 2);
+        QCOMPARE(editor->getTitleLabel()->text(), QStringLiteral("Order lines"));
+        const int limit = share > 0 ? int(formHeight * share) : QWIDGETSIZE_MAX;
+        QCOMPARE(cells->maximumHeight(), limit);
+        QVERIFY(cells->hasFocus());
+
+        // A second one takes the next number; SETCELLS for the first changes the first.
+        QCOMPARE(session->ask(createLine(1), QStringLiteral("!<GEDIT>|CREATED")),
+                 QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|1|7"))));
+        QCOMPARE(table(10001)->text(0, 1), QStringLiteral("7"));
+        QCOMPARE(table(10002)->text(0, 1), QString());
+    }
+
+    void setCellsFillsByColumnAndMark_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<int>("theme");
+        QTest::newRow("plain read-only column") << 2 << 0 << "Apples~4"
+                                                << "Apples" << false << false << 4;
+        QTest::newRow("plain editable column") << 2 << 1 << "12~3"
+                                               << "12" << true << true << 3;
+        QTest::newRow("N mark") << 2 << 1 << "x@N"
+                                << "x" << false << false << 0;
+        QTest::newRow("E mark in a read-only column") << 2 << 0 << "y@E"
+                                                      << "y" << true << false << 0;
+        QTest::newRow("unknown mark leaves it") << 2 << 1 << "abc@Q"
+                                                << "" << false << false << 0;
+        QTest::newRow("grave accents") << 2 << 2 << "K7`Seven`x`y"
+                                       << "Seven" << true << true << 0;
+        QTest::newRow("decoded once") << 2 << 2 << "a&#124;b&#38;#60;"
+                                      << "a|b&#60;" << true << true << 0;
+        QTest::newRow("theme no number") << 2 << 1 << "5~x"
+                                         << "5" << true << true << 0;
+    }
+    void setCellsFillsByColumnAndMark()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, cells);
+        QFETCH(QString, shown);
+        QFETCH(bool, editable);
+        QFETCH(bool, record);
+        QFETCH(int, theme);
+        QVERIFY(openGrid());
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"),
+                          QStringLiteral("%1|%2|%3").arg(row).arg(col).arg(cells))));
+        QTableWidgetItem *item = table()->item(row, col);
+        QCOMPARE(item ? item->text() : QString(), shown);
+        if (item)
+            QCOMPARE(bool(item->flags() & Qt::ItemIsEditable), editable);
+        QCOMPARE(table()->cellQuery(row, col) != nullptr, record);
+        QCOMPARE(table()->cellTheme(row, col), theme);
+        if (record) {
+            QCOMPARE(table()->cellQuery(row, col)->getItem(), item);
+            QCOMPARE(static_cast<GridItem *>(item)->getQuery(), table()->cellQuery(row, col));
+        }
+        if (cells.contains(QLatin1Char('`')))
+            QCOMPARE(static_cast<GridItem *>(item)->getExtraText(), QStringLiteral("y"));
+    }
+
+    void oneSetCellsFillsARowAndLaterValuesUpdateTheRecord()
+    {
+        QVERIFY(openGrid());
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|0|Apples^12~3^x@N"))));
+        QCOMPARE(table()->text(2, 0), QStringLiteral("Apples"));
+        QCOMPARE(table()->text(2, 1), QStringLiteral("12"));
+        QCOMPARE(table()->text(2, 2), QStringLiteral("x"));
+        GridQuery *record = table()->cellQuery(2, 1);
+        QVERIFY(record);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|1|13"))));
+        QCOMPARE(table()->cellQuery(2, 1), record);
+        QCOMPARE(record->getText(), QStringLiteral("13"));
+        QCOMPARE(table()->text(2, 1), QStringLiteral("13"));
+
+        // A marked value replaces the item: the record goes with it, and the next plain value
+        // makes a new record instead of writing through the freed item.
+        QPointer<GridQuery> old(record);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|1|locked@N"))));
+        QVERIFY(!old);
+        QVERIFY(!table()->cellQuery(2, 1));
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|1|14"))));
+        QVERIFY(table()->cellQuery(2, 1));
+        QCOMPARE(table()->text(2, 1), QStringLiteral("14"));
+        QVERIFY(table()->item(2, 1)->flags() & Qt::ItemIsEditable);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|1|15@E"))));
+        QVERIFY(!table()->cellQuery(2, 1));
+        QCOMPARE(table()->text(2, 1), QStringLiteral("15"));
+    }
+
+    void keysSendTheirCodes_data()
+    {
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("rowAfter");
+        using K = QList<Qt::Key>;
+        QTest::newRow("Escape") << K{Qt::Key_Escape} << 0
+                                << QStringList{response(3, 1, "888", "12")} << 3;
+        QTest::newRow("Return") << K{Qt::Key_Return} << 0 << QStringList{response(3, 1, "13", "12")}
+                                << 3;
+        QTest::newRow("Enter") << K{Qt::Key_Enter} << int(Qt::KeypadModifier)
+                               << QStringList{response(3, 1, "13", "12")} << 3;
+        QTest::newRow("End") << K{Qt::Key_End} << 0 << QStringList{response(3, 1, "999", "12")}
+                             << 3;
+        QTest::newRow("Tab moves down")
+            << K{Qt::Key_Tab, Qt::Key_Tab} << 0
+            << QStringList{response(3, 1, "998", "12"), response(4, 1, "998", "a|b")} << 4;
+        QTest::newRow("Ctrl+E is the entry's code")
+            << K{Qt::Key_E} << int(Qt::ControlModifier) << QStringList{response(3, 1, "705", "12")}
+            << 3;
+        QTest::newRow("other key answers nothing") << K{Qt::Key_Up} << 0 << QStringList{} << 2;
+    }
+    void keysSendTheirCodes()
+    {
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, answers);
+        QFETCH(int, rowAfter);
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("3|1|12")),
+                               gedit(QStringLiteral("SETCELLS"), QStringLiteral("4|1|a&#124;b")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("3|1"))}));
+        QCOMPARE(table()->currentRow(), 3);
+        QVERIFY(table()->hasFocus());
+        // The typed "|" goes back encoded, as it came.
+        for (QString &a : answers)
+            a.replace(QLatin1String("a|b"), QLatin1String("a&#124;b"));
+        QCOMPARE(keysOn(keys, Qt::KeyboardModifiers(modifiers)), answers);
+        QCOMPARE(table()->currentRow(), rowAfter);
+        QCOMPARE(table()->currentColumn(), 1);
+    }
+
+    void tabOnTheLastRowStaysThere()
+    {
+        QVERIFY(openGrid());
+        QVERIFY(run(gedit(QStringLiteral("FOCUS"), QStringLiteral("4|2"))));
+        QCOMPARE(keysOn({Qt::Key_Tab, Qt::Key_Escape}),
+                 QStringList({response(4, 2, "998", ""), response(4, 2, "888", "")}));
+        QCOMPARE(table()->currentRow(), 4);
+    }
+
+    void keysInAnOpenEditorCarryTheEditedText_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("Return") << Qt::Key_Return << "13" << 1;
+        QTest::newRow("Tab") << Qt::Key_Tab << "998" << 2;
+    }
+    void keysInAnOpenEditorCarryTheEditedText()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, code);
+        QFETCH(int, rowAfter);
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QTest::keyClick(table(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("7|8"));
+        QCOMPARE(keysOn({key}), QStringList{response(1, 1, code, "7&#124;8")});
+        QCOMPARE(table()->text(1, 1), QStringLiteral("7|8"));
+        QCOMPARE(QApplication::focusWidget(), table());
+        QCOMPARE(table()->currentRow(), rowAfter);
+        // The popup's Submit/End commits an editor that is open too.
+        QTest::keyClick(table(), Qt::Key_F2);
+        editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        const int from = peer()->answerLines().size();
+        JVdialogs::queueAnswer(1);
+        table()->contextMenuSlot(0, 0, QPoint(10, 10));
+        QCOMPARE(session->answersSince(from), QStringList{response(rowAfter, 1, "999", "9")});
+    }
+
+    void popupMenuItemsSendTheirCodes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("Help") << 0 << QStringList{};
+        QTest::newRow("Submit/End") << 1 << QStringList{response(2, 1, "999", "5")};
+        QTest::newRow("Cancel") << 2 << QStringList{response(2, 1, "888", "5")};
+        QTest::newRow("entry") << 3 << QStringList{response(2, 1, "601", "5")};
+        QTest::newRow("last entry") << 5 << QStringList{response(2, 1, "705", "5")};
+        QTest::newRow("closed") << -1 << QStringList{};
+    }
+    void popupMenuItemsSendTheirCodes()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, answers);
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|1|5")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("2|1"))}));
+        const int from = peer()->answerLines().size();
+        // The items live while the menu is open.
+        QStringList shortcuts;
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
+            for (QAction *item : {grid()->helpAction.data(), grid()->submitAction.data(),
+                                  grid()->cancelAction.data(), grid()->entryActions[2].data()})
+                shortcuts << item->shortcut().toString();
+            return QVariant(index);
+        });
+        table()->contextMenuSlot(0, 0, QPoint(10, 10));
+        JVdialogs::setHandler(nullptr);
+        QCOMPARE(session->answersSince(from), answers);
+        QCOMPARE(shortcuts, QStringList({"F1", "End", "Esc", "Ctrl+E"}));
+        const JVdialogs::Request menu = JVdialogs::lastRequest();
+        QCOMPARE(menu.kind, JVdialogs::PopupMenu);
+        // "x:Done,999," has an empty third part: an item without text.
+        QCOMPARE(menu.buttons, QStringList({"Help", "Submit/End", "Cancel", "Keep the changes", "",
+                                            "Post the lines"}));
+    }
+
+    void laterCommandsChangeTheWindow()
+    {
+        QVERIFY(openGrid());
+        const int from = peer()->answerLines().size();
+        QVERIFY(session->play(
+            {gedit(QStringLiteral("SETDISPLAY"), QStringLiteral("X|0|1|Top &#38; one|0")),
+             gedit(QStringLiteral("SETDISPLAY"), QStringLiteral("B|0|0|Total: 12|0")),
+             gedit(QStringLiteral("NEWTITLE"), QStringLiteral(" |New &#60;b&#62;title")),
+             gedit(QStringLiteral("ADDROW"), QString()),
+             gedit(QStringLiteral("SETDIRECTION"), QStringLiteral("DOWN")),
+             gedit(QStringLiteral("CLEARDATA"), QString()),
+             gedit(QStringLiteral("SETCELLS"), QStringLiteral("5|2|3.50")),
+             gedit(QStringLiteral("FOCUS"), QStringLiteral("5|2"))}));
+        QCOMPARE(grid()->topDisplay()->cell(0, 1)->text(), QStringLiteral("Top & one"));
+        QCOMPARE(grid()->bottomDisplay()->cell(0, 0)->text(), QStringLiteral("Total: 12"));
+        QCOMPARE(grid()->getTitleLabel()->text(), QStringLiteral("New <b>title"));
+        QCOMPARE(grid()->getTitleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(table()->rowCount(), 6);
+        QCOMPARE(table()->cellType(5, 2), 7);
+        QCOMPARE(table()->text(5, 2), QStringLiteral("3.50"));
+        QCOMPARE(table()->getDirection(), QStringLiteral("DOWN"));
+        QCOMPARE(table()->currentRow(), 5);
+        QCOMPARE(table()->currentColumn(), 2);
+        QCOMPARE(session->answersSince(from), QStringList());
+        QVERIFY(JVdialogs::requests().isEmpty());
+
+        QVERIFY(run(gedit(QStringLiteral("SHAKE"), QString())));
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("GEdit Critical!"));
+        QCOMPARE(JVdialogs::lastRequest().text, QStringLiteral("Unknown Action: SHAKE"));
+    }
+
+    void typeTwoCellsAskOncePerList()
+    {
+        QVERIFY(startSession());
+        QVERIFY(!session
+                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Orders| | |</FORM>"),
+                           QStringLiteral("!<FORM>|LAYOUT"))
+                     .isEmpty());
+        // The first SETCELLS follows CREATE at once: its requests reach the grid editor's signal.
+        QVERIFY(session->play({createLine(1, 0, QStringLiteral("3~3~0"), QStringLiteral("Lines"),
+                                          QStringLiteral("A~0~~2~40^B~0~~2~40^C~0~~2~41"))}));
+        QSignalSpy first(grid(), &GEdit::getList);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|0|a^b^c"))));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(first.at(0).at(2).toInt(), 40);
+        QCOMPARE(first.at(1).at(2).toInt(), 41);
+        QCOMPARE(first.at(0).at(0).value<ulong>(), 1ul);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|0|a^b^c"))));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(session->ask(createLine(1, 0, QStringLiteral("3~3~0"), QStringLiteral("More"),
+                                         QStringLiteral("A~0~~2~40^B~0~~2~2600")),
+                              QStringLiteral("!<GEDIT>|CREATED")),
+                 QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
+        QSignalSpy second(grid(10002), &GEdit::getList);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|0|a^b"), 10002)));
+        QCOMPARE(second.size(), 0);
+    }
+
+    void titleButtonsAnswer()
+    {
+        QVERIFY(openGrid());
+        Trigger *save = grid()->titleButton(0);
+        QVERIFY(save);
+        QCOMPARE(save->toolTip(), plainToolTip(QStringLiteral("Keep the changes")));
+        QVERIFY(!save->icon().isNull());
+        int from = peer()->answerLines().size();
+        save->click();
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<FORM>|TRIGGER|10001|601|Save|</FORM>")});
+        Trigger *done = grid()->titleButton(1);
+        QVERIFY(done);
+        QCOMPARE(done->text(), QStringLiteral("Done"));
+        from = peer()->answerLines().size();
+        done->click();
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<FORM>|TRIGGER|1|999||</FORM>")});
+    }
+
+    void commandsNamingNoGridEditorOfThisSessionDoNothing_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("missing") << gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|0|1"),
+                                          10007);
+        QTest::newRow("past the table")
+            << gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|0|1"), 11000);
+        QTest::newRow("cell below") << gedit(QStringLiteral("SETCELLS"), QStringLiteral("5|0|1"));
+        QTest::newRow("cell right") << gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|3|1"));
+        QTest::newRow("cells run past")
+            << gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|2|1^2^3"));
+        QTest::newRow("negative") << gedit(QStringLiteral("SETCELLS"), QStringLiteral("-1|0|1"));
+        QTest::newRow("focus outside") << gedit(QStringLiteral("FOCUS"), QStringLiteral("9|9"));
+        QTest::newRow("display missing")
+            << gedit(QStringLiteral("SETDISPLAY"), QStringLiteral("B|7|7|x|0"));
+        QTest::newRow("no fields") << QStringLiteral("<GEDIT>|SETCELLS|10001|</GEDIT>");
+    }
+    void commandsNamingNoGridEditorOfThisSessionDoNothing()
+    {
+        QFETCH(QString, line);
+        QVERIFY(openGrid());
+        const int from = peer()->answerLines().size();
+        QVERIFY(run(line));
+        QCOMPARE(session->answersSince(from), QStringList());
+        QVERIFY(!JVdialogs::fatalRaised());
+        QVERIFY(JVdialogs::requests().isEmpty());
+        QCOMPARE(table()->text(0, 2),
+                 line.contains(QLatin1String("0|2|1^")) ? QStringLiteral("1") : QString());
+    }
+
+    void anotherSessionsGridEditorIsMissing()
+    {
+        QVERIFY(openGrid());
+        JVsessionFixture other;
+        QVERIFY(other.start(2));
+        QVERIFY(other.run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|1|stolen"))));
+        QCOMPARE(table()->text(0, 1), QString());
+        QVERIFY(!GEdit::getGEdit(10001, other.controller.get()));
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
+    void limitsAreKept()
+    {
+        QVERIFY(openGrid(2, 0, createLine(1, 0, QStringLiteral("900~40~0"))));
+        QCOMPARE(table()->rowCount(), 499);
+        QCOMPARE(table()->columnCount(), 24);
+        QVERIFY(run(gedit(QStringLiteral("ADDROW"), QString())));
+        QCOMPARE(table()->rowCount(), 499);
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("498|23|last"))));
+        QCOMPARE(table()->text(498, 23), QStringLiteral("last"));
+        QCOMPARE(session->ask(createLine(1, 0, QStringLiteral("0~0~0")),
+                              QStringLiteral("!<GEDIT>|CREATED")),
+                 QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
+        QCOMPARE(table(10002)->rowCount(), 1);
+        QCOMPARE(table(10002)->columnCount(), 1);
+    }
+
+    void formZeroIsFatal_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("create") << createLine(0);
+        QTest::newRow("other") << gedit(QStringLiteral("FOCUS"), QStringLiteral("0|0"), 0);
+    }
+    void formZeroIsFatal()
+    {
+        QFETCH(QString, line);
+        QVERIFY(openGrid());
+        peer()->sendLine(line);
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
+        QCOMPARE(GEdit::gEditCount, 1);
+    }
+};
+
+JV_TEST_MAIN(GridWireTest)
+#include "tst_grid_wire.moc"
