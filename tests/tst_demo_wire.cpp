@@ -13,12 +13,16 @@
 #include "forms/JVmenu.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
+#include "lists/GEdit.h"
+#include "lists/GridEdit.h"
 #include "print/JVpMain.h"
 #include "print/JVprint.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -105,6 +109,14 @@ private slots:
         Trigger *view = picker->titleButton(0);
         QVERIFY(view);
 
+        // The order lines, filled, with their total below.
+        GEdit *lines = GEdit::getGEdit(10001);
+        QVERIFY(lines && lines->isVisible());
+        QCOMPARE(lines->table()->text(1, 0), QStringLiteral("Staplers"));
+        QCOMPARE(lines->table()->text(2, 3), QStringLiteral("120.00"));
+        QCOMPARE(lines->bottomDisplay()->cell(0, 1)->text(),
+                 QStringLiteral("Order total: $173.70"));
+
         // The file question, and the demo's report of what it got.
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
         QCOMPARE(JVdialogs::requests().at(0).className, QStringLiteral("JVFileDialog"));
@@ -167,6 +179,20 @@ private slots:
         QCOMPARE(JVdialogs::requests().at(7).className, QStringLiteral("QPrintDialog"));
         QCOMPARE(JVdialogs::requests().at(8).text, QStringLiteral("Invoice 1001 was printed."));
         QVERIFY(QFileInfo(pdf).size() > 0);
+
+        // The user changes the staplers' quantity in the order lines and ends it with Return.
+        GridEdit *cells = lines->table();
+        cells->setFocus();
+        cells->setCurrentCell(1, 1);
+        QTest::keyClick(cells, Qt::Key_F2);
+        auto *quantity = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(quantity);
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QStringLiteral("4"));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 10; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(9).text,
+                 QStringLiteral("The order lines answered: RESPONSE 10001 1 1 13 4"));
         QVERIFY(!JVdialogs::fatalRaised());
         JVdialogs::setHandler(nullptr);
     }
