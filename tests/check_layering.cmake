@@ -1,6 +1,7 @@
 # Fails when an include crosses the layers the program is built in:
 #  - core/ (but the main window, core/jvMain*) never includes the dispatcher;
-#  - forms/ and core/widgets/ never include the dispatcher;
+#  - the windows (forms/, lists/, files/, print/, browser/, core/widgets/) never include the
+#    dispatcher: they talk to it through signals;
 #  - the test server and the tools in tools/ include no client code but the settings-record writer;
 #  - every quoted include names its folder from the repository root, or is a file of its own folder.
 # Run as: cmake -DSOURCE_DIR=<repository> -P check_layering.cmake
@@ -52,7 +53,7 @@ foreach(file ${files})
         if(file MATCHES "^core/" AND NOT name MATCHES "^jvMain" AND top STREQUAL "dispatcher")
             list(APPEND failures "${file}: core includes the dispatcher (${inc})")
         endif()
-        if((file MATCHES "^forms/" OR file MATCHES "^core/widgets/") AND top STREQUAL "dispatcher")
+        if(file MATCHES "^(forms|lists|files|print|browser|core/widgets)/" AND top STREQUAL "dispatcher")
             list(APPEND failures "${file}: a window includes the dispatcher (${inc})")
         endif()
         if(file MATCHES "^tools/")

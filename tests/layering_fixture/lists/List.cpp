@@ -1,0 +1,1 @@
+#include "dispatcher/pl_Controller.h"
