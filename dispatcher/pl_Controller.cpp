@@ -4,6 +4,8 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
+#include "core/jvMain.h"
+#include "dispatcher/jvStatusBar.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -95,12 +97,14 @@ pl_Controller::~pl_Controller()
         busyCount = 0;
         applyBusyCursor();
     }
-    if ((lbarOwner || liveControllers == 0) && launchBar) {
-        launchBar->hide();
-        launchBar->deleteLater();
+    if ((lbarOwner || liveControllers == 0) && lbarWidget) {
+        lbarWidget->hide();
+        lbarWidget->deleteLater();
         if (sessionToolbar)
             sessionToolbar->hide();
     }
+    if (statusBarTexts)
+        statusBarTexts->deleteLater();
     for (const QPointer<QWidget> &browser : browsers) {
         if (browser)
             browser->deleteLater();
@@ -143,7 +147,8 @@ void pl_Controller::setCurrentButton(QObject *button)
 
 void pl_Controller::activateSession()
 {
-    // Refreshes this session's status texts and launch-bar focus once those widgets exist.
+    if (statusBarTexts)
+        statusBarTexts->refresh();
 }
 
 bool pl_Controller::isCommand(const QString &line, bool requireEnd)
@@ -345,24 +350,9 @@ void pl_Controller::doDBFIND(const QStringList &args)
                           QStringLiteral(" - Report this to your support representative!"));
 }
 
-void pl_Controller::doLBAR(const QStringList &args)
-{
-    notBuiltYet("doLBAR", args);
-}
-
-void pl_Controller::doSBAR(const QStringList &args)
-{
-    notBuiltYet("doSBAR", args);
-}
-
 void pl_Controller::doGEDIT(const QStringList &args)
 {
     notBuiltYet("doGEDIT", args);
-}
-
-void pl_Controller::doPBAR(const QStringList &args)
-{
-    notBuiltYet("doPBAR", args);
 }
 
 void pl_Controller::doSQUERY(const QStringList &)
