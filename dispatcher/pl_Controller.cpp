@@ -4,6 +4,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
+#include "core/LBAR.h"
 #include "core/jvMain.h"
 #include "dispatcher/jvStatusBar.h"
 
@@ -119,10 +120,16 @@ void pl_Controller::attachSession(const pl_SessionSetup &setup)
     sessionToolbar = setup.sessionToolbar;
     sessionButton = setup.sessionButton;
     sessionIndex = setup.sessionIndex;
-    // The matching launch-bar button is looked up once the launch bar is built.
     lbarIndex = setup.lbarIndex;
     menuBarOff = setup.menuBarOff;
     helpOn = setup.helpOn;
+    // A session started from the launch bar follows that bar's button.
+    if (lbarIndex >= 0 && mainWindow) {
+        if (auto *bar = qobject_cast<LBAR *>(lbarWidget.data())) {
+            if (QPointer<LBarButton> button = bar->buttonAt(lbarIndex))
+                setCurrentButton(button);
+        }
+    }
 }
 
 pl_SessionSetup pl_Controller::sessionSetup() const
@@ -149,6 +156,8 @@ void pl_Controller::activateSession()
 {
     if (statusBarTexts)
         statusBarTexts->refresh();
+    if (currentButton)
+        currentButton->setProperty("focused", true);
 }
 
 bool pl_Controller::isCommand(const QString &line, bool requireEnd)

@@ -204,6 +204,8 @@ private:
     void doMENU(const QStringList &args);
     void doMEMO(const QStringList &args);
     void doLBAR(const QStringList &args);
+    void doDropMenu(const QStringList &args);
+    void doLaunchBar(const QStringList &args);
     void doSBAR(const QStringList &args);
     void doGEDIT(const QStringList &args);
     void doFILEPIK(const QStringList &args);

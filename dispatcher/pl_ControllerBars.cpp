@@ -5,7 +5,12 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlauncher.h"
+#include "core/LBAR.h"
 #include "core/SessionButton.h"
+#include "core/dropMenu.h"
+#include "core/jvMain.h"
+#include "core/jvWidgetStack.h"
 #include "dispatcher/jvStatusBar.h"
 
 #include <QMainWindow>
@@ -136,7 +141,184 @@ void pl_Controller::doSBAR(const QStringList &args)
 
 // ---- launch bar and drop menu ----
 
+namespace {
+// The colour of a new launch bar: the default, or field 3's three "."-separated parts when each
+// is a colour part.
+QColor launchBarColour(const QStringList &args)
+{
+    QColor colour(250, 250, 220);
+    if (args.size() <= 4 || field(args, 3).trimmed().isEmpty())
+        return colour;
+    const QStringList parts = field(args, 3).split(QLatin1Char('.'));
+    if (parts.size() < 3)
+        return colour;
+    std::array<int, 3> rgb{};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        rgb[size_t(i)] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok || rgb[size_t(i)] < 0 || rgb[size_t(i)] > 255)
+            return colour;
+    }
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+bool dropMenuMode()
+{
+    return useStyleSheets && !JVglobals::loadStyleSheet(QStringLiteral("dropmenu-left1")).isEmpty();
+}
+} // namespace
+
+// The launch entry follows the session stack: a session's start and end mark it.
+template<class Entry>
+static void followSessions(Entry *entry, QWidget *stack)
+{
+    auto *sessions = qobject_cast<jvWidgetStack *>(stack);
+    entry->sessionStack = stack;
+    if (!sessions)
+        return;
+    QObject::connect(sessions, &QStackedWidget::currentChanged, entry, &Entry::sessionChange,
+                     Qt::UniqueConnection);
+    QObject::connect(sessions, &jvWidgetStack::sessionBegin, entry, &Entry::sessionBegin,
+                     Qt::UniqueConnection);
+    QObject::connect(sessions, &jvWidgetStack::sessionEnded, entry, &Entry::sessionEnded,
+                     Qt::UniqueConnection);
+}
+
 void pl_Controller::doLBAR(const QStringList &args)
 {
-    notBuiltYet("doLBAR", args);
+    const QString sub = field(args, 1);
+    if (sub == QLatin1String("DELETE")) {
+        if (!lbarOwner)
+            return;
+        if (launchBar) {
+            launchBar->hide();
+            launchBar->deleteLater();
+        }
+        if (dropMenuPtr)
+            dropMenuPtr->deleteLater();
+        launchBar = nullptr;
+        dropMenuPtr = nullptr;
+        if (field(args, 2) == QLatin1String("TIMEOUT"))
+            stopSession(QStringLiteral("LBAR deleted TIMEOUT"));
+        return;
+    }
+    if (dropMenuMode())
+        doDropMenu(args);
+    else
+        doLaunchBar(args);
+}
+
+void pl_Controller::doDropMenu(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    auto *window = qobject_cast<jvMain *>(mainWindow.data());
+    if (sub == QLatin1String("CREATE")) {
+        if (dropMenuPtr)
+            return;
+        if (dropMenu *existing = dropMenu::dropMenuInstance()) {
+            dropMenuPtr = existing;
+            return;
+        }
+        auto *menu = new dropMenu(nullptr);
+        dropMenuPtr = menu;
+        menu->activationWidget = sessionArea;
+        if (window)
+            connect(menu, &dropMenu::startSession, window, &jvMain::connect_server);
+        lbarOwner = true;
+        if (window)
+            window->setDropMenu(menu);
+    } else if (sub == QLatin1String("BUTTON")) {
+        if (!dropMenuPtr)
+            return;
+        const int n = fieldNumber(args, 2);
+        dropMenuPtr->setAction(args);
+        QPointer<dropMenuAction> action = dropMenuPtr->actionAt(n);
+        if (!action)
+            return;
+        followSessions(action.data(), sessionStack);
+        if (n == dropMenuPtr->firstId) {
+            action->sessionBegin(0);
+            action->setFocused(true);
+            action->setActivated(true);
+        }
+    } else if (sub == QLatin1String("ITEM")) {
+        if (dropMenuPtr)
+            dropMenuPtr->addPopupItem(args);
+    } else if (sub == QLatin1String("SEPARATOR")) {
+        if (dropMenuPtr)
+            dropMenuPtr->addSeparator();
+    }
+}
+
+void pl_Controller::doLaunchBar(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    auto *window = qobject_cast<jvMain *>(mainWindow.data());
+    if (sub == QLatin1String("CREATE")) {
+        if (launchBar) {
+            launchBar->show();
+            return;
+        }
+        if (LBAR *existing = LBAR::launchBarInstance()) {
+            launchBar = existing;
+            launchBar->show();
+            return;
+        }
+        const QString alignment = field(args, 2);
+        const bool left = alignment == QLatin1String("LEFT") && !useStyleSheets;
+        const bool top = alignment == QLatin1String("TOP") || useStyleSheets;
+        if (!left && !top) {
+            QPointer<pl_Controller> self(this);
+            enterServerBox();
+            JVdialogs::message(nullptr, QMessageBox::Information,
+                               QStringLiteral("LBAR Create Error"),
+                               QStringLiteral("doLBAR: Alignment parameter does not exist!"),
+                               QMessageBox::Abort, QMessageBox::Abort);
+            JVlauncher::quitProgram();
+            if (self)
+                leaveServerBox();
+            return;
+        }
+        if (!window || !window->mainWidget || (left && !window->lowerBox) ||
+            (!left && !window->upperBox))
+            return;
+        const QColor colour = launchBarColour(args);
+        LBAR *bar = nullptr;
+        if (left) {
+            bar = new LBAR(window->mainWidget, QStringLiteral("LEFT"), colour);
+            window->lowerBox->insertWidget(0, bar);
+            bar->show();
+            if (menuBarOff)
+                bar->hide();
+        } else {
+            bar = new LBAR(window->mainWidget,
+                           useStyleSheets ? QStringLiteral("TOP") : QStringLiteral("LEFT"), colour);
+            window->upperBox->insertWidget(0, bar);
+            bar->show();
+        }
+        launchBar = bar;
+        connect(bar, &LBAR::startSession, window, &jvMain::connect_server);
+        connect(window, &jvMain::toggleLbarView, bar, &LBAR::toggleView);
+        lbarOwner = true;
+        window->setLbarWidget(bar);
+    } else if (sub == QLatin1String("BUTTON")) {
+        if (!launchBar)
+            return;
+        const int n = fieldNumber(args, 2);
+        launchBar->setLBar(args);
+        QPointer<LBarButton> button = launchBar->buttonAt(n);
+        if (!button)
+            return;
+        followSessions(button.data(), sessionStack);
+        if (n == launchBar->firstId) {
+            button->setFocus(Qt::OtherFocusReason);
+            button->sessionBegin(0);
+            button->setFocused(true);
+            button->setActivated(true);
+            setCurrentButton(button);
+        }
+    } else if (sub == QLatin1String("ITEM")) {
+        if (launchBar)
+            launchBar->addPopupItem(args);
+    }
 }
