@@ -30,28 +30,37 @@ class BarsWireTest : public JVsessionTest
 
     std::unique_ptr<QMainWindow> window;
 
+    // Hands the session's dispatcher another part of the main window.
+    void attach(const std::function<void(pl_SessionSetup &)> &change, pl_Controller *to = nullptr)
+    {
+        pl_Controller *c = to ? to : controller();
+        pl_SessionSetup setup = c->sessionSetup();
+        change(setup);
+        c->attachSession(setup);
+    }
     bool startWithWindow()
     {
         if (!startSession())
             return false;
-        controller()->mainWindow = window.get();
+        attach([this](pl_SessionSetup &s) { s.mainWindow = window.get(); });
         return true;
     }
     QProgressDialog *dialog() const { return controller()->progressDialog; }
 
-private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void init()
+protected:
+    void initTest() override
     {
         useStyleSheets = false;
         window = std::make_unique<QMainWindow>();
         window->show();
     }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
     void cleanup()
     {
         session.reset();
         window.reset();
-        JVsessionFixture::resetProgram();
     }
 
     // ---- status line ----
@@ -92,7 +101,8 @@ private slots:
         QVERIFY(startWithWindow());
         JVsessionFixture second;
         QVERIFY(second.start(2));
-        second.controller->mainWindow = window.get();
+        attach([this](pl_SessionSetup &s) { s.mainWindow = window.get(); },
+               second.controller.get());
         QVERIFY(run(QStringLiteral("<FORM>|START|1| |first a|first b|first c|first d| |</FORM>")));
         QVERIFY(second.run(QStringLiteral("<FORM>|STATLINE|1| |second a|b|c|d|</FORM>")));
         QCOMPARE(jvStatusBar::label(1)->text(), QStringLiteral("second a"));
@@ -169,8 +179,10 @@ private slots:
         toolbar.hide();
         auto *button = new SessionButton(4, &toolbar, QStringLiteral("DEMO"));
         button->setText(QStringLiteral("Session 4"));
-        controller()->sessionButton = button;
-        controller()->sessionToolbar = &toolbar;
+        attach([&](pl_SessionSetup &s) {
+            s.sessionButton = button;
+            s.sessionToolbar = &toolbar;
+        });
         QVERIFY(run(QStringLiteral("<SBAR>|CREATE|ORDERS|</SBAR>")));
         QCOMPARE(button->sessionText(), QStringLiteral("ORDERS"));
         QCOMPARE(button->secondText(), QStringLiteral("localhost"));
@@ -199,7 +211,7 @@ private slots:
         QVERIFY(startWithWindow());
         QToolBar toolbar;
         toolbar.hide();
-        controller()->sessionToolbar = &toolbar;
+        attach([&](pl_SessionSetup &s) { s.sessionToolbar = &toolbar; });
         QVERIFY(run(QStringLiteral("<SBAR>|CREATE| |</SBAR>")));
         const JVdialogs::Request box = JVdialogs::lastRequest();
         QCOMPARE(box.title, QStringLiteral("Critical! SBAR CREATE"));

@@ -22,18 +22,17 @@ struct BrowserCalls
 };
 } // namespace
 
-class LaunchBarTest : public QObject
+class LaunchBarTest : public JVtestCase
 {
     Q_OBJECT
 
     BrowserCalls browser;
     std::unique_ptr<QWidget> parent;
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         useStyleSheets = false;
-        JVtest::resetSeams();
         browser = BrowserCalls();
         parent = std::make_unique<QWidget>();
         LaunchRule::setBrowserOpener([this](const LaunchRule::BrowserRequest &request) {
@@ -43,6 +42,8 @@ private slots:
             return request.existing ? request.existing : browser.made.data();
         });
     }
+
+private slots:
     void cleanup()
     {
         LaunchRule::setBrowserOpener(nullptr);

@@ -20,7 +20,7 @@
 
 using namespace JVmainTest;
 
-class LaunchBarWireTest : public QObject
+class LaunchBarWireTest : public JVtestCase
 {
     Q_OBJECT
 
@@ -60,18 +60,20 @@ class LaunchBarWireTest : public QObject
         return peer->waitForAnswer(QStringLiteral("!<FORM>|STARTED"), from) >= 0;
     }
 
-private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void init()
+protected:
+    void initTest() override
     {
         resetWorld();
         server = std::make_unique<JVtestServer>();
         QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
                               JVtest::certFile(QStringLiteral("server.key"))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
     }
     void cleanup()
     {
@@ -112,7 +114,7 @@ private slots:
         bar->buttonAt(2)->click();
         QCOMPARE(w->sessionCount, 2);
         QVERIFY(!w->isSessionLive(3));
-        QCOMPARE(w->controllers[2]->lbarIndex, 2);
+        QCOMPARE(w->controllers[2]->sessionSetup().lbarIndex, 2);
         QCOMPARE(w->controllers[2]->currentButton.data(), bar->buttonAt(2).data());
 
         // The second session takes the bar over and cannot delete it.

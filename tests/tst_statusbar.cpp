@@ -29,7 +29,7 @@ void writeStoredFont(const QString &family, int points)
 }
 } // namespace
 
-class StatusBarTest : public QObject
+class StatusBarTest : public JVtestCase
 {
     Q_OBJECT
 
