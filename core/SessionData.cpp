@@ -102,7 +102,14 @@ void SessionData::Restore(QFile &file)
         JVglobals::fatalError(QStringLiteral("SessionData::Restore error: Cannot open file=") +
                               file.fileName());
     }
-    JVglobals::setFonts(0, record.storedFont());
+    // Applying a font re-measures the program's standard button; the same font again changes
+    // nothing on screen and is left alone.
+    static bool fontApplied = false;
+    const QFont stored = record.storedFont();
+    if (!fontApplied || stored != normalFont) {
+        JVglobals::setFonts(0, stored);
+        fontApplied = true;
+    }
     readSwitches(true);
     addEditServers = true;
     ::displayPingInfo = displayPingInfo;

@@ -9,6 +9,7 @@
 #include "SessionData.h"
 #include "SessionDialog.h"
 #include "ThemeDialog.h"
+#include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
 #include "dispatcher/pl_Session.h"
 #include "jvMainFrame.h"
@@ -871,6 +872,7 @@ void jvMain::returnToLoginScreen(int i)
 {
     if (sessionStack)
         sessionStack->hide();
+    jvStatusBar::clearLabels();
     if (menuButton)
         menuButton->hide();
     deleteLaunchWidgets();

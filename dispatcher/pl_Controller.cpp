@@ -4,6 +4,9 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
+#include "core/LBAR.h"
+#include "core/jvMain.h"
+#include "dispatcher/jvStatusBar.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -95,12 +98,14 @@ pl_Controller::~pl_Controller()
         busyCount = 0;
         applyBusyCursor();
     }
-    if ((lbarOwner || liveControllers == 0) && launchBar) {
-        launchBar->hide();
-        launchBar->deleteLater();
+    if ((lbarOwner || liveControllers == 0) && lbarWidget) {
+        lbarWidget->hide();
+        lbarWidget->deleteLater();
         if (sessionToolbar)
             sessionToolbar->hide();
     }
+    if (statusBarTexts)
+        statusBarTexts->deleteLater();
     for (const QPointer<QWidget> &browser : browsers) {
         if (browser)
             browser->deleteLater();
@@ -115,10 +120,16 @@ void pl_Controller::attachSession(const pl_SessionSetup &setup)
     sessionToolbar = setup.sessionToolbar;
     sessionButton = setup.sessionButton;
     sessionIndex = setup.sessionIndex;
-    // The matching launch-bar button is looked up once the launch bar is built.
     lbarIndex = setup.lbarIndex;
     menuBarOff = setup.menuBarOff;
     helpOn = setup.helpOn;
+    // A session started from the launch bar follows that bar's button.
+    if (lbarIndex >= 0 && mainWindow) {
+        if (auto *bar = qobject_cast<LBAR *>(lbarWidget.data())) {
+            if (QPointer<LBarButton> button = bar->buttonAt(lbarIndex))
+                setCurrentButton(button);
+        }
+    }
 }
 
 pl_SessionSetup pl_Controller::sessionSetup() const
@@ -143,7 +154,10 @@ void pl_Controller::setCurrentButton(QObject *button)
 
 void pl_Controller::activateSession()
 {
-    // Refreshes this session's status texts and launch-bar focus once those widgets exist.
+    if (statusBarTexts)
+        statusBarTexts->refresh();
+    if (currentButton)
+        currentButton->setProperty("focused", true);
 }
 
 bool pl_Controller::isCommand(const QString &line, bool requireEnd)
@@ -343,21 +357,6 @@ void pl_Controller::doDBFIND(const QStringList &args)
 {
     JVglobals::fatalError(QStringLiteral("Jolvane unknown command:") + field(args, 0) +
                           QStringLiteral(" - Report this to your support representative!"));
-}
-
-void pl_Controller::doLBAR(const QStringList &args)
-{
-    notBuiltYet("doLBAR", args);
-}
-
-void pl_Controller::doSBAR(const QStringList &args)
-{
-    notBuiltYet("doSBAR", args);
-}
-
-void pl_Controller::doPBAR(const QStringList &args)
-{
-    notBuiltYet("doPBAR", args);
 }
 
 void pl_Controller::doSQUERY(const QStringList &)

@@ -20,7 +20,10 @@ class Form;
 class QGridLayout;
 class QLabel;
 class QMessageBox;
+class LBAR;
 class QProcess;
+class QProgressDialog;
+class dropMenu;
 class jvStatusBar;
 
 // What the main window hands a session's dispatcher when it attaches it: the windows the session
@@ -101,7 +104,11 @@ public:
     bool sessionActive = true;
     int firstFormNumber = -1;
     QPointer<QObject> currentButton;
-    QPointer<QWidget> launchBar;
+    QPointer<LBAR> launchBar;
+    QPointer<dropMenu> dropMenuPtr;
+    // The session button's text before the server's "<SBAR>" BUTTON replaced it.
+    QString savedButtonText;
+    QPointer<QProgressDialog> progressDialog;
     bool lbarOwner = false;
     QString settingsUserName;
     QPointer<jvNetwork> connection;
@@ -155,6 +162,7 @@ public slots:
     void startServerApplication();
     void stopSession(const QString &message);
     void statusline(const QStringList &args);
+    void pbarCancel();
     void rusure(const QStringList &args);
     void focus(const QStringList &args);
     void delwin(const QStringList &args);
@@ -196,6 +204,8 @@ private:
     void doMENU(const QStringList &args);
     void doMEMO(const QStringList &args);
     void doLBAR(const QStringList &args);
+    void doDropMenu(const QStringList &args);
+    void doLaunchBar(const QStringList &args);
     void doSBAR(const QStringList &args);
     void doGEDIT(const QStringList &args);
     void doFILEPIK(const QStringList &args);

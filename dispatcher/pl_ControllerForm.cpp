@@ -97,11 +97,6 @@ void pl_Controller::doStart(const QStringList &args)
     }
 }
 
-void pl_Controller::statusline(const QStringList &args)
-{
-    statusTexts = QStringList{field(args, 4), field(args, 5), field(args, 6), field(args, 7)};
-}
-
 // ---- wait cursor ----
 
 void pl_Controller::setBusy(bool busyStatus)

@@ -4,6 +4,7 @@
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/LBAR.h"
 #include "core/widgets/JVFileDialog.h"
 #include "files/DirectoryView.h"
 #include "files/FilePik.h"
@@ -71,6 +72,10 @@ private slots:
         // The main form with its title-bar buttons, the menu and the memo.
         QVERIFY(JVtestServer::waitUntil(
             [&] { return !session.page->findChildren<JVmemo *>().isEmpty(); }, 5000));
+        // The status line's texts; without a main window there is no launch bar to build.
+        QCOMPARE(session.controller->statusTexts,
+                 (QStringList{"Orders", "Main branch", "demo", "Ready"}));
+        QVERIFY(!session.controller->launchBar);
         Form *main = Form::getForm(session.controller->firstFormNumber);
         QVERIFY(main && main->isVisible());
         QVERIFY(main->getTitleLabel());

@@ -4,6 +4,7 @@
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
+#include "core/jvMain.h"
 #include "core/jvNetwork.h"
 #include "dispatcher/pl_Controller.h"
 
@@ -565,7 +566,7 @@ private slots:
         const int liveBefore = pl_Controller::liveControllers;
         auto *controller = new pl_Controller(nullptr, nullptr, QString(), QString());
         controller->lbarOwner = owner;
-        controller->launchBar = bar;
+        lbarWidget = bar;
         pl_SessionSetup setup;
         setup.sessionToolbar = &toolbar;
         controller->attachSession(setup);

@@ -1,0 +1,83 @@
+#include "LaunchEntry.h"
+
+#include "JVlauncher.h"
+
+namespace {
+LaunchRule::BrowserOpener &opener()
+{
+    static LaunchRule::BrowserOpener o;
+    return o;
+}
+} // namespace
+
+int LaunchItems::indexOf(const QAction *action) const
+{
+    if (!action)
+        return -1;
+    for (int i = 0; i < popupItemCount && i < CAPACITY; ++i) {
+        if (popupItemActions[size_t(i)] == action)
+            return i;
+    }
+    return -1;
+}
+
+void LaunchRule::setBrowserOpener(BrowserOpener o)
+{
+    opener() = std::move(o);
+}
+
+bool LaunchRule::hasBrowserOpener()
+{
+    return bool(opener());
+}
+
+bool LaunchRule::isBrowserPage(const QString &program)
+{
+    return program == QLatin1String("browser.bat");
+}
+
+bool LaunchRule::fromOwnMenu(QObject *sender, QAction *action)
+{
+    auto *menu = qobject_cast<QMenu *>(sender);
+    return !menu || menu->actions().contains(action);
+}
+
+void LaunchRule::run(const QString &type, const QString &program, const QString &arguments,
+                     int index, int windowFlag, const Place &place)
+{
+    if (isBrowserPage(program)) {
+        if (!opener()) {
+            qWarning("LaunchRule: no embedded browser to show %s", qPrintable(arguments));
+            return;
+        }
+        BrowserRequest request;
+        request.existing = place.browser ? place.browser->data() : nullptr;
+        request.parent = place.browserParent;
+        request.url = QUrl(arguments.trimmed(), QUrl::TolerantMode);
+        request.title = arguments;
+        request.objectName = place.browserName;
+        request.windowFlag = windowFlag;
+        QWidget *shown = opener()(request);
+        if (place.browser)
+            *place.browser = shown;
+        return;
+    }
+    if (type == QLatin1String("U") || type == QLatin1String("E")) {
+        QProcess *process = place.process;
+        if (!process)
+            return;
+        // One program at a time: the process object refuses a start while it runs.
+        if (process->state() != QProcess::NotRunning) {
+            qWarning("%s: the previous program still runs", place.failure);
+            return;
+        }
+        QStringList list;
+        if (!arguments.trimmed().isEmpty())
+            list << arguments;
+        if (!JVlauncher::startProcess(process, program, list))
+            qWarning("%s", place.failure);
+        return;
+    }
+    if (type == QLatin1String("S") && place.startSession)
+        place.startSession(program, arguments, index);
+}

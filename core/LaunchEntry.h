@@ -1,0 +1,126 @@
+#pragma once
+// One launch-bar button or drop-menu entry, the popup items of a bar or menu, and the launch
+// rule both follow: a local program, a page in the embedded browser, or a further session.
+
+#include "core/JVglobals.h"
+#include "core/JvTranslate.h"
+#include "core/jvprotocol.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+struct LaunchEntry
+{
+    QString label;
+    QString type;
+    QString program;
+    QString arguments;
+    QString toolTip;
+};
+
+// The popup items of a bar or menu: the action and the whole "<LBAR>" ITEM field list of each.
+struct LaunchItems
+{
+    static constexpr int CAPACITY = 100;
+    std::array<QPointer<QAction>, CAPACITY> popupItemActions;
+    std::array<QStringList, CAPACITY> popupItemFields;
+    int popupItemCount = 0;
+
+    // The index of the item whose action this is, or -1.
+    int indexOf(const QAction *action) const;
+};
+
+class LaunchRule
+{
+public:
+    // What the embedded browser is asked to do: navigate `existing` when it is alive, otherwise
+    // make a browser window with these values. The opener returns the window showing the page
+    // (null when there is none).
+    struct BrowserRequest
+    {
+        QWidget *existing = nullptr;
+        QWidget *parent = nullptr;
+        QUrl url;
+        QString title;
+        QString objectName;
+        int windowFlag = 0;
+    };
+    using BrowserOpener = std::function<QWidget *(const BrowserRequest &)>;
+
+    // The embedded browser fills this in; without it a page entry only logs.
+    static void setBrowserOpener(BrowserOpener opener);
+    static bool hasBrowserOpener();
+
+    // The program name that stands for "open the arguments in the embedded browser".
+    static bool isBrowserPage(const QString &program);
+
+    // Where one launch happens: the bar's or menu's browser window and process, and the road
+    // to a further session.
+    struct Place
+    {
+        QPointer<QWidget> *browser = nullptr;
+        QWidget *browserParent = nullptr;
+        QString browserName;
+        QProcess *process = nullptr;
+        const char *failure = "";
+        std::function<void(const QString &, const QString &, int)> startSession;
+    };
+
+    // Runs one entry: `index` is the button id, or minus the item index for popup items;
+    // `windowFlag` is 1 from a button and 0 from a popup item.
+    static void run(const QString &type, const QString &program, const QString &arguments,
+                    int index, int windowFlag, const Place &place);
+
+    // True when this trigger comes from the menu that holds the action itself: menus also
+    // report the triggers of their submenus, and one choice must launch once.
+    static bool fromOwnMenu(QObject *sender, QAction *action);
+};
+
+// Adds one "<LBAR>" ITEM (the whole field list) to a bar's or menu's popup items. The popup it
+// names is found below `owner` or made there; `wire` connects a new popup's triggers.
+template<class Popup>
+void addLaunchItem(QWidget *owner, LaunchItems &items, const QStringList &fields,
+                   const std::function<void(Popup *)> &wire, const char *who)
+{
+    if (items.popupItemCount >= LaunchItems::CAPACITY) {
+        qWarning("%s: more than %d popup items, item refused", who, LaunchItems::CAPACITY);
+        return;
+    }
+    const int index = items.popupItemCount++;
+    items.popupItemFields[size_t(index)] = fields;
+    const QString name = field(fields, 2).trimmed();
+    if (name.isEmpty())
+        return;
+    Popup *popup = owner->findChild<Popup *>(name);
+    if (!popup) {
+        popup = new Popup(owner);
+        popup->setObjectName(name);
+        wire(popup);
+    }
+    const QString kind = field(fields, 3);
+    const QString itemText = JVglobals::unescapeText(field(fields, 4));
+    const QString translated = JvTranslate::translateText(itemText);
+    if (kind == QLatin1String("B")) {
+        popup->addSeparator();
+    } else if (kind == QLatin1String("P")) {
+        const QString subName = field(fields, 6).trimmed();
+        if (!owner->findChild<Popup *>(subName)) {
+            auto *sub = new Popup(popup);
+            sub->setObjectName(subName);
+            sub->setTitle(itemText);
+            popup->addMenu(sub);
+            items.popupItemActions[size_t(index)] = sub->addAction(translated);
+            wire(sub);
+        }
+    } else {
+        items.popupItemActions[size_t(index)] = popup->addAction(translated);
+    }
+}

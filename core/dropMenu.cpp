@@ -1,0 +1,233 @@
+#include "dropMenu.h"
+
+#include "JVglobals.h"
+#include "JvTranslate.h"
+
+#include <QActionEvent>
+#include <QCursor>
+#include <QMouseEvent>
+
+namespace {
+QPointer<dropMenu> &instance()
+{
+    static QPointer<dropMenu> menu;
+    return menu;
+}
+} // namespace
+
+// ---- dropMenuAction ----
+
+dropMenuAction::dropMenuAction(QObject *parent)
+    : QAction(parent)
+{
+}
+
+void dropMenuAction::gotClicked(bool)
+{
+    emit doClicked(actionId);
+}
+
+void dropMenuAction::gotActivated()
+{
+    activatedState = true;
+}
+
+void dropMenuAction::sessionChange(int) {}
+
+void dropMenuAction::sessionBegin(int index)
+{
+    if (activatedState)
+        sessionIndex = index;
+}
+
+void dropMenuAction::sessionEnded(int index)
+{
+    if (index != sessionIndex)
+        return;
+    sessionIndex = -1;
+    focusedState = false;
+    activatedState = false;
+}
+
+// ---- dropMenu ----
+
+dropMenu::dropMenu(QWidget *parent)
+    : QMenu(parent)
+{
+    if (useStyleSheets)
+        setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("dropmenu-left1")));
+    setAutoFillBackground(true);
+    if (!parent) {
+        instance() = this;
+        registered = true;
+    }
+}
+
+dropMenu::~dropMenu()
+{
+    if (launchProcess)
+        launchProcess->deleteLater();
+    if (registered && instance() == this)
+        instance() = nullptr;
+}
+
+dropMenu *dropMenu::dropMenuInstance()
+{
+    return instance();
+}
+
+void dropMenu::connectPopup(QMenu *menu)
+{
+    connect(menu, &QMenu::triggered, this, &dropMenu::doPopItemAction);
+}
+
+void dropMenu::setAction(const QStringList &fields)
+{
+    const int id = fieldNumber(fields, 2);
+    if (id < 0 || id >= ACTION_COUNT) {
+        qWarning("dropMenu::setAction actionID=%d *NOT DEFINED*", id);
+        return;
+    }
+    if (firstId < 0)
+        firstId = id;
+    // An id defined again replaces its old action.
+    if (QPointer<dropMenuAction> old = buttons[size_t(id)]) {
+        removeAction(old);
+        if (old->popup)
+            old->popup->deleteLater();
+        old->deleteLater();
+    }
+    auto *action = new dropMenuAction(this);
+    connect(action, &QAction::triggered, action, &dropMenuAction::gotClicked);
+    connect(action, &dropMenuAction::doClicked, this, &dropMenu::launch);
+    buttons[size_t(id)] = action;
+    action->actionId = id;
+
+    LaunchEntry &e = entries[size_t(id)];
+    e.label = JvTranslate::translateText(JVglobals::unescapeText(field(fields, 6)));
+    e.type = field(fields, 5);
+    e.program = JVglobals::unescapeText(field(fields, 8));
+    e.arguments = JVglobals::unescapeText(field(fields, 9));
+    QString text;
+    if (JVglobals::isPlainFileName(e.label)) {
+        const QString asset = JVglobals::assetPath(e.label);
+        if (!asset.isEmpty())
+            text = JVglobals::readTextFile(JVglobals::dataDirectory() + QLatin1Char('/') + asset +
+                                           QStringLiteral(".txt"));
+    }
+    action->setText(text.isEmpty() ? e.label : text);
+    action->launchType = e.type;
+
+    const QString popupName = field(fields, 4).trimmed();
+    if (popupName.size() > 1) {
+        auto *sub = new dropMenu(this);
+        sub->setObjectName(popupName);
+        action->setMenu(sub);
+        action->popup = sub;
+        connectPopup(sub);
+    }
+    addAction(action);
+}
+
+void dropMenu::addPopupItem(const QStringList &fields)
+{
+    addLaunchItem<dropMenu>(
+        this, popupItems, fields, [this](dropMenu *popup) { connectPopup(popup); },
+        "dropMenu::addPopupItem");
+}
+
+int dropMenu::actionIndex(const QAction *action) const
+{
+    if (!action)
+        return -1;
+    for (int id = 0; id < ACTION_COUNT; ++id) {
+        if (buttons[size_t(id)] == action)
+            return id;
+    }
+    return -1;
+}
+
+QPointer<dropMenuAction> dropMenu::actionAt(int id) const
+{
+    if (id < 0 || id >= ACTION_COUNT)
+        return nullptr;
+    return buttons[size_t(id)];
+}
+
+LaunchRule::Place dropMenu::place()
+{
+    if (!launchProcess)
+        launchProcess = new QProcess(parentWidget());
+    LaunchRule::Place p;
+    p.browser = &launchBrowser;
+    p.browserParent = parentWidget();
+    p.browserName = QStringLiteral("dropMenuBrowser");
+    p.process = launchProcess;
+    p.failure = "dropMenu::launch proc->start() reports error!";
+    p.startSession = [this](const QString &app, const QString &server, int index) {
+        emit startSession(app, server, index);
+    };
+    return p;
+}
+
+void dropMenu::launch(int i)
+{
+    if (i < 0 || i >= ACTION_COUNT || !buttons[size_t(i)])
+        return;
+    const LaunchEntry &e = entries[size_t(i)];
+    LaunchRule::run(e.type, e.program, e.arguments, i, 1, place());
+}
+
+void dropMenu::doPopItemAction(QAction *action)
+{
+    if (!LaunchRule::fromOwnMenu(sender(), action))
+        return;
+    const int index = popupItems.indexOf(action);
+    if (index < 0)
+        return;
+    const QStringList &f = popupItems.popupItemFields[size_t(index)];
+    LaunchRule::run(field(f, 3), JVglobals::unescapeText(field(f, 6)),
+                    JVglobals::unescapeText(field(f, 7)), -index, 0, place());
+}
+
+void dropMenu::mousePressEvent(QMouseEvent *event)
+{
+    if (activationWidget && activationWidget->window())
+        activationWidget->window()->activateWindow();
+    // The launch itself runs once, on the trigger that the release gives.
+    QMenu::mousePressEvent(event);
+}
+
+void dropMenu::mouseReleaseEvent(QMouseEvent *event)
+{
+    QMenu::mouseReleaseEvent(event);
+}
+
+void dropMenu::leaveEvent(QEvent *event)
+{
+    const QPoint inside = mapFromGlobal(QCursor::pos());
+    // Moving on into an open submenu of this menu is no leaving either.
+    bool overSubmenu = false;
+    for (const dropMenu *sub : findChildren<dropMenu *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (sub->isVisible() && sub->geometry().contains(QCursor::pos()))
+            overSubmenu = true;
+    }
+    if (overSubmenu) {
+        QMenu::leaveEvent(event);
+        return;
+    }
+    if (rect().contains(inside)) {
+        qDebug("the mouse is still over the menu");
+    } else {
+        hide();
+        close();
+        if (auto *parentMenu = qobject_cast<QMenu *>(parentWidget()))
+            parentMenu->hide();
+    }
+    QMenu::leaveEvent(event);
+}
+
+void dropMenu::actionEvent(QActionEvent *event)
+{
+    QMenu::actionEvent(event);
+}

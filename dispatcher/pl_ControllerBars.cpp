@@ -1,0 +1,324 @@
+// The status line, the progress dialog, the session's toolbar button and the launch bar or drop
+// menu: the small parts of the main window that the server drives.
+
+#include "pl_Controller.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JVlauncher.h"
+#include "core/LBAR.h"
+#include "core/SessionButton.h"
+#include "core/dropMenu.h"
+#include "core/jvMain.h"
+#include "core/jvWidgetStack.h"
+#include "dispatcher/jvStatusBar.h"
+
+#include <QMainWindow>
+#include <QProgressDialog>
+#include <QSslCipher>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace {
+const QString pbarTag = QStringLiteral("<PBAR>");
+} // namespace
+
+// ---- status line ----
+
+void pl_Controller::statusline(const QStringList &args)
+{
+    statusTexts = QStringList{field(args, 4), field(args, 5), field(args, 6), field(args, 7)};
+    QString hostPort;
+    QString sslText;
+    if (connection) {
+        hostPort = connection->host + QLatin1Char(':') + QString::number(connection->port);
+        const QSslSocket *socket = connection->sslSocket();
+        sslText = QStringLiteral("SSL Secure Protocol:") +
+                  (socket ? socket->sessionCipher().protocolString() : QString());
+    }
+    QStringList shown;
+    for (const QString &text : qAsConst(statusTexts))
+        shown << JVglobals::unescapeText(text);
+    if (statusBarTexts) {
+        statusBarTexts->setTexts(shown.at(0), shown.at(1), shown.at(2), shown.at(3), sslText,
+                                 hostPort);
+        // The settings are read again as at every status change; the font follows only when
+        // the stored one changed.
+        jvStatusBar::rereadSettings();
+        statusBarTexts->refresh();
+        return;
+    }
+    auto *window = qobject_cast<QMainWindow *>(mainWindow.data());
+    statusBarTexts = new jvStatusBar(window ? window->statusBar() : nullptr, shown.at(0),
+                                     shown.at(1), shown.at(2), shown.at(3), sslText, hostPort);
+}
+
+// ---- progress dialog ----
+
+void pl_Controller::doPBAR(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    if (sub == QLatin1String("CREATE")) {
+        // A second dialog replaces the first rather than leave it on screen for good.
+        if (progressDialog) {
+            progressDialog->hide();
+            progressDialog->deleteLater();
+        }
+        auto *dialog = new QProgressDialog(JVglobals::unescapeText(field(args, 5)) +
+                                               QString(9, QLatin1Char(' ')),
+                                           QStringLiteral("Cancel"), 0, 100, sessionArea);
+        progressDialog = dialog;
+        connect(dialog, &QProgressDialog::canceled, this, &pl_Controller::pbarCancel);
+        dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        dialog->setAutoClose(false);
+        dialog->setAutoReset(false);
+        dialog->setWindowTitle(JVglobals::unescapeText(field(args, 4)));
+        dialog->setMinimumWidth(375);
+        dialog->setMinimumDuration(0);
+        dialog->setValue(0);
+        dialog->show();
+    } else if (sub == QLatin1String("METER")) {
+        if (progressDialog)
+            progressDialog->setValue(fieldNumber(args, 2));
+    } else if (sub == QLatin1String("CLOSE")) {
+        if (!progressDialog)
+            return;
+        QPointer<QProgressDialog> dialog = progressDialog;
+        dialog->setValue(100);
+        // The timer belongs to the dialog: a dialog replaced or gone meanwhile takes it along.
+        QTimer::singleShot(1000, dialog, [dialog] {
+            if (dialog)
+                dialog->deleteLater();
+        });
+    }
+}
+
+void pl_Controller::pbarCancel()
+{
+    respond(pbarTag, QStringLiteral("CANCELED|"));
+}
+
+// ---- session button ----
+
+void pl_Controller::doSBAR(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    auto *button = qobject_cast<SessionButton *>(sessionButton.data());
+    if (sub == QLatin1String("CREATE")) {
+        const QString application = JVglobals::unescapeText(field(args, 2)).trimmed();
+        if (!application.isEmpty()) {
+            // The button keeps its own session: a click on it must switch to this session.
+            if (button)
+                button->setSessionInfo(button->index(), application,
+                                       connection ? connection->host : QString());
+        } else {
+            QPointer<pl_Controller> self(this);
+            enterServerBox();
+            JVdialogs::message(mainWindow, QMessageBox::Critical,
+                               QStringLiteral("Critical! SBAR CREATE"),
+                               QStringLiteral("Missing application name"),
+                               QMessageBox::Ok | QMessageBox::Abort, QMessageBox::Ok);
+            if (!self)
+                return;
+            leaveServerBox();
+        }
+        if (sessionToolbar)
+            sessionToolbar->show();
+    } else if (sub == QLatin1String("BUTTON")) {
+        if (!button)
+            return;
+        savedButtonText = button->text();
+        button->setText(JVglobals::unescapeText(field(args, 2)));
+        button->setToolTip(JVglobals::unescapeText(field(args, 3)).toHtmlEscaped());
+    } else if (sub == QLatin1String("CLEAR")) {
+        if (button)
+            button->setText(savedButtonText);
+    } else if (sub == QLatin1String("DELETE")) {
+        if (lbarOwner && sessionToolbar)
+            sessionToolbar->hide();
+    }
+}
+
+// ---- launch bar and drop menu ----
+
+namespace {
+// The colour of a new launch bar: the default, or field 3's three "."-separated parts when each
+// is a colour part.
+QColor launchBarColour(const QStringList &args)
+{
+    QColor colour(250, 250, 220);
+    if (args.size() <= 4 || field(args, 3).trimmed().isEmpty())
+        return colour;
+    const QStringList parts = field(args, 3).split(QLatin1Char('.'));
+    if (parts.size() < 3)
+        return colour;
+    std::array<int, 3> rgb{};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        rgb[size_t(i)] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok || rgb[size_t(i)] < 0 || rgb[size_t(i)] > 255)
+            return colour;
+    }
+    return QColor(rgb[0], rgb[1], rgb[2]);
+}
+
+bool dropMenuMode()
+{
+    return useStyleSheets && !JVglobals::loadStyleSheet(QStringLiteral("dropmenu-left1")).isEmpty();
+}
+} // namespace
+
+// The launch entry follows the session stack: a session's start and end mark it.
+template<class Entry>
+static void followSessions(Entry *entry, QWidget *stack)
+{
+    auto *sessions = qobject_cast<jvWidgetStack *>(stack);
+    entry->sessionStack = stack;
+    if (!sessions)
+        return;
+    QObject::connect(sessions, &QStackedWidget::currentChanged, entry, &Entry::sessionChange,
+                     Qt::UniqueConnection);
+    QObject::connect(sessions, &jvWidgetStack::sessionBegin, entry, &Entry::sessionBegin,
+                     Qt::UniqueConnection);
+    QObject::connect(sessions, &jvWidgetStack::sessionEnded, entry, &Entry::sessionEnded,
+                     Qt::UniqueConnection);
+}
+
+void pl_Controller::doLBAR(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    if (sub == QLatin1String("DELETE")) {
+        if (!lbarOwner)
+            return;
+        if (launchBar) {
+            launchBar->hide();
+            launchBar->deleteLater();
+        }
+        if (dropMenuPtr)
+            dropMenuPtr->deleteLater();
+        launchBar = nullptr;
+        dropMenuPtr = nullptr;
+        if (field(args, 2) == QLatin1String("TIMEOUT"))
+            stopSession(QStringLiteral("LBAR deleted TIMEOUT"));
+        return;
+    }
+    if (dropMenuMode())
+        doDropMenu(args);
+    else
+        doLaunchBar(args);
+}
+
+void pl_Controller::doDropMenu(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    auto *window = qobject_cast<jvMain *>(mainWindow.data());
+    if (sub == QLatin1String("CREATE")) {
+        if (dropMenuPtr)
+            return;
+        if (dropMenu *existing = dropMenu::dropMenuInstance()) {
+            dropMenuPtr = existing;
+            return;
+        }
+        auto *menu = new dropMenu(nullptr);
+        dropMenuPtr = menu;
+        menu->activationWidget = sessionArea;
+        if (window)
+            connect(menu, &dropMenu::startSession, window, &jvMain::connect_server);
+        lbarOwner = true;
+        if (window)
+            window->setDropMenu(menu);
+    } else if (sub == QLatin1String("BUTTON")) {
+        if (!dropMenuPtr)
+            return;
+        const int n = fieldNumber(args, 2);
+        dropMenuPtr->setAction(args);
+        QPointer<dropMenuAction> action = dropMenuPtr->actionAt(n);
+        if (!action)
+            return;
+        followSessions(action.data(), sessionStack);
+        if (n == dropMenuPtr->firstId) {
+            action->sessionBegin(0);
+            action->setFocused(true);
+            action->setActivated(true);
+        }
+    } else if (sub == QLatin1String("ITEM")) {
+        if (dropMenuPtr)
+            dropMenuPtr->addPopupItem(args);
+    } else if (sub == QLatin1String("SEPARATOR")) {
+        if (dropMenuPtr)
+            dropMenuPtr->addSeparator();
+    }
+}
+
+void pl_Controller::doLaunchBar(const QStringList &args)
+{
+    const QString sub = field(args, 1);
+    auto *window = qobject_cast<jvMain *>(mainWindow.data());
+    if (sub == QLatin1String("CREATE")) {
+        if (launchBar) {
+            launchBar->show();
+            return;
+        }
+        if (LBAR *existing = LBAR::launchBarInstance()) {
+            launchBar = existing;
+            launchBar->show();
+            return;
+        }
+        const QString alignment = field(args, 2);
+        const bool left = alignment == QLatin1String("LEFT") && !useStyleSheets;
+        const bool top = alignment == QLatin1String("TOP") || useStyleSheets;
+        if (!left && !top) {
+            QPointer<pl_Controller> self(this);
+            enterServerBox();
+            JVdialogs::message(nullptr, QMessageBox::Information,
+                               QStringLiteral("LBAR Create Error"),
+                               QStringLiteral("doLBAR: Alignment parameter does not exist!"),
+                               QMessageBox::Abort, QMessageBox::Abort);
+            JVlauncher::quitProgram();
+            if (self)
+                leaveServerBox();
+            return;
+        }
+        if (!window || !window->mainWidget || (left && !window->lowerBox) ||
+            (!left && !window->upperBox))
+            return;
+        const QColor colour = launchBarColour(args);
+        LBAR *bar = nullptr;
+        if (left) {
+            bar = new LBAR(window->mainWidget, QStringLiteral("LEFT"), colour);
+            window->lowerBox->insertWidget(0, bar);
+            bar->show();
+            if (menuBarOff)
+                bar->hide();
+        } else {
+            bar = new LBAR(window->mainWidget,
+                           useStyleSheets ? QStringLiteral("TOP") : QStringLiteral("LEFT"), colour);
+            window->upperBox->insertWidget(0, bar);
+            bar->show();
+        }
+        launchBar = bar;
+        connect(bar, &LBAR::startSession, window, &jvMain::connect_server);
+        connect(window, &jvMain::toggleLbarView, bar, &LBAR::toggleView);
+        lbarOwner = true;
+        window->setLbarWidget(bar);
+    } else if (sub == QLatin1String("BUTTON")) {
+        if (!launchBar)
+            return;
+        const int n = fieldNumber(args, 2);
+        launchBar->setLBar(args);
+        QPointer<LBarButton> button = launchBar->buttonAt(n);
+        if (!button)
+            return;
+        followSessions(button.data(), sessionStack);
+        if (n == launchBar->firstId) {
+            button->setFocus(Qt::OtherFocusReason);
+            button->sessionBegin(0);
+            button->setFocused(true);
+            button->setActivated(true);
+            setCurrentButton(button);
+        }
+    } else if (sub == QLatin1String("ITEM")) {
+        if (launchBar)
+            launchBar->addPopupItem(args);
+    }
+}

@@ -1,0 +1,227 @@
+// The status line, the progress dialog and the session button driven by the server through a
+// real connection against the scripted test server.
+
+#include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
+#include "core/SessionButton.h"
+#include "dispatcher/jvStatusBar.h"
+
+#include <QMainWindow>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+QStringList shownLabels()
+{
+    QStringList texts;
+    for (int position = 1; position <= jvStatusBar::LABEL_COUNT; ++position) {
+        const QLabel *label = jvStatusBar::label(position);
+        texts << (label ? label->text() : QStringLiteral("<none>"));
+    }
+    return texts;
+}
+} // namespace
+
+class BarsWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+    std::unique_ptr<QMainWindow> window;
+
+    // Hands the session's dispatcher another part of the main window.
+    void attach(const std::function<void(pl_SessionSetup &)> &change, pl_Controller *to = nullptr)
+    {
+        pl_Controller *c = to ? to : controller();
+        pl_SessionSetup setup = c->sessionSetup();
+        change(setup);
+        c->attachSession(setup);
+    }
+    bool startWithWindow()
+    {
+        if (!startSession())
+            return false;
+        attach([this](pl_SessionSetup &s) { s.mainWindow = window.get(); });
+        return true;
+    }
+    QProgressDialog *dialog() const { return controller()->progressDialog; }
+
+protected:
+    void initTest() override
+    {
+        useStyleSheets = false;
+        window = std::make_unique<QMainWindow>();
+        window->show();
+    }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void cleanup()
+    {
+        session.reset();
+        window.reset();
+    }
+
+    // ---- status line ----
+
+    void statusTextsFillTheSixLabels()
+    {
+        QVERIFY(startWithWindow());
+        QVERIFY(run(QStringLiteral("<FORM>|STATLINE|1| |One|Two|Three|Four|</FORM>")));
+        const QString host =
+            QStringLiteral("localhost:") + QString::number(session->server->port());
+        QStringList shown = shownLabels();
+        QCOMPARE(shown.mid(0, 4), (QStringList{"One", "Four", "Two", host}));
+        QVERIFY2(shown.at(4).startsWith(QStringLiteral("SSL Secure Protocol:TLSv1.")),
+                 qPrintable(shown.at(4)));
+        QCOMPARE(shown.at(5), QStringLiteral("Three"));
+        QLabel *first = jvStatusBar::label(1);
+        QCOMPARE(first->textFormat(), Qt::PlainText);
+        QCOMPARE(first->parent(), window->statusBar());
+
+        // A second STATLINE changes the texts of the same object.
+        QPointer<jvStatusBar> texts = controller()->statusBarTexts;
+        QVERIFY(run(QStringLiteral("<FORM>|STATLINE|1| |<b>x</b>| | |\\u007c|</FORM>")));
+        QCOMPARE(controller()->statusBarTexts, texts);
+        QCOMPARE(jvStatusBar::label(1), first);
+        QCOMPARE(first->text(), QStringLiteral("<b>x</b>"));
+        QCOMPARE(jvStatusBar::label(2)->text(), JVglobals::unescapeText(QStringLiteral("\\u007c")));
+
+        jvStatusBar::clearLabels();
+        QCOMPARE(shownLabels(), (QStringList{"", "", "", "", "", ""}));
+        // The session's texts go with its dispatcher.
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(texts.isNull());
+    }
+
+    void eachSessionShowsItsOwnTexts()
+    {
+        QVERIFY(startWithWindow());
+        JVsessionFixture second;
+        QVERIFY(second.start(2));
+        attach([this](pl_SessionSetup &s) { s.mainWindow = window.get(); },
+               second.controller.get());
+        QVERIFY(run(QStringLiteral("<FORM>|START|1| |first a|first b|first c|first d| |</FORM>")));
+        QVERIFY(second.run(QStringLiteral("<FORM>|STATLINE|1| |second a|b|c|d|</FORM>")));
+        QCOMPARE(jvStatusBar::label(1)->text(), QStringLiteral("second a"));
+        controller()->activateSession();
+        QCOMPARE(jvStatusBar::label(1)->text(), QStringLiteral("first a"));
+        QCOMPARE(jvStatusBar::label(6)->text(), QStringLiteral("first c"));
+        second.controller->activateSession();
+        QCOMPARE(jvStatusBar::label(3)->text(), QStringLiteral("b"));
+    }
+
+    // ---- progress dialog ----
+
+    void progressDialogFollowsTheServer()
+    {
+        QVERIFY(startWithWindow());
+        QVERIFY(run(QStringLiteral("<PBAR>|CREATE| | |Loading|Reading orders|</PBAR>")));
+        QPointer<QProgressDialog> shown = dialog();
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Loading"));
+        QCOMPARE(shown->labelText(), QStringLiteral("Reading orders         "));
+        QCOMPARE(shown->maximum(), 100);
+        QCOMPARE(shown->minimumWidth(), 375);
+        QVERIFY(!shown->isModal());
+        QVERIFY(!(shown->windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(shown->parentWidget(), session->page.get());
+
+        QVERIFY(run(QStringLiteral("<PBAR>|METER|40|</PBAR>")));
+        QCOMPARE(shown->value(), 40);
+        // Cancel answers and keeps the dialog: later commands still reach it.
+        const int from = peer()->answerLines().size();
+        QPushButton *cancel = shown->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        cancel->click();
+        QCOMPARE(session->answersSince(from), QStringList{"!<PBAR>|CANCELED||</PBAR>"});
+        QVERIFY(shown);
+        QVERIFY(run(QStringLiteral("<PBAR>|METER|100|</PBAR>")));
+        QCOMPARE(shown->value(), 100);
+        QVERIFY(run(QStringLiteral("<PBAR>|CLOSE|</PBAR>")));
+        QCOMPARE(shown->value(), 100);
+        QVERIFY(shown);
+        QVERIFY(JVtestServer::waitUntil([&] { return shown.isNull(); }, 3000));
+        // Without a dialog METER and CLOSE do nothing.
+        QVERIFY(run(QStringLiteral("<PBAR>|METER|5|</PBAR>")));
+        QVERIFY(run(QStringLiteral("<PBAR>|CLOSE|</PBAR>")));
+        QVERIFY(!dialog());
+    }
+
+    void secondCreateReplacesTheFirstDialog()
+    {
+        QVERIFY(startWithWindow());
+        QVERIFY(run(QStringLiteral("<PBAR>|CREATE| | |One|first|</PBAR>")));
+        QPointer<QProgressDialog> first = dialog();
+        QVERIFY(run(QStringLiteral("<PBAR>|CREATE| | |Two|second|</PBAR>")));
+        QPointer<QProgressDialog> second = dialog();
+        QVERIFY(second && second != first);
+        QVERIFY(!first || first->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        // The close of the second dialog removes that one only.
+        QVERIFY(run(QStringLiteral("<PBAR>|CLOSE|</PBAR>")));
+        QVERIFY(run(QStringLiteral("<PBAR>|CREATE| | |Three|third|</PBAR>")));
+        QPointer<QProgressDialog> third = dialog();
+        QVERIFY(JVtestServer::waitUntil([&] { return second.isNull(); }, 3000));
+        QVERIFY(third && third->isVisible());
+    }
+
+    // ---- session button ----
+
+    void sessionButtonFollowsTheServer()
+    {
+        QVERIFY(startWithWindow());
+        QToolBar toolbar;
+        toolbar.hide();
+        auto *button = new SessionButton(4, &toolbar, QStringLiteral("DEMO"));
+        button->setText(QStringLiteral("Session 4"));
+        attach([&](pl_SessionSetup &s) {
+            s.sessionButton = button;
+            s.sessionToolbar = &toolbar;
+        });
+        QVERIFY(run(QStringLiteral("<SBAR>|CREATE|ORDERS|</SBAR>")));
+        QCOMPARE(button->sessionText(), QStringLiteral("ORDERS"));
+        QCOMPARE(button->secondText(), QStringLiteral("localhost"));
+        QVERIFY(toolbar.isVisible());
+        // The button still switches to its own session.
+        QSignalSpy switched(button, &SessionButton::switchSession);
+        button->click();
+        QCOMPARE(switched.takeFirst().at(0).toInt(), 4);
+
+        QVERIFY(run(QStringLiteral("<SBAR>|BUTTON|Orders <b>open</b>|Tip & more|</SBAR>")));
+        QCOMPARE(button->text(), QStringLiteral("Orders <b>open</b>"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Tip &amp; more"));
+        QVERIFY(run(QStringLiteral("<SBAR>|CLEAR|</SBAR>")));
+        QCOMPARE(button->text(), QStringLiteral("Session 4"));
+
+        // DELETE hides the toolbar only for the session that built the launch bar.
+        QVERIFY(run(QStringLiteral("<SBAR>|DELETE|</SBAR>")));
+        QVERIFY(toolbar.isVisible());
+        controller()->lbarOwner = true;
+        QVERIFY(run(QStringLiteral("<SBAR>|DELETE|</SBAR>")));
+        QVERIFY(toolbar.isHidden());
+    }
+
+    void createWithoutANameAsksAndShowsTheToolbar()
+    {
+        QVERIFY(startWithWindow());
+        QToolBar toolbar;
+        toolbar.hide();
+        attach([&](pl_SessionSetup &s) { s.sessionToolbar = &toolbar; });
+        QVERIFY(run(QStringLiteral("<SBAR>|CREATE| |</SBAR>")));
+        const JVdialogs::Request box = JVdialogs::lastRequest();
+        QCOMPARE(box.title, QStringLiteral("Critical! SBAR CREATE"));
+        QCOMPARE(box.text, QStringLiteral("Missing application name"));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.buttons.size(), 2);
+        QVERIFY(toolbar.isVisible());
+        QCOMPARE(session->answersSince(0).filter(QStringLiteral("SBAR")), QStringList());
+    }
+};
+
+JV_TEST_MAIN(BarsWireTest)
+#include "tst_bars_wire.moc"

@@ -1,0 +1,244 @@
+// The launch bar and the drop menu on their own: defining buttons and items, the launch rule
+// (programs through the process seam, pages through the browser hook, sessions by signal) and
+// the edge cases of ids and popup items.
+
+#include "JVtestenv.h"
+#include "core/JVlauncher.h"
+#include "core/LBAR.h"
+#include "core/dropMenu.h"
+
+#include <QSignalSpy>
+
+namespace {
+QStringList fieldsOf(const QString &line)
+{
+    return line.split(QLatin1Char('|'));
+}
+
+struct BrowserCalls
+{
+    QList<LaunchRule::BrowserRequest> requests;
+    QPointer<QWidget> made;
+};
+} // namespace
+
+class LaunchBarTest : public JVtestCase
+{
+    Q_OBJECT
+
+    BrowserCalls browser;
+    std::unique_ptr<QWidget> parent;
+
+protected:
+    void initTest() override
+    {
+        useStyleSheets = false;
+        browser = BrowserCalls();
+        parent = std::make_unique<QWidget>();
+        LaunchRule::setBrowserOpener([this](const LaunchRule::BrowserRequest &request) {
+            browser.requests << request;
+            if (!request.existing)
+                browser.made = new QWidget(request.parent);
+            return request.existing ? request.existing : browser.made.data();
+        });
+    }
+
+private slots:
+    void cleanup()
+    {
+        LaunchRule::setBrowserOpener(nullptr);
+        parent.reset();
+    }
+
+    void buttonsLaunchByTheirType_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("started");
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("program, one argument")
+            << "<LBAR>|BUTTON|3| | |U|Edit|tip|editor|notes a.txt|</LBAR>"
+            << QStringList{"editor", "notes a.txt"} << 0;
+        QTest::newRow("program, no argument")
+            << "<LBAR>|BUTTON|3| | |E|Calc|tip|calc| |</LBAR>" << QStringList{"calc"} << 0;
+        QTest::newRow("session") << "<LBAR>|BUTTON|3| | |S|Orders|tip|ORDERS|host2|</LBAR>"
+                                 << QStringList() << 1;
+        QTest::newRow("hover popup")
+            << "<LBAR>|BUTTON|3| |pp|M|More|tip|x|y|</LBAR>" << QStringList() << 0;
+        QTest::newRow("other type")
+            << "<LBAR>|BUTTON|3| | |Q|None|tip|x|y|</LBAR>" << QStringList() << 0;
+    }
+    void buttonsLaunchByTheirType()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, started);
+        QFETCH(int, sessions);
+        LBAR bar(parent.get(), QStringLiteral("LEFT"), QColor(1, 2, 3));
+        QCOMPARE(LBAR::launchBarInstance(), &bar);
+        QSignalSpy asked(&bar, &LBAR::startSession);
+        bar.setLBar(fieldsOf(line));
+        QCOMPARE(bar.firstId, 3);
+        QPointer<LBarButton> button = bar.buttonAt(3);
+        QVERIFY(button && !button->isHidden());
+        QCOMPARE(button->toolTip().isEmpty(), button->launchType == QLatin1String("M"));
+        button->click();
+        const QList<JVlauncher::Started> runs = JVlauncher::started();
+        QCOMPARE(runs.size(), started.isEmpty() ? 0 : 1);
+        if (!started.isEmpty()) {
+            QCOMPARE(runs.first().program, started.first());
+            QCOMPARE(runs.first().arguments, started.mid(1));
+        }
+        QCOMPARE(asked.size(), sessions);
+        if (sessions)
+            QCOMPARE(asked.first(), (QVariantList{"ORDERS", "host2", 3}));
+        QVERIFY(browser.requests.isEmpty());
+    }
+
+    void idsOutsideTheTableDefineNothing()
+    {
+        LBAR bar(parent.get(), QStringLiteral("TOP"), QColor());
+        for (const char *id : {"100", "-1", "x1"}) {
+            bar.setLBar(fieldsOf(
+                QStringLiteral("<LBAR>|BUTTON|%1| | |U|A|t|p|a|</LBAR>").arg(QLatin1String(id))));
+        }
+        // "x1" reads as 0: a number field that is no number.
+        QCOMPARE(bar.firstId, 0);
+        QVERIFY(!bar.buttonAt(100) && !bar.buttonAt(-1));
+        dropMenu menu;
+        menu.setAction(fieldsOf(QStringLiteral("<LBAR>|BUTTON|100| | |U|A|t|p|a|</LBAR>")));
+        menu.setAction(fieldsOf(QStringLiteral("<LBAR>|BUTTON|-1| | |U|A|t|p|a|</LBAR>")));
+        QCOMPARE(menu.firstId, -1);
+        QVERIFY(menu.actions().isEmpty());
+        menu.launch(100);
+        menu.launch(-1);
+        QVERIFY(JVlauncher::started().isEmpty());
+    }
+
+    void browserEntriesOpenOneBrowserAndNoProcess()
+    {
+        LBAR bar(parent.get(), QStringLiteral("LEFT"), QColor());
+        bar.setLBar(fieldsOf(QStringLiteral(
+            "<LBAR>|BUTTON|0| | |U|Web|t|browser.bat|https://example.com/a|</LBAR>")));
+        bar.buttonAt(0)->click();
+        bar.buttonAt(0)->click();
+        QVERIFY(JVlauncher::started().isEmpty());
+        QCOMPARE(browser.requests.size(), 2);
+        const LaunchRule::BrowserRequest first = browser.requests.at(0);
+        QCOMPARE(first.url, QUrl(QStringLiteral("https://example.com/a")));
+        QCOMPARE(first.title, QStringLiteral("https://example.com/a"));
+        QCOMPARE(first.objectName, QStringLiteral("lbarBrowser"));
+        QCOMPARE(first.parent, parent.get());
+        QCOMPARE(first.windowFlag, 1);
+        QVERIFY(!first.existing);
+        // The second click reuses the window the first one made.
+        QCOMPARE(browser.requests.at(1).existing, browser.made.data());
+        QCOMPARE(bar.browser(), browser.made.data());
+
+        // A popup item opens with window flag 0; the drop menu names its own browser.
+        bar.addPopupItem(
+            fieldsOf(QStringLiteral("<LBAR>|ITEM|pop|U|Page| |browser.bat|http://h/|</LBAR>")));
+        bar.findChild<AutoPopup *>(QStringLiteral("pop"))->actions().first()->trigger();
+        QCOMPARE(browser.requests.last().windowFlag, 0);
+        dropMenu menu;
+        menu.setAction(
+            fieldsOf(QStringLiteral("<LBAR>|BUTTON|1| | |S|Web|t|browser.bat|http://h/|</LBAR>")));
+        menu.actionAt(1)->trigger();
+        QCOMPARE(browser.requests.last().objectName, QStringLiteral("dropMenuBrowser"));
+        QVERIFY(JVlauncher::started().isEmpty());
+    }
+
+    void popupItemsAreMatchedByTheirAction()
+    {
+        LBAR bar(parent.get(), QStringLiteral("LEFT"), QColor());
+        QSignalSpy asked(&bar, &LBAR::startSession);
+        bar.setLBar(fieldsOf(QStringLiteral("<LBAR>|BUTTON|0|x|pop|U|Tools|t|p|a|</LBAR>")));
+        bar.addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|pop|U|Same| |first| |</LBAR>")));
+        bar.addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|pop|B| | | | |</LBAR>")));
+        bar.addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|pop|U|Same| |second| |</LBAR>")));
+        bar.addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|pop|S|Orders| |APP|srv|</LBAR>")));
+        bar.addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|pop|P|More| |sub| |</LBAR>")));
+        QCOMPARE(bar.items().popupItemCount, 5);
+        AutoPopup *popup = bar.buttonAt(0)->popup;
+        QVERIFY(popup);
+        QCOMPARE(popup->objectName(), QStringLiteral("pop"));
+        QList<QAction *> actions = popup->actions();
+        QCOMPARE(actions.size(), 5);
+        QVERIFY(actions.at(1)->isSeparator());
+        actions.at(2)->trigger();
+        QCOMPARE(JVlauncher::started().size(), 1);
+        QCOMPARE(JVlauncher::started().first().program, QStringLiteral("second"));
+        actions.at(3)->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), (QVariantList{"APP", "srv", -3}));
+        // An entry of a submenu launches once, not again through its parent popup.
+        AutoPopup *sub = bar.findChild<AutoPopup *>(QStringLiteral("sub"));
+        QVERIFY(sub);
+        QSignalSpy popupTriggered(popup, &QMenu::triggered);
+        sub->actions().first()->trigger();
+        QCOMPARE(popupTriggered.size(), 1);
+        QCOMPARE(JVlauncher::started().size(), 1);
+        QCOMPARE(asked.size(), 1);
+    }
+
+    void moreThanAHundredItemsAreRefused()
+    {
+        dropMenu menu;
+        for (int i = 0; i < 101; ++i)
+            menu.addPopupItem(
+                fieldsOf(QStringLiteral("<LBAR>|ITEM|pp|U|I%1| |p| |</LBAR>").arg(i)));
+        QCOMPARE(menu.items().popupItemCount, 100);
+        QCOMPARE(menu.findChild<dropMenu *>(QStringLiteral("pp"))->actions().size(), 100);
+    }
+
+    void dropMenuActionsLaunchOncePerTrigger()
+    {
+        auto *menu = new dropMenu;
+        QCOMPARE(dropMenu::dropMenuInstance(), menu);
+        QSignalSpy asked(menu, &dropMenu::startSession);
+        menu->setAction(fieldsOf(QStringLiteral("<LBAR>|BUTTON|2|x|s|S|Orders|t|APP|srv|</LBAR>")));
+        menu->setAction(
+            fieldsOf(QStringLiteral("<LBAR>|BUTTON|4|x|sub|S|Stock|t|STOCK| |</LBAR>")));
+        QCOMPARE(menu->firstId, 2);
+        QVERIFY(!menu->actionAt(2)->menu());
+        dropMenu *sub = qobject_cast<dropMenu *>(menu->actionAt(4)->menu());
+        QVERIFY(sub);
+        QVERIFY(!sub->parent() || dropMenu::dropMenuInstance() == menu);
+        menu->actionAt(2)->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), (QVariantList{"APP", "srv", 2}));
+        QCOMPARE(menu->actionIndex(menu->actionAt(4)), 4);
+
+        // Defined again, the id keeps one action: the newer one.
+        QPointer<dropMenuAction> old = menu->actionAt(2);
+        menu->setAction(fieldsOf(QStringLiteral("<LBAR>|BUTTON|2| | |S|Again|t|APP2| |</LBAR>")));
+        QCOMPARE(menu->actions().size(), 2);
+        QVERIFY(menu->actionAt(2) != old);
+        QCOMPARE(menu->actionAt(2)->text(), QStringLiteral("Again"));
+
+        // Items of a submenu launch once, though the top menu reports them as well.
+        menu->addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|sub|S|One| |ONE|s1|</LBAR>")));
+        QCOMPARE(sub->actions().size(), 1);
+        sub->actions().first()->trigger();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last(), (QVariantList{"ONE", "s1", 0}));
+        delete menu;
+        QVERIFY(!dropMenu::dropMenuInstance());
+    }
+
+    void labelsNameFilesOnlyAsPlainNames()
+    {
+        QDir().mkpath(JVglobals::dataDirectory());
+        QVERIFY(JVtest::writeFile(JVglobals::dataDirectory() + QStringLiteral("/Orders.txt"),
+                                  "From file"));
+        QVERIFY(JVtest::writeFile(JVtest::rootDir() + QStringLiteral("/secret.txt"), "secret"));
+        LBAR bar(parent.get(), QStringLiteral("LEFT"), QColor());
+        bar.setLBar(fieldsOf(QStringLiteral("<LBAR>|BUTTON|0| | |U|Orders|t|p| |</LBAR>")));
+        QCOMPARE(bar.buttonAt(0)->text(), QStringLiteral("From file"));
+        bar.setLBar(fieldsOf(QStringLiteral("<LBAR>|BUTTON|1| | |U|../../secret|t|p| |</LBAR>")));
+        QCOMPARE(bar.buttonAt(1)->text(), QStringLiteral("../../secret"));
+        // Text buttons share one width in palette mode.
+        QCOMPARE(bar.buttonAt(0)->width(), bar.buttonAt(1)->width());
+    }
+};
+
+JV_TEST_MAIN(LaunchBarTest)
+#include "tst_launchbar.moc"

@@ -1,0 +1,217 @@
+// The launch bar and the drop menu in the running main window, driven by the scripted test
+// server: creation in both modes, a second session taking the bar over, a click opening exactly
+// one further session, and the bar's deletion by its owner and by another session.
+
+#include "JVmainWindowFixture.h"
+#include "JVtestServer.h"
+#include "JVtestenv.h"
+#include "core/JVlauncher.h"
+#include "core/LBAR.h"
+#include "core/SessionButton.h"
+#include "core/dropMenu.h"
+#include "core/jvWidgetStack.h"
+#include "dispatcher/pl_Controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+using namespace JVmainTest;
+
+class LaunchBarWireTest : public JVtestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<JVtestServer> server;
+
+    void writeServerSettings(bool styleSheets)
+    {
+        Settings s;
+        s.server = QStringLiteral("localhost");
+        s.port = server->port();
+        s.application = QStringLiteral("SETAPP");
+        s.styleSheets = styleSheets;
+        writeSettings(s);
+    }
+
+    JVtestConnection *waitForSession(jvMain *w, int connectionIndex, int number)
+    {
+        JVtestConnection *peer = server->waitForConnection(connectionIndex);
+        if (!peer || !peer->waitForLogin())
+            return nullptr;
+        const bool shown = JVtestServer::waitUntil(
+            [w, number] {
+                return w->sessionPage(number) &&
+                       w->sessionStack->currentWidget() == w->sessionPage(number);
+            },
+            5000);
+        return shown ? peer : nullptr;
+    }
+
+    // Sends lines and waits until the session ran them: its answer to a START comes after them.
+    static bool play(JVtestConnection *peer, const QStringList &lines)
+    {
+        const int from = peer->answerLines().size();
+        for (const QString &line : lines)
+            peer->sendLine(line);
+        peer->sendLine(QStringLiteral("<FORM>|START|1| | | | | | |</FORM>"));
+        return peer->waitForAnswer(QStringLiteral("!<FORM>|STARTED"), from) >= 0;
+    }
+
+protected:
+    void initTest() override
+    {
+        resetWorld();
+        server = std::make_unique<JVtestServer>();
+        QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                              JVtest::certFile(QStringLiteral("server.key"))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
+    }
+    void cleanup()
+    {
+        server.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(QStringLiteral("css")).removeRecursively();
+        useStyleSheets = false;
+    }
+
+    void launchBarOpensOneFurtherSession()
+    {
+        writeServerSettings(false);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT|10.20.30| |</LBAR>",
+                             "<LBAR>|BUTTON|100| | |S|X|t|X| |</LBAR>",
+                             "<LBAR>|BUTTON|-1| | |S|X|t|X| |</LBAR>",
+                             "<LBAR>|BUTTON|2| | |S|Orders|Open orders|ORDERS| |</LBAR>",
+                             "<LBAR>|BUTTON|5| | |U|Editor|t|editor|a b|</LBAR>"}));
+        auto *bar = qobject_cast<LBAR *>(lbarWidget.data());
+        QVERIFY(bar);
+        QCOMPARE(w->lowerBox->indexOf(bar), 0);
+        QCOMPARE(bar->palette().color(bar->backgroundRole()), QColor(10, 20, 30));
+        QCOMPARE(bar->firstId, 2);
+        QVERIFY(bar->buttonAt(2)->isFocused() && bar->buttonAt(2)->isActivated());
+        QCOMPARE(w->controllers[1]->currentButton.data(), bar->buttonAt(2).data());
+
+        bar->buttonAt(5)->click();
+        QCOMPARE(JVlauncher::started().size(), 1);
+        QCOMPARE(JVlauncher::started().first().arguments, QStringList{"a b"});
+
+        bar->buttonAt(2)->click();
+        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        QVERIFY(second);
+        QCOMPARE(second->loginFields().at(6), QStringLiteral("ORDERS"));
+        // The same application again shows the session that runs it.
+        bar->buttonAt(2)->click();
+        QCOMPARE(w->sessionCount, 2);
+        QVERIFY(!w->isSessionLive(3));
+        QCOMPARE(w->controllers[2]->sessionSetup().lbarIndex, 2);
+        QCOMPARE(w->controllers[2]->currentButton.data(), bar->buttonAt(2).data());
+
+        // The second session takes the bar over and cannot delete it.
+        QVERIFY(play(second, {"<LBAR>|CREATE|TOP| |</LBAR>", "<LBAR>|DELETE|TIMEOUT|</LBAR>"}));
+        QCOMPARE(w->controllers[2]->launchBar.data(), bar);
+        QVERIFY(!w->controllers[2]->lbarOwner);
+        QVERIFY(lbarWidget);
+        QVERIFY(w->isSessionLive(2));
+
+        // The owner's deletion with TIMEOUT ends the sessions.
+        first->sendLine(QStringLiteral("<LBAR>|DELETE|TIMEOUT|</LBAR>"));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return !w->isSessionLive(1) && !w->isSessionLive(2); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!LBAR::launchBarInstance());
+    }
+
+    void statusTextsFollowTheSessionSwitch()
+    {
+        writeServerSettings(false);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        auto shown = [&w](const QString &text) {
+            for (const QLabel *label : w->statusBar()->findChildren<QLabel *>()) {
+                if (label->text() == text)
+                    return true;
+            }
+            return false;
+        };
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        first->sendLine(QStringLiteral("<FORM>|STATLINE|1| |first|b|c|d|</FORM>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return shown(QStringLiteral("first")); }, 5000));
+        w->connect_server(QStringLiteral("OTHER"), QString(), -1);
+        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        QVERIFY(second);
+        second->sendLine(QStringLiteral("<FORM>|STATLINE|1| |second|b|c|d|</FORM>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return shown(QStringLiteral("second")); }, 5000));
+        w->switchSession(1);
+        QVERIFY(shown(QStringLiteral("first")));
+        QVERIFY(!shown(QStringLiteral("second")));
+        QCOMPARE(w->statusBar()->findChildren<QLabel *>().size(), 6);
+    }
+
+    void dropMenuInStyleSheetMode()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("css")));
+        QVERIFY(JVtest::writeFile(QStringLiteral("css/dropmenu-left1.css"), "QMenu { }"));
+        writeServerSettings(true);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        QVERIFY(useStyleSheets);
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first,
+                     {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                      "<LBAR>|BUTTON|1| |more|S|Orders|t|ORDERS| |</LBAR>",
+                      "<LBAR>|SEPARATOR|</LBAR>", "<LBAR>|ITEM|more|S|Stock| |STOCK| |</LBAR>"}));
+        dropMenu *menu = dropMenu::dropMenuInstance();
+        QVERIFY(menu);
+        QVERIFY(!lbarWidget);
+        QCOMPARE(serverDropMenu.data(), menu);
+        QCOMPARE(w->menuButton->menu(), menu);
+        QCOMPARE(menu->actions().size(), 2);
+        QVERIFY(menu->actionAt(1)->isActivated());
+
+        // One trigger of the submenu's item opens exactly one session.
+        auto *sub = qobject_cast<dropMenu *>(menu->actionAt(1)->menu());
+        QVERIFY(sub);
+        QSignalSpy asked(menu, &dropMenu::startSession);
+        sub->actions().first()->trigger();
+        QCOMPARE(asked.size(), 1);
+        JVtestConnection *second = waitForSession(w.get(), 1, 2);
+        QVERIFY(second);
+        QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
+        QVERIFY(play(second, {"<LBAR>|CREATE|LEFT| |</LBAR>"}));
+        QCOMPARE(w->controllers[2]->dropMenuPtr.data(), menu);
+        QCOMPARE(dropMenu::dropMenuInstance(), menu);
+        QCOMPARE(server->connections().size(), 2);
+
+        // The owner deletes it without ending its session.
+        QVERIFY(play(first, {"<LBAR>|DELETE| |</LBAR>"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dropMenu::dropMenuInstance());
+        QVERIFY(w->isSessionLive(1));
+    }
+
+    void unknownAlignmentEndsTheProgram()
+    {
+        writeServerSettings(false);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|RIGHT| |</LBAR>"}));
+        QVERIFY(!lbarWidget);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("LBAR Create Error"));
+        QCOMPARE(JVlauncher::quitCount(), 1);
+    }
+};
+
+JV_TEST_MAIN(LaunchBarWireTest)
+#include "tst_launchbar_wire.moc"
