@@ -77,8 +77,10 @@ int runList(int rows)
     page.resize(900, 600);
     new jvGridLayout(&page, 100, 100, 0, -1);
     pl_Controller controller(nullptr, nullptr, QStringLiteral("bench"), QStringLiteral("BENCH"));
-    controller.sessionArea = &page;
-    controller.attachSession(nullptr, &page, 1);
+    pl_SessionSetup setup;
+    setup.sessionArea = &page;
+    setup.sessionIndex = 1;
+    controller.attachSession(setup);
     controller.processText(
         QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Bench| | |</FORM>\n"
                        "<LV>|CREATE|1|0|0|x@Orders|A^B^C^D^E^F@R^G^H| | |</LV>\n"));

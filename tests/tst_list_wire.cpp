@@ -46,6 +46,9 @@ class ListWireTest : public JVsessionTest
 
     LView *list1001() const { return LView::getLView(1001); }
 
+protected:
+    void initTest() override { useStyleSheets = false; }
+
 private slots:
     void initTestCase()
     {
@@ -53,15 +56,7 @@ private slots:
         JVglobals::initThemes();
     }
 
-    void init() { useStyleSheets = false; }
-
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-        LView::resetTable();
-        TabForm::resetTable();
-    }
+    void cleanup() { session.reset(); }
 
     void createInEachContainer_data()
     {
@@ -214,6 +209,23 @@ private slots:
         QVERIFY(!LView::getLView(1001, &stranger));
         QVERIFY(!JVdialogs::fatalRaised());
         QVERIFY(LView::getLView(1001, controller()));
+    }
+
+    void missingListWindowIsFatal_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("focus") << "<FORM>|FOCUS|1003| |4|</FORM>";
+        QTest::newRow("delete") << "<FORM>|DELETE|1001|</FORM>";
+        QTest::newRow("sub-command") << "<LV>|ADD|1007|0|1|a|</LV>";
+    }
+
+    void missingListWindowIsFatal()
+    {
+        QFETCH(QString, line);
+        QVERIFY(openForm("2"));
+        peer()->sendLine(line);
+        QTRY_VERIFY(JVdialogs::fatalRaised());
+        QVERIFY(JVdialogs::lastRequest().text.contains(QStringLiteral("LVIEW::getLView Error.")));
     }
 
     void deleteFirstFormWithTimeout()

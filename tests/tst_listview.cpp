@@ -74,9 +74,16 @@ struct ShownList
 
 } // namespace
 
-class TestListView : public QObject
+class TestListView : public JVtestCase
 {
     Q_OBJECT
+
+protected:
+    void initTest() override
+    {
+        useStyleSheets = false;
+        JVdialogs::resetFatal();
+    }
 
 private slots:
     void initTestCase()
@@ -85,20 +92,7 @@ private slots:
         JVglobals::fillKeyMap();
     }
 
-    void init()
-    {
-        useStyleSheets = false;
-        JVdialogs::setScripted(true);
-        JVdialogs::clear();
-        JVdialogs::resetFatal();
-    }
-
-    void cleanup()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LView::resetTable();
-        JVtest::resetSeams();
-    }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void cellMarkup_data()
     {

@@ -16,6 +16,7 @@
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "forms/fields/JVbaseQuery.h"
+#include "lists/LView.h"
 #include "print/JVprintSeam.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ void resetProgramState()
     Form::resetTable();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TabForm::resetTable();
+    LView::resetTable();
     FilePik::resetTable();
     FileView::resetTable();
     JVbaseQuery::resetQueryIds();
