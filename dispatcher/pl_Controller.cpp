@@ -343,11 +343,6 @@ void pl_Controller::notBuiltYet(const char *handler, const QStringList &args)
     qDebug("pl_Controller::%s not built yet, sub-command %s", handler, qPrintable(field(args, 1)));
 }
 
-void pl_Controller::doLView(const QStringList &args)
-{
-    notBuiltYet("doLView", args);
-}
-
 void pl_Controller::doLOOKUP(const QStringList &args)
 {
     notBuiltYet("doLOOKUP", args);

@@ -17,6 +17,7 @@
 #include <functional>
 
 class Form;
+class TabForm;
 class QGridLayout;
 class QLabel;
 class QMessageBox;
@@ -242,9 +243,11 @@ private:
     bool keepRegistered(Form *form);
     // Hides a window, cuts it off and frees it once its events ran; false when there is none.
     bool removeWindow(int number);
+    void removeTabForm(TabForm *tabForm);
     void createMenu(const QStringList &args);
     void createTabForm(const QStringList &args);
     void createGridEditor(const QStringList &args);
+    void createListWindow(const QStringList &args);
 
     // "<SYS>" and "<FILEDIR>" pieces.
     void execProgram(const QStringList &args);

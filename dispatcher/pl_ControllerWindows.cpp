@@ -3,9 +3,13 @@
 #include "pl_Controller.h"
 
 #include "forms/Form.h"
+#include "forms/TabForm.h"
+#include "forms/fields/TQuery.h"
+#include "lists/LView.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
@@ -152,11 +156,50 @@ void pl_Controller::focus(const QStringList &args)
         }
         break;
     case 1:
+        if (LView *list = LView::getLView(number, this)) {
+            if (list->container)
+                list->container->show();
+            list->show();
+            list->focusItem(field(args, 4));
+        }
+        break;
     case 3:
-        qDebug("pl_Controller::focus window %d: its kind is not built yet", number);
+        if (TabForm *tabForm = TabForm::getTabForm(number, this)) {
+            // A page or field that is not there names nothing to focus: the lookups log it.
+            const int pageIndex = fieldNumber(args, 3);
+            if (!tabForm->gettab(pageIndex))
+                return;
+            TQuery *query = tabForm->getTQuery(fieldNumber(args, 4));
+            if (!query)
+                return;
+            if (QWidget *parent = tabForm->parentWidget())
+                parent->show();
+            tabForm->show();
+            tabForm->setCurrentTab(pageIndex);
+            query->setFocus();
+        }
         break;
     default:
         break;
+    }
+}
+
+void pl_Controller::removeTabForm(TabForm *tabForm)
+{
+    tabForm->takeOutOfTable();
+    tabForm->hide();
+    disconnect(tabForm, nullptr, this, nullptr);
+    disconnect(this, nullptr, tabForm, nullptr);
+    if (tabForm->parentForm)
+        disconnect(tabForm, nullptr, tabForm->parentForm, nullptr);
+    // A tab form shown in a scroll area goes with its pane.
+    QWidget *viewport = tabForm->parentWidget();
+    auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
+    if (area && area->widget() == tabForm) {
+        area->hide();
+        area->deleteLater();
+    } else {
+        tabForm->deleteLater();
     }
 }
 
@@ -169,6 +212,9 @@ bool pl_Controller::removeWindow(int number)
             return false;
         if (curtainForm == form)
             hideCurtain();
+        // Its list windows leave their table now and give back their busy counts.
+        for (LView *list : form->findChildren<LView *>())
+            list->release();
         // Out of sight and cut off from the session at once; freed once its own events ran.
         form->hide();
         disconnect(form, nullptr, this, nullptr);
@@ -179,10 +225,20 @@ bool pl_Controller::removeWindow(int number)
         QTimer::singleShot(FORM_RELEASE_MS, form, &QObject::deleteLater);
         return true;
     }
-    case 1:
-    case 3:
-        qDebug("pl_Controller::delwin window %d: its kind is not built yet", number);
+    case 1: {
+        LView *list = LView::getLView(number, this);
+        if (!list)
+            return false;
+        list->release();
         return true;
+    }
+    case 3: {
+        TabForm *tabForm = TabForm::getTabForm(number, this);
+        if (!tabForm)
+            return false;
+        removeTabForm(tabForm);
+        return true;
+    }
     case -1:
         return false;
     default:

@@ -145,6 +145,12 @@ void TabForm::resetTable()
     lastActive = nullptr;
 }
 
+void TabForm::takeOutOfTable()
+{
+    if (slot > 0 && tabFormTable[slot] == this)
+        tabFormTable[slot] = nullptr;
+}
+
 TabForm *TabForm::getTabForm(int number, const QObject *session)
 {
     const int index = number - TABFORMOFFSET;

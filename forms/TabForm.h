@@ -44,6 +44,8 @@ public:
     static int tabFormCount;
     // Forgets every tab form (between test cases).
     static void resetTable();
+    // A tab form on its way out is found by its number no more.
+    void takeOutOfTable();
 
     void createTabs(const QStringList &args);
     Tab *gettab(int index) const;

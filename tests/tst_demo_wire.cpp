@@ -16,6 +16,7 @@
 #include "forms/fields/TQuery.h"
 #include "lists/GEdit.h"
 #include "lists/GridEdit.h"
+#include "lists/LView.h"
 #include "print/JVpMain.h"
 #include "print/JVprint.h"
 
@@ -27,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 class DemoWireTest : public JVtestCase
@@ -121,6 +123,25 @@ private slots:
         QCOMPARE(lines->table()->text(2, 3), QStringLiteral("120.00"));
         QCOMPARE(lines->bottomDisplay()->cell(0, 1)->text(),
                  QStringLiteral("Order total: $173.70"));
+        // The order book: its first block, then the next one once the user scrolls to its end.
+        // Found on the page: asking the table for a window not made yet is a fatal error.
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                const QList<LView *> lists = session.page->findChildren<LView *>();
+                return lists.size() == 1 &&
+                       lists.first()->getListView()->topLevelItemCount() == 50 &&
+                       !lists.first()->isBusy();
+            },
+            5000));
+        ListView *book = session.page->findChild<LView *>()->getListView();
+        QCOMPARE(book->parentWidget()->findChild<QLabel *>()->text(),
+                 QStringLiteral("Open orders"));
+        QCOMPARE(book->currentKey, QStringLiteral("2001"));
+        QVERIFY(JVtestServer::waitUntil([book] { return book->verticalScrollBar()->maximum() > 0; },
+                                        5000));
+        book->verticalScrollBar()->setValue(book->verticalScrollBar()->maximum());
+        QVERIFY(JVtestServer::waitUntil([book] { return book->topLevelItemCount() == 80; }, 5000));
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<LV>|MORERECS|1001|604|2001|")) >= 0);
 
         // The file question, and the demo's report of what it got.
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));

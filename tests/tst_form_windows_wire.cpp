@@ -518,8 +518,8 @@ private slots:
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form->getFormNumber())));
         QVERIFY(form->isVisible());
         QCOMPARE(session->page->focusWidget(), form);
-        // Windows of kinds not built yet: nothing, and no box.
-        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|1003| |4|</FORM>")));
+        // Windows of kinds not built yet: nothing, and no box (a missing list window is a
+        // fatal error, see the list window tests).
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|2|4|</FORM>")));
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|11001|</FORM>")));
         QVERIFY(!JVdialogs::fatalRaised());
@@ -584,7 +584,6 @@ private slots:
     void deleteOfOtherKindsRemovesNothing_data()
     {
         QTest::addColumn<int>("number");
-        QTest::newRow("list") << 1001;
         QTest::newRow("tab form") << 5001;
         QTest::newRow("grid editor") << 10001;
         QTest::newRow("file picker") << 11001;

@@ -17,6 +17,7 @@
 #include "forms/TabForm.h"
 #include "forms/fields/JVbaseQuery.h"
 #include "lists/GEdit.h"
+#include "lists/LView.h"
 #include "print/JVprintSeam.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ void resetProgramState()
     Form::resetTable();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TabForm::resetTable();
+    LView::resetTable();
     FilePik::resetTable();
     FileView::resetTable();
     GEdit::resetTable();

@@ -1,0 +1,156 @@
+// Filling one list window: 10,000 and 100,000 "<LV>" ADD lines through the dispatcher until the
+// list is shown, against the floor of the same cells put into a bare QTreeWidget. Each run is a
+// child process of its own, so that its peak memory is its own. Prints time and memory ratios
+// and the growth from 10k to 100k rows.
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/widgets/jvGridLayout.h"
+#include "dispatcher/pl_Controller.h"
+#include "lists/LView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace {
+
+QString cellsOf(int i)
+{
+    return QStringLiteral("%1^Customer %2^Street %3^City^%4/%5/2024^$%6.50^[x]^Note %1")
+        .arg(i)
+        .arg(i % 977)
+        .arg(i % 313)
+        .arg(i % 12 + 1)
+        .arg(i % 28 + 1)
+        .arg(i % 1000);
+}
+
+// Kilobytes from /proc: the peak and the current resident size.
+long statusValue(const char *name)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(int(strlen(name))).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void showAndSettle(QWidget *widget)
+{
+    widget->show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    widget->repaint();
+}
+
+int runFloor(int rows)
+{
+    QTreeWidget tree;
+    tree.resize(900, 600);
+    tree.setColumnCount(8);
+    tree.setUniformRowHeights(true);
+    const long before = statusValue("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows);
+    for (int i = 1; i <= rows; ++i)
+        items << new QTreeWidgetItem(cellsOf(i).split(QLatin1Char('^')));
+    tree.addTopLevelItems(items);
+    showAndSettle(&tree);
+    std::printf("%lld %ld\n", clock.elapsed(), statusValue("VmHWM:") - before);
+    return 0;
+}
+
+int runList(int rows)
+{
+    JVglobals::initThemes();
+    JVdialogs::setScripted(true);
+    QWidget page;
+    page.resize(900, 600);
+    new jvGridLayout(&page, 100, 100, 0, -1);
+    pl_Controller controller(nullptr, nullptr, QStringLiteral("bench"), QStringLiteral("BENCH"));
+    pl_SessionSetup setup;
+    setup.sessionArea = &page;
+    setup.sessionIndex = 1;
+    controller.attachSession(setup);
+    controller.processText(
+        QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Bench| | |</FORM>\n"
+                       "<LV>|CREATE|1|0|0|x@Orders|A^B^C^D^E^F@R^G^H| | |</LV>\n"));
+    page.show();
+    QCoreApplication::processEvents();
+
+    // The text arrives as the connection delivers it: in pieces of up to 256000 characters.
+    QString text;
+    for (int i = 1; i <= rows; ++i)
+        text += QStringLiteral("<LV>|ADD|1001|0|%1|%2|0|</LV>\n").arg(i).arg(cellsOf(i));
+    text += QStringLiteral("<LV>|ENDOFDATA|1001|</LV>\n");
+    const long before = statusValue("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    for (int at = 0; at < text.size(); at += 256000) {
+        controller.processText(text.mid(at, 256000));
+        QCoreApplication::processEvents();
+    }
+    showAndSettle(&page);
+    LView *list = LView::getLView(1001);
+    if (!list || list->getListView()->topLevelItemCount() != rows) {
+        std::fprintf(stderr, "list not filled\n");
+        return 1;
+    }
+    // The generated text itself is not the list's memory.
+    std::printf("%lld %ld\n", clock.elapsed(), statusValue("VmHWM:") - before);
+    return 0;
+}
+
+struct Result
+{
+    double ms = 0;
+    double kb = 0;
+};
+
+Result measure(const QString &kind, int rows)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {kind, QString::number(rows)});
+    child.waitForFinished(-1);
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    Result r;
+    r.ms = parts.value(0).toDouble();
+    r.kb = parts.value(1).toDouble();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3)
+        return args.at(1) == QLatin1String("floor") ? runFloor(args.at(2).toInt())
+                                                    : runList(args.at(2).toInt());
+    Result floor[2], list[2];
+    const int sizes[2] = {10000, 100000};
+    for (int i = 0; i < 2; ++i) {
+        floor[i] = measure(QStringLiteral("floor"), sizes[i]);
+        list[i] = measure(QStringLiteral("list"), sizes[i]);
+        std::printf("%6d rows: floor %7.0f ms %8.0f KB   list %7.0f ms %8.0f KB   time %.2fx  "
+                    "memory %.2fx\n",
+                    sizes[i], floor[i].ms, floor[i].kb, list[i].ms, list[i].kb,
+                    list[i].ms / qMax(1.0, floor[i].ms), list[i].kb / qMax(1.0, floor[i].kb));
+    }
+    std::printf("growth 10k -> 100k: list time %.1fx, memory %.1fx (floor %.1fx, %.1fx)\n",
+                list[1].ms / qMax(1.0, list[0].ms), list[1].kb / qMax(1.0, list[0].kb),
+                floor[1].ms / qMax(1.0, floor[0].ms), floor[1].kb / qMax(1.0, floor[0].kb));
+    return 0;
+}

@@ -1,0 +1,204 @@
+#include "JVLVItem.h"
+
+#include "core/JVglobals.h"
+#include "core/JVtheme.h"
+
+#include <QHash>
+#include <QPalette>
+#include <QTreeWidget>
+#include <utility>
+
+namespace {
+
+struct Token
+{
+    const char *token;
+    const char *icon;
+};
+
+// Searched in this order; only the first token found in a cell becomes its icon.
+const Token markupTokens[] = {
+    {"[PCLIP]", "[PCLIP]"}, {"[&]", "[PCLIP]"},     {"[ ]", "[_]"},         {"[x]", "[X]"},
+    {"[WARN]", "[WARN]"},   {"[!]", "[WARN]"},      {"[RFLAG]", "[RFLAG]"}, {"[GFLAG]", "[GFLAG]"},
+    {"[SMILE]", "[SMILE]"}, {"[SAD]", "[SAD]"},     {"[BELL]", "[BELL]"},   {"[TIP]", "[TIP]"},
+    {"[OK]", "[OK]"},       {"[NOGO]", "[NOGO]"},   {"[WORD]", "[WORD]"},   {"[PDF]", "[PDF]"},
+    {"[INFO]", "[INFO]"},   {"[ABORT]", "[ABORT]"}, {"[REDO]", "[REDO]"},   {"[BUDDY]", "[BUDDY]"},
+    {"[PHONE]", "[PHONE]"}, {"[00]", "[GOOGLY]"},   {"[IMAGE]", "[IMAGE]"}};
+
+// One icon per tag for the whole program: thousands of rows share it.
+QIcon sharedIcon(const QString &tag)
+{
+    static QHash<QString, QIcon> icons;
+    auto found = icons.constFind(tag);
+    if (found != icons.constEnd())
+        return found.value();
+    const QPixmap picture = JVglobals::iconFor(tag);
+    const QIcon icon = picture.isNull() ? QIcon() : QIcon(picture);
+    icons.insert(tag, icon);
+    return icon;
+}
+
+const JVtheme *themeAt(int theme)
+{
+    return theme >= 0 && theme < THEME_COUNT ? themeTable[theme] : nullptr;
+}
+
+} // namespace
+
+QBrush JVLVItem::sharedBrush(const QColor &colour)
+{
+    static QHash<QRgb, QBrush> brushes;
+    const QRgb key = colour.rgba();
+    auto found = brushes.constFind(key);
+    if (found != brushes.constEnd())
+        return found.value();
+    const QBrush brush(colour);
+    brushes.insert(key, brush);
+    return brush;
+}
+
+JVLVItem::JVLVItem(JVLVItem *parent, QTreeWidgetItem *after)
+    : JVListViewItem(static_cast<QTreeWidgetItem *>(parent), after)
+{
+    setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    parentKey = parent && !parent->key.isEmpty() ? parent->key : QStringLiteral("0");
+}
+
+JVLVItem::JVLVItem(QTreeWidget *list, QTreeWidgetItem *after)
+    : JVListViewItem(list, after)
+{
+    setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    parentKey = QStringLiteral("0");
+    if (list) {
+        rowBackground = list->palette().color(QPalette::Base);
+        rowForeground = list->palette().color(QPalette::Text);
+    }
+}
+
+JVLVItem::JVLVItem(const QColor &background, const QColor &foreground)
+    : JVListViewItem(static_cast<QTreeWidgetItem *>(nullptr), nullptr)
+    , parentKey(QStringLiteral("0"))
+    , rowBackground(background)
+    , rowForeground(foreground)
+{
+    setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void JVLVItem::setCellText(int column, const QString &text)
+{
+    if (column < 0 || column >= MAXCELLS)
+        return;
+    QString shown = text;
+    if (shown.contains(QLatin1Char('&'))) {
+        shown.replace(QLatin1String("&#xD;"), QLatin1String(" "));
+        shown.replace(QLatin1String("&#xA;"), QLatin1String(" "));
+    }
+    if (shown.contains(QLatin1Char('[')) && shown.contains(QLatin1Char(']'))) {
+        for (const Token &t : markupTokens) {
+            const QString token = QLatin1String(t.token);
+            if (!shown.contains(token))
+                continue;
+            setIcon(column, sharedIcon(QLatin1String(t.icon)));
+            shown.remove(token);
+            break;
+        }
+    }
+    setText(column, shown);
+}
+
+const JVLVItem::CellColours *JVLVItem::cellColours(int column) const
+{
+    for (const CellColours &c : cells) {
+        if (c.column == column)
+            return &c;
+    }
+    return nullptr;
+}
+
+int JVLVItem::cellTheme(int column) const
+{
+    const CellColours *c = cellColours(column);
+    return c ? c->theme : 0;
+}
+
+void JVLVItem::paintColumn(int column, const QColor &background, const QColor &foreground)
+{
+    // A colour the row never had leaves the list's own colours showing.
+    setData(column, Qt::BackgroundRole,
+            background.isValid() ? QVariant(sharedBrush(background)) : QVariant());
+    setData(column, Qt::ForegroundRole,
+            foreground.isValid() ? QVariant(sharedBrush(foreground)) : QVariant());
+}
+
+void JVLVItem::paintRow()
+{
+    for (int i = 0; i < columnCount(); ++i)
+        paintColumn(i, rowBackground, rowForeground);
+}
+
+void JVLVItem::setCellTheme(int theme, int column)
+{
+    paintRow();
+    if (theme < 1 || theme >= THEME_COUNT || column < 0 || column >= MAXCELLS)
+        return;
+    const JVtheme *t = themeAt(theme);
+    if (!t)
+        return;
+    CellColours *target = nullptr;
+    for (CellColours &c : cells) {
+        if (c.column == column)
+            target = &c;
+    }
+    if (!target) {
+        cells.append(CellColours());
+        target = &cells.last();
+        target->column = column;
+    }
+    target->theme = theme;
+    target->background = t->base;
+    target->foreground = t->text;
+    paintColumn(column, target->background, target->foreground);
+}
+
+void JVLVItem::setRowTheme(int theme)
+{
+    if (!isTheme(theme))
+        return;
+    const JVtheme *t = themeAt(theme);
+    if (!t)
+        return;
+    rowTheme = theme;
+    rowBackground = t->base;
+    rowForeground = t->text;
+    for (int i = 0; i < columnCount(); ++i) {
+        if (const CellColours *c = cellColours(i); c && c->theme > 0)
+            paintColumn(i, c->background, c->foreground);
+        else
+            paintColumn(i, rowBackground, rowForeground);
+    }
+}
+
+void JVLVItem::restoreTheme()
+{
+    setRowTheme(rowTheme);
+    for (const CellColours &c : std::as_const(cells)) {
+        if (c.theme > 0 && c.column < columnCount())
+            paintColumn(c.column, c.background, c.foreground);
+    }
+}
+
+void JVLVItem::showTheme(int theme)
+{
+    const JVtheme *t = themeAt(theme);
+    if (!t)
+        return;
+    for (int i = 0; i < columnCount(); ++i)
+        paintColumn(i, t->base, t->text);
+}
+
+QString JVLVItem::plainText(int column) const
+{
+    // Cell texts were decoded once when the row arrived; decoding again would turn a text
+    // that shows a character reference into the character.
+    return text(column);
+}

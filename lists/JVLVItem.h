@@ -1,0 +1,64 @@
+#pragma once
+// One row of a list window: the server's key for the row and its parent's, the row theme and
+// per-cell themes with their colours, and cell texts whose bracketed tokens become icons.
+
+#include "core/widgets/JVListViewItem.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+class QTreeWidget;
+
+class JVLVItem : public JVListViewItem
+{
+public:
+    // A row holds at most this many cells.
+    static constexpr int MAXCELLS = 100;
+
+    // A child row of `parent`, right after `after` when that is one of its children, otherwise
+    // its first child.
+    JVLVItem(JVLVItem *parent, QTreeWidgetItem *after);
+    // A root row, right after `after` when that is a top-level row, otherwise the first one.
+    JVLVItem(QTreeWidget *list, QTreeWidgetItem *after);
+    // A root row not yet in any list; the list inserts it with others in one step.
+    explicit JVLVItem(const QColor &background, const QColor &foreground);
+
+    void setCellText(int column, const QString &text);
+    void setCellTheme(int theme, int column);
+    void setRowTheme(int theme);
+    void restoreTheme();
+    void showTheme(int theme);
+    QString plainText(int column) const;
+
+    int getRowTheme() const { return rowTheme; }
+    int cellTheme(int column) const;
+    QColor getRowBackground() const { return rowBackground; }
+    QColor getRowForeground() const { return rowForeground; }
+
+    QString key;
+    QString parentKey;
+
+    // Brushes shared by every row painted in the same colour.
+    static QBrush sharedBrush(const QColor &colour);
+
+private:
+    void paintColumn(int column, const QColor &background, const QColor &foreground);
+    void paintRow();
+    static bool isTheme(int theme) { return theme >= 0 && theme < 1000; }
+
+    QColor rowBackground;
+    QColor rowForeground;
+    int rowTheme = 0;
+    // The cells that have a theme of their own: few rows have any, so only those are kept.
+    struct CellColours
+    {
+        int column = 0;
+        int theme = 0;
+        QColor background;
+        QColor foreground;
+    };
+    const CellColours *cellColours(int column) const;
+    QVector<CellColours> cells;
+};

@@ -1,0 +1,674 @@
+#include "ListView.h"
+
+#include "LView.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JvTranslate.h"
+#include "core/jvprotocol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <algorithm>
+
+QPointer<JVListView> ListView::copyWindow;
+
+namespace {
+
+bool isMoney(const QString &cell)
+{
+    return cell.size() >= 2 &&
+           (cell.startsWith(QLatin1Char('$')) || cell.startsWith(QLatin1String("-$")));
+}
+
+bool isCheckBox(const QString &cell)
+{
+    return cell.size() >= 3 && cell.at(0) == QLatin1Char('[') &&
+           (cell.at(1) == QLatin1Char('_') || cell.at(1) == QLatin1Char('X')) &&
+           cell.at(2) == QLatin1Char(']');
+}
+
+bool isNumber(const QString &text, int *value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok);
+    return ok;
+}
+
+// The path of indices from the top of the tree down to the item.
+QVector<int> pathOf(QTreeWidgetItem *item)
+{
+    QVector<int> path;
+    while (item) {
+        QTreeWidgetItem *parent = item->parent();
+        path.prepend(
+            parent ? parent->indexOfChild(item)
+                   : (item->treeWidget() ? item->treeWidget()->indexOfTopLevelItem(item) : -1));
+        item = parent;
+    }
+    return path;
+}
+
+// Tool tips take rich text: the cell's text is escaped, and a long one wraps. A text with nothing
+// to escape is shared with the cell rather than copied.
+QString toolTipFor(const QString &shown)
+{
+    static const QRegularExpression special(QStringLiteral("[<>&\"]"));
+    const QString escaped = shown.contains(special) ? shown.toHtmlEscaped() : shown;
+    if (shown.size() > 80)
+        return QLatin1String("<div>") + escaped + QLatin1String("</div>");
+    return escaped;
+}
+
+constexpr int FIXED_ALIGN = Qt::AlignLeft | Qt::AlignVCenter;
+
+} // namespace
+
+ListView::ListView(LView *owner, const char *name)
+    : JVListView(owner, name, Qt::WindowFlags())
+    , owner(owner)
+{
+    setRootIsDecorated(false);
+    setFont(JVglobals::getFont(SmallFont));
+    setSortingEnabled(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAutoScroll(true);
+    setUniformRowHeights(true);
+
+    selectionTimer = new QTimer(this);
+    selectionTimer->setSingleShot(true);
+    flushTimer.setSingleShot(true);
+    flushTimer.setInterval(0);
+    connect(&flushTimer, &QTimer::timeout, this, &ListView::flushPendingRows);
+
+    QHeaderView *head = header();
+    head->setFirstSectionMovable(true);
+    head->setSortIndicatorShown(true);
+    head->setSectionsClickable(true);
+    head->setFocusProxy(this);
+    head->setFont(JVglobals::getFont(NormalFont));
+    head->setFixedHeight(QFontMetrics(head->font()).height() + 6);
+
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListView::scrollBarMoved);
+    connect(selectionTimer, &QTimer::timeout, this, &ListView::timer_Selection);
+    connect(this, &JVListView::clicked, this, &ListView::slotGotClicked);
+    connect(this, &JVListView::doubleClicked, this, &ListView::slot_ListView);
+    connect(this, &JVListView::rightButtonPressed, this, &ListView::contextMenuSlot);
+    connect(head, &QHeaderView::sectionClicked, this, &ListView::HeaderGotClicked);
+}
+
+ListView::~ListView()
+{
+    // Waiting rows were never given to the tree.
+    qDeleteAll(pendingRows);
+    pendingRows.clear();
+}
+
+JVListView *ListView::getCopyWindow()
+{
+    return copyWindow;
+}
+
+void ListView::send(const QString &code, const QString &text)
+{
+    if (owner)
+        owner->slotLView(code, text, 0);
+}
+
+QString ListView::currentKeyText() const
+{
+    auto *row = dynamic_cast<JVLVItem *>(currentItem());
+    return row ? row->key : QStringLiteral(" ");
+}
+
+// ------------------------------------------------------------------------------------ rows
+
+void ListView::flushPendingRows()
+{
+    flushTimer.stop();
+    if (pendingRows.isEmpty())
+        return;
+    const int at = pendingAnchor ? indexOfTopLevelItem(pendingAnchor) + 1 : 0;
+    QList<QTreeWidgetItem *> rows;
+    rows.swap(pendingRows);
+    pendingAnchor = nullptr;
+    insertTopLevelItems(at, rows);
+}
+
+void ListView::indexSubtree(QTreeWidgetItem *item, bool add)
+{
+    if (auto *row = dynamic_cast<JVLVItem *>(item)) {
+        if (add)
+            keyIndex.insert(row->key, row);
+        else
+            keyIndex.remove(row->key, row);
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        indexSubtree(item->child(i), add);
+}
+
+void ListView::clearRows()
+{
+    flushTimer.stop();
+    qDeleteAll(pendingRows);
+    pendingRows.clear();
+    pendingAnchor = nullptr;
+    keyIndex.clear();
+    lastRootItemAdded = nullptr;
+    clear();
+}
+
+JVLVItem *ListView::lastVisibleRow()
+{
+    flushPendingRows();
+    QTreeWidgetItem *item = topLevelItem(topLevelItemCount() - 1);
+    while (item && item->isExpanded() && item->childCount() > 0)
+        item = item->child(item->childCount() - 1);
+    return dynamic_cast<JVLVItem *>(item);
+}
+
+JVLVItem *ListView::getItem(const QString &key)
+{
+    flushPendingRows();
+    const QList<JVLVItem *> found = keyIndex.values(key);
+    if (found.isEmpty())
+        return nullptr;
+    if (found.size() == 1)
+        return found.first();
+    JVLVItem *first = nullptr;
+    QVector<int> firstPath;
+    for (JVLVItem *row : found) {
+        const QVector<int> path = pathOf(row);
+        if (!first || path < firstPath) {
+            first = row;
+            firstPath = path;
+        }
+    }
+    return first;
+}
+
+void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
+{
+    const QStringList cells = item.split(QLatin1Char('^'));
+    if (cells.size() > JVLVItem::MAXCELLS)
+        qWarning("ListView: a row of %d cells, only %d are shown", int(cells.size()),
+                 JVLVItem::MAXCELLS);
+    const int count = qMin(int(cells.size()), JVLVItem::MAXCELLS);
+    QTreeWidgetItem *head = headerItem();
+    for (int i = 0; i < count; ++i) {
+        const QStringList parts = cells.at(i).split(QLatin1Char('~'));
+        const QString &raw = parts.at(0);
+        const QString shown = JVglobals::unescapeText(raw).simplified();
+        const bool money = isMoney(raw);
+        const bool box = isCheckBox(raw);
+        const int headAlign = i < columnCount() ? head->textAlignment(i) : 0;
+        const int align = headAlign ? headAlign : FIXED_ALIGN;
+        if (money) {
+            row->setCellText(i, shown + QLatin1String("    "));
+            if (adding)
+                row->setTextAlignment(i, align);
+        } else if (box) {
+            row->setCellText(i, shown);
+            if (adding)
+                row->setTextAlignment(i, Qt::AlignHCenter | Qt::AlignVCenter);
+            else
+                setColumnAlignment(i, Qt::AlignHCenter | Qt::AlignVCenter);
+        } else {
+            row->setCellText(i, shown);
+            if (adding || align != FIXED_ALIGN)
+                row->setTextAlignment(i, align);
+        }
+        if (adding)
+            row->setToolTip(i, toolTipFor(shown));
+        int cellTheme = 0;
+        if (parts.size() > 1 && isNumber(parts.at(1), &cellTheme))
+            row->setCellTheme(cellTheme, i);
+    }
+}
+
+void ListView::addItem(const QString &pKey, const QString &key, const QString &item,
+                       const QString &theme, JVListViewItem *after)
+{
+    JVLVItem *parentRow = numberFrom(pKey) >= 1 ? getItem(pKey) : nullptr;
+    if (selectionTimer)
+        selectionTimer->stop();
+    int rowTheme = 0;
+    const bool themed = isNumber(theme, &rowTheme);
+
+    JVLVItem *row = nullptr;
+    if (parentRow) {
+        // Only now is the tree read: waiting root rows go in first.
+        flushPendingRows();
+        row = new JVLVItem(parentRow, after);
+        parentRow->setExpanded(true);
+        setRootIsDecorated(true);
+        header()->setFirstSectionMovable(false);
+    } else {
+        auto *anchor = dynamic_cast<JVLVItem *>(static_cast<QTreeWidgetItem *>(after));
+        const bool continuesBatch = !pendingRows.isEmpty() && pendingRows.last() == anchor;
+        if (!pendingRows.isEmpty() && !continuesBatch)
+            flushPendingRows();
+        if (pendingRows.isEmpty())
+            pendingAnchor =
+                anchor && anchor->treeWidget() == this && !anchor->parent() ? anchor : nullptr;
+        row = new JVLVItem(palette().color(QPalette::Base), palette().color(QPalette::Text));
+        pendingRows.append(row);
+        lastRootItemAdded = row;
+        if (pendingRows.size() >= MAXPENDINGROWS)
+            flushPendingRows();
+        else if (!flushTimer.isActive())
+            flushTimer.start();
+    }
+    applyCells(row, item, true);
+    row->key = key;
+    keyIndex.insert(key, row);
+    if (themed)
+        row->setRowTheme(rowTheme);
+}
+
+void ListView::changeItem(const QString &, const QString &key, const QString &item,
+                          const QString &theme, JVLVItem *itemToChange)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    JVLVItem *row = itemToChange ? itemToChange : getItem(key);
+    if (!row)
+        return;
+    flushPendingRows();
+    applyCells(row, item, false);
+    int rowTheme = 0;
+    if (isNumber(theme, &rowTheme))
+        row->setRowTheme(rowTheme);
+    row->setSelected(true);
+    currentKey = key;
+    setCurrentItemNoScroll(row);
+}
+
+void ListView::deleteItem(const QString &key)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    bool ok = false;
+    const qlonglong value = key.toLongLong(&ok);
+    if (key.isEmpty() || !ok || value == 0) {
+        if (owner)
+            owner->enterLoop();
+        QPointer<LView> window = owner;
+        JVdialogs::critical(this, QStringLiteral("LView::deleteItem Critical!"),
+                            QStringLiteral("Key=") + key + QStringLiteral(" is invalid!"));
+        if (window)
+            window->leaveLoop();
+        return;
+    }
+    JVLVItem *row = getItem(key);
+    if (!row)
+        return;
+    indexSubtree(row, false);
+    if (row == lastRootItemAdded)
+        lastRootItemAdded = nullptr;
+    delete row;
+}
+
+// ------------------------------------------------------------------------------ focus
+
+void ListView::setFocus(const QString &ItemKey)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    QWidget::setFocus(Qt::OtherFocusReason);
+    if (owner)
+        owner->show_active();
+    if (JVLVItem *previous = getItem(currentKey))
+        previous->restoreTheme();
+    JVLVItem *row = getItem(ItemKey);
+    if (row) {
+        row->setSelected(true);
+        currentKey = ItemKey;
+    } else {
+        row = dynamic_cast<JVLVItem *>(topLevelItem(0));
+    }
+    if (row)
+        setCurrentItemNoScroll(row);
+}
+
+void ListView::focusInEvent(QFocusEvent *event)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    if (owner)
+        owner->show_active();
+    JVListView::focusInEvent(event);
+    if (currentKey.isEmpty())
+        return;
+    if (JVLVItem *row = getItem(currentKey)) {
+        row->restoreTheme();
+        row->setSelected(true);
+        setCurrentItemNoScroll(row);
+    }
+}
+
+void ListView::focusOutEvent(QFocusEvent *event)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    if (isVisible()) {
+        if (owner)
+            owner->show_inactive();
+        if (JVLVItem *row = getItem(currentKey))
+            row->showTheme(inactiveHighlightTheme);
+    }
+    JVListView::focusOutEvent(event);
+}
+
+void ListView::setInactiveHighlightTheme(int theme)
+{
+    inactiveHighlightTheme = theme;
+}
+
+void ListView::setInactiveHighlightTheme()
+{
+    inactiveHighlightTheme = 20;
+}
+
+void ListView::setListviewTheme(int Theme)
+{
+    listTheme = Theme;
+}
+
+// ------------------------------------------------------------------------ keys and mouse
+
+void ListView::keyPressEvent(QKeyEvent *event)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    setAutoScroll(true);
+    flushPendingRows();
+    const int c = event->key() | int(event->modifiers() &
+                                     (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    auto *current = dynamic_cast<JVLVItem *>(currentItem());
+    bool lookUp = false;
+    if (c == (Qt::CTRL | Qt::Key_C)) {
+        showCopyWindow();
+        lookUp = true;
+    } else if (c == Qt::Key_Left) {
+        send(QStringLiteral("606"), currentKeyText());
+    } else if (c == Qt::Key_Right) {
+        send(QStringLiteral("605"), currentKeyText());
+    } else if (c == Qt::Key_Up || c == Qt::Key_PageUp || c == Qt::Key_Down ||
+               c == Qt::Key_PageDown) {
+        JVListView::keyPressEvent(event);
+        if (selectionTimer)
+            selectionTimer->start(SELECTION_DELAY_MS);
+    } else if (c >= 33 && c <= 126) {
+        // The typed character is the code: escaped, so that "|" or "^" add no field.
+        if (!event->text().isEmpty())
+            send(JVglobals::escapeText(event->text()), currentKeyText());
+    } else if (c == Qt::Key_F2) {
+        if (current)
+            send(QStringLiteral("502"), current->key + QLatin1Char('|') + current->parentKey);
+    } else if (c == Qt::Key_Return || c == Qt::Key_Enter) {
+        if (current)
+            slot_ListView(current);
+    } else {
+        lookUp = true;
+    }
+    if (!lookUp)
+        return;
+    const QString code = JVglobals::codeForKey(c);
+    if (code.isEmpty())
+        JVListView::keyPressEvent(event);
+    else
+        send(code, currentKeyText());
+}
+
+void ListView::mousePressEvent(QMouseEvent *event)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    flushPendingRows();
+    JVListView::mousePressEvent(event);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    flushPendingRows();
+    auto *current = dynamic_cast<JVLVItem *>(currentItem());
+    if (current && itemAt(event->pos()))
+        emit doubleClicked(current);
+    else
+        send(QStringLiteral("503"), QString());
+}
+
+void ListView::slotGotClicked(JVListViewItem *item)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    if (JVLVItem *previous = getItem(currentKey))
+        previous->restoreTheme();
+    auto *row = dynamic_cast<JVLVItem *>(static_cast<QTreeWidgetItem *>(item));
+    if (!row)
+        return;
+    row->setSelected(true);
+    send(QStringLiteral("560"), row->key + QLatin1Char('|') + row->parentKey);
+}
+
+void ListView::slot_ListView(JVListViewItem *item)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    auto *row = dynamic_cast<JVLVItem *>(static_cast<QTreeWidgetItem *>(item));
+    if (row) {
+        send(QStringLiteral("902"), row->key + QLatin1Char('|') + row->parentKey);
+        return;
+    }
+    QPointer<LView> window = owner;
+    if (window)
+        window->enterLoop();
+    JVdialogs::critical(this, QStringLiteral("LView::deleteItem Critical!"),
+                        QStringLiteral("No Item Selected!"));
+    if (window)
+        window->leaveLoop();
+}
+
+void ListView::timer_Selection()
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    if (auto *row = dynamic_cast<JVLVItem *>(currentItem()))
+        send(QStringLiteral("560"), row->key);
+}
+
+void ListView::scrollBarMoved(int value)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int before = lastScrollValue;
+    lastScrollValue = value;
+    if (value < bar->maximum() || value <= 0)
+        return;
+    // Only a move down to the end asks for more rows: a range that shrinks under a deletion or
+    // a resize pulls the value up to its new end, and that is no request.
+    if (value <= before)
+        return;
+    auto *row = dynamic_cast<JVLVItem *>(currentItem());
+    if (!row)
+        row = lastVisibleRow();
+    if (!row)
+        return;
+    send(QStringLiteral("604"), row->key);
+    setAutoScroll(false);
+}
+
+void ListView::HeaderGotClicked(int section)
+{
+    const QString title = headerItem()->text(section);
+    if (title.contains(QLatin1Char('*'))) {
+        header()->setSortIndicator(section, Qt::AscendingOrder);
+        send(QStringLiteral("903"), JVglobals::escapeText(title));
+    } else {
+        header()->setSortIndicator(section, Qt::DescendingOrder);
+    }
+}
+
+// ------------------------------------------------------------------------------ popup menu
+
+QMenu *ListView::buildPopupMenu()
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    auto *menu = new QMenu(this);
+    helpAction = menu->addAction(JvTranslate::translateText(QStringLiteral("Help")));
+    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    submitAction = menu->addAction(JvTranslate::translateText(QStringLiteral("Submit/End")));
+    submitAction->setShortcut(QKeySequence(Qt::Key_End));
+    cancelAction = menu->addAction(JvTranslate::translateText(QStringLiteral("Cancel")));
+    cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (auto &slotAction : entryActions)
+        slotAction = nullptr;
+    menu->setShortcutEnabled(false);
+    if (actionEntries.size() > MAXENTRYACTIONS)
+        qWarning("ListView::buildPopupMenu %d action entries, only %d are shown",
+                 int(actionEntries.size()), MAXENTRYACTIONS);
+    const bool hasCurrent = currentItem() != nullptr;
+    static const QRegularExpression notDashes(QStringLiteral("[^ -]"));
+    static const QRegularExpression dashRun(QStringLiteral("--+"));
+    for (int i = 0; i < actionEntries.size() && i < MAXENTRYACTIONS; ++i) {
+        const QStringList parts = actionEntries.at(i).split(QLatin1Char(','));
+        if (parts.size() < 3)
+            continue;
+        const QString code = parts.at(1).trimmed();
+        const QString text = JVglobals::unescapeText(parts.at(2));
+        const bool dashed = text.contains(QLatin1String("---"));
+        if (i == 0 && !dashed)
+            menu->addSeparator();
+        if (dashed && code == QLatin1String("32")) {
+            menu->addSeparator();
+            if (text.contains(notDashes)) {
+                QString heading = text;
+                heading.remove(dashRun);
+                heading = heading.trimmed().toUpper();
+                if (!heading.endsWith(QLatin1Char(':')))
+                    heading += QLatin1Char(':');
+                QAction *action = menu->addAction(JvTranslate::translateText(heading));
+                action->setShortcut(QKeySequence(JVglobals::keyFromCode(QStringLiteral("32"))));
+                entryActions[i] = action;
+            }
+            continue;
+        }
+        QAction *action = menu->addAction(JvTranslate::translateText(text));
+        if (const int key = JVglobals::keyFromCode(code))
+            action->setShortcut(QKeySequence(key));
+        if (!hasCurrent && (code == QLatin1String("666") || code == QLatin1String("502")))
+            action->setEnabled(false);
+        entryActions[i] = action;
+    }
+    return menu;
+}
+
+void ListView::contextMenuSlot(JVListViewItem *, const QPoint &point, int)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    flushPendingRows();
+    QPointer<ListView> self(this);
+    QPointer<LView> window = owner;
+    QPointer<QMenu> menu = buildPopupMenu();
+    popup = menu;
+    if (window)
+        window->enterLoop();
+    QAction *chosen = JVdialogs::popup(menu, point);
+    // The server may have removed the window while the menu was open.
+    if (window)
+        window->leaveLoop();
+    if (!self || !window)
+        return;
+    if (chosen && menu)
+        popupActivated(chosen);
+    if (self && menu)
+        menu->deleteLater();
+}
+
+void ListView::popupActivated(QAction *action)
+{
+    if (selectionTimer)
+        selectionTimer->stop();
+    if (!action)
+        return;
+    if (action == helpAction) {
+        send(QStringLiteral("501"), QString());
+        return;
+    }
+    if (action == submitAction) {
+        send(QStringLiteral("999"), QString());
+        return;
+    }
+    if (action == cancelAction) {
+        send(QStringLiteral("888"), QString());
+        return;
+    }
+    for (int i = 0; i < MAXENTRYACTIONS && i < actionEntries.size(); ++i) {
+        if (entryActions[i] != action)
+            continue;
+        const QStringList parts = actionEntries.at(i).split(QLatin1Char(','));
+        auto *row = dynamic_cast<JVLVItem *>(currentItem());
+        send(parts.value(1).trimmed(), row ? row->key : QString());
+        return;
+    }
+}
+
+// ------------------------------------------------------------------------------ copy window
+
+void ListView::showCopyWindow()
+{
+    if (!copyWindow) {
+        copyWindow = new JVListView(this, "CopyLV", Qt::Window);
+        connect(copyWindow, &JVListView::returnPressed, this, &ListView::pasteBuffer);
+        connect(copyWindow, &JVListView::doubleClicked, this, &ListView::pasteBuffer);
+        copyWindow->setWindowTitle(QStringLiteral("Select Item to Copy"));
+        copyWindow->addColumn(QStringLiteral("ColumnName"), 150);
+        copyWindow->addColumn(QStringLiteral("Value"), 250);
+        copyWindow->setSortingEnabled(false);
+        copyWindow->setAllColumnsShowFocus(true);
+    }
+    copyWindow->clear();
+    if (auto *row = dynamic_cast<JVLVItem *>(currentItem())) {
+        QTreeWidgetItem *head = headerItem();
+        QTreeWidgetItem *previous = nullptr;
+        for (int i = 0; i < columnCount(); ++i) {
+            const int column = header()->logicalIndex(i);
+            const QString title = head->text(column);
+            if (title.trimmed().isEmpty())
+                continue;
+            auto *copyRow = new JVListViewItem(copyWindow.data(), previous);
+            copyRow->setText(0, title);
+            copyRow->setText(1, row->plainText(column) + QLatin1String("  "));
+            previous = copyRow;
+        }
+    }
+    copyWindow->show();
+}
+
+void ListView::pasteBuffer(JVListViewItem *item)
+{
+    if (!item)
+        return;
+    QApplication::clipboard()->setText(item->text(1).trimmed(), QClipboard::Clipboard);
+    if (copyWindow)
+        copyWindow->hide();
+}
+
+QMenu *ListView::lastPopup() const
+{
+    return popup;
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The tree inside a list window: it holds the server's rows, turns keys, clicks, popup choices,
+// header clicks and scrolling to the end into action codes for its window, and reports the row
+// keyboard navigation came to rest on after a short pause.
+
+#include "JVLVItem.h"
+
+#include "core/widgets/JVListView.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMultiHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+
+class LView;
+class QAction;
+class QMenu;
+
+class ListView : public JVListView
+{
+    Q_OBJECT
+public:
+    // Popup entries made from action entries; later entries are refused.
+    static constexpr int MAXENTRYACTIONS = 33;
+    static constexpr int SELECTION_DELAY_MS = 500;
+    // Root rows waiting to be inserted in one step are flushed at this many.
+    static constexpr int MAXPENDINGROWS = 20000;
+
+    ListView(LView *owner, const char *name = nullptr);
+    ~ListView() override;
+
+    QSize sizeHint() const override { return QSize(0, 0); }
+
+    QStringList actionEntries;
+    QString currentKey;
+    QByteArray initialHeaderState;
+
+    JVLVItem *getLastRootItemAdded() const { return lastRootItemAdded; }
+    // The last visible row, found by walking down the open rows from the last top-level one.
+    JVLVItem *lastVisibleRow();
+    // Inserts the root rows still waiting; everything that reads or changes the tree calls it.
+    void flushPendingRows();
+    // Every row gone, the key index too.
+    void clearRows();
+    // The popup menu last built (tests read it; null once it is gone).
+    QMenu *lastPopup() const;
+    QTimer *getSelectionTimer() const { return selectionTimer; }
+    int rowsIndexed() const { return int(keyIndex.size()); }
+    // The copy window shared by every list (null until the first Ctrl+C).
+    static JVListView *getCopyWindow();
+    int getInactiveHighlightTheme() const { return inactiveHighlightTheme; }
+
+public slots:
+    void HeaderGotClicked(int section);
+    void contextMenuSlot(JVListViewItem *item, const QPoint &point, int column);
+    void popupActivated(QAction *action);
+    void timer_Selection();
+    void slot_ListView(JVListViewItem *item);
+    void slotGotClicked(JVListViewItem *item);
+    void scrollBarMoved(int value);
+    void pasteBuffer(JVListViewItem *item);
+    void addItem(const QString &pKey, const QString &key, const QString &item, const QString &theme,
+                 JVListViewItem *after);
+    void changeItem(const QString &pKey, const QString &key, const QString &item,
+                    const QString &theme, JVLVItem *itemToChange);
+    void deleteItem(const QString &key);
+    JVLVItem *getItem(const QString &key);
+    void setFocus(const QString &ItemKey);
+    void setInactiveHighlightTheme(int theme);
+    void setInactiveHighlightTheme();
+    void setListviewTheme(int Theme);
+    int getListViewTheme() const { return listTheme; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QMenu *buildPopupMenu();
+    void send(const QString &code, const QString &text);
+    QString currentKeyText() const;
+    void showCopyWindow();
+    // Cells of a row text, applied to a row; `adding` for a new row (tool tips, alignments).
+    void applyCells(JVLVItem *row, const QString &item, bool adding);
+    void indexSubtree(QTreeWidgetItem *item, bool add);
+
+    QPointer<LView> owner;
+    JVLVItem *lastRootItemAdded = nullptr;
+    QPointer<QTimer> selectionTimer;
+    QAction *helpAction = nullptr;
+    QAction *submitAction = nullptr;
+    QAction *cancelAction = nullptr;
+    std::array<QAction *, MAXENTRYACTIONS> entryActions{};
+    int listTheme = 0;
+    int inactiveHighlightTheme = 20;
+    QPointer<QMenu> popup;
+    int lastScrollValue = 0;
+
+    // Rows by key; a key several rows share resolves to the first in pre-order.
+    QMultiHash<QString, JVLVItem *> keyIndex;
+    // Root rows made but not yet in the tree, and the top-level row they go after.
+    QList<QTreeWidgetItem *> pendingRows;
+    JVLVItem *pendingAnchor = nullptr;
+    QTimer flushTimer;
+
+    static QPointer<JVListView> copyWindow;
+};

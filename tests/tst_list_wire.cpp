@@ -1,0 +1,248 @@
+// List windows through a real connection against the scripted test server: CREATE in each kind
+// of container and on tab pages, rows, paging, the list's answers, and FOCUS and DELETE of list
+// windows, tab forms and forms.
+
+#include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "forms/Form.h"
+#include "forms/TabForm.h"
+#include "lists/LView.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+
+namespace {
+
+QString lvAnswer(const QString &text)
+{
+    return QStringLiteral("!<LV>|") + text + QStringLiteral("|</LV>");
+}
+
+const QString createOnForm1 =
+    QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order*^Customer^Amount@R|x:Del,666,Delete| |</LV>");
+
+} // namespace
+
+class ListWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+    bool openForm(const QString &kind)
+    {
+        if (!startSession())
+            return false;
+        return !session
+                    ->ask(QStringLiteral("<FORM>|LAYOUT|0| |%1|100|100|0|0|0|Main| | |</FORM>")
+                              .arg(kind),
+                          QStringLiteral("!<FORM>|LAYOUT"))
+                    .isEmpty() &&
+               run(QStringLiteral("<FORM>|FOCUS|1|</FORM>"));
+    }
+
+    QString create(const QString &line) { return session->ask(line, QStringLiteral("!<LV>|")); }
+
+    LView *list1001() const { return LView::getLView(1001); }
+
+protected:
+    void initTest() override { useStyleSheets = false; }
+
+private slots:
+    void initTestCase()
+    {
+        JVtest::trustTestServer();
+        JVglobals::initThemes();
+    }
+
+    void cleanup() { session.reset(); }
+
+    void createInEachContainer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("container");
+        QTest::newRow("plain form") << "2" << 0 << "form";
+        QTest::newRow("splitter form") << "3" << 0 << "main";
+        QTest::newRow("panes left") << "22" << 0 << "left";
+        QTest::newRow("panes right") << "22" << 1 << "right";
+    }
+
+    void createInEachContainer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, place);
+        QFETCH(QString, container);
+        QVERIFY(openForm(kind));
+        QCOMPARE(create(createOnForm1.arg(place)), lvAnswer("CREATED|1001"));
+        LView *list = list1001();
+        QVERIFY(list);
+        Form *form = Form::getForm(1);
+        QWidget *expected = container == "main"    ? form->getMainSplitter()
+                            : container == "left"  ? form->getLeftPane()
+                            : container == "right" ? form->getRightPane()
+                                                   : static_cast<QWidget *>(form);
+        QCOMPARE(list->parentWidget(), expected);
+        QCOMPARE(list->container, static_cast<QWidget *>(form));
+    }
+
+    void createOnATabPage()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(session->ask("<TF>|CREATE|1|1| | | | | | |Customer|Main^Notes|0| | | | |</TF>",
+                              "!<TF>|CREATED"),
+                 QStringLiteral("!<TF>|CREATED|5001|</TF>"));
+        QCOMPARE(create("<LV>|CREATE|5001@1@*|0|0|x@A|One|</LV>"), lvAnswer("CREATED|1001"));
+        QCOMPARE(create("<LV>|CREATE|5001@1@*|0|0|x@B|Two|</LV>"), lvAnswer("CREATED|1002"));
+        auto *splitter = qobject_cast<QSplitter *>(LView::getLView(1001)->parentWidget());
+        QVERIFY(splitter);
+        QCOMPARE(splitter->objectName(), QStringLiteral("5001@1@*"));
+        QCOMPARE(splitter->orientation(), Qt::Vertical);
+        QCOMPARE(LView::getLView(1002)->parentWidget(), splitter);
+        QCOMPARE(create("<LV>|CREATE|5001@2@40|0|0|x@C|Three|</LV>"), lvAnswer("CREATED|1003"));
+        // A page or tab form that is not there: one diagnostic line, no window, no answer.
+        const int from = peer()->answerLines().size();
+        QVERIFY(run("<LV>|CREATE|5001@9|0|0|x@D|Four|</LV>"));
+        QVERIFY(run("<LV>|CREATE|5077@1|0|0|x@D|Four|</LV>"));
+        QCOMPARE(session->answersSince(from), QStringList());
+        QCOMPARE(LView::lviewCount, 3);
+    }
+
+    void rowsPagingAndAnswers()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QStringList rows;
+        for (int i = 1; i <= 120; ++i)
+            rows << QStringLiteral("<LV>|ADD|1001|0|%1|Order %1^[OK]Smith~5^$%1.50|0|</LV>").arg(i);
+        rows << "<LV>|ADD|1001|3|301|Line &#124; one|</LV>"
+             << "<LV>|ENDOFSET|1001|</LV>";
+        QVERIFY(session->play(rows));
+        LView *list = list1001();
+        ListView *view = list->getListView();
+        QCOMPARE(view->topLevelItemCount(), 120);
+        QCOMPARE(view->getItem("301")->text(0), QStringLiteral("Line | one"));
+        QCOMPARE(view->getItem("3")->text(1), QStringLiteral("Smith"));
+        QCOMPARE(controller()->busyCount, 0);
+
+        QVERIFY(run("<LV>|CHG|1001|0|7|Changed^x|3|</LV>"));
+        QCOMPARE(view->getItem("7")->text(0), QStringLiteral("Changed"));
+        QCOMPARE(view->currentKey, QStringLiteral("7"));
+        QVERIFY(run("<LV>|CHGTHEME|1001| |7|4|</LV>"));
+        QCOMPARE(view->getItem("7")->getRowTheme(), 4);
+        QVERIFY(run("<LV>|DELITEM|1001| |8|</LV>"));
+        QVERIFY(!view->getItem("8"));
+
+        // The user scrolls to the end: the server is asked for the next block.
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        view->setCurrentItem(view->getItem("40"));
+        int from = peer()->answerLines().size();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCOMPARE(session->answersSince(from), QStringList{lvAnswer("MORERECS|1001|604|40")});
+
+        // A typed "|" stays one field.
+        from = peer()->answerLines().size();
+        QKeyEvent bar(QEvent::KeyPress, Qt::Key_Bar, Qt::NoModifier, QStringLiteral("|"));
+        QApplication::sendEvent(view, &bar);
+        view->HeaderGotClicked(0);
+        QCOMPARE(session->answersSince(from), (QStringList{lvAnswer("RESPONSE|1001|&#124;|40"),
+                                                           lvAnswer("RESPONSE|1001|903|Order*")}));
+
+        QVERIFY(run("<LV>|CLEARDATA|1001|</LV>"));
+        QCOMPARE(view->topLevelItemCount(), 0);
+    }
+
+    void busyListDeletedGivesBackTheCursor()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QVERIFY(run("<LV>|ADD|1001|0|1|a|</LV>"));
+        QCOMPARE(controller()->busyCount, 1);
+        QVERIFY(run("<FORM>|DELETE|1001|</FORM>"));
+        QCOMPARE(controller()->busyCount, 0);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(LView::getLView(1001, controller()), static_cast<LView *>(nullptr));
+        JVdialogs::resetFatal();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(LView::lviewCount, 0);
+    }
+
+    void focusSelectsTheRow()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QVERIFY(session->play({"<LV>|ADD|1001|0|1|a|</LV>", "<LV>|ADD|1001|0|2|b|</LV>",
+                               "<FORM>|FOCUS|1001| |2|</FORM>"}));
+        ListView *view = list1001()->getListView();
+        QCOMPARE(view->currentKey, QStringLiteral("2"));
+        QCOMPARE(static_cast<JVLVItem *>(view->currentItem())->key, QStringLiteral("2"));
+        QCOMPARE(controller()->busyCount, 0);
+    }
+
+    void deleteTabFormTakesItsPane()
+    {
+        QVERIFY(openForm("1"));
+        QVERIFY(
+            !session
+                 ->ask("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>", "!<TF>|CREATED")
+                 .isEmpty());
+        QPointer<TabForm> tabForm = TabForm::getTabForm(5001);
+        QPointer<QScrollArea> area =
+            qobject_cast<QScrollArea *>(tabForm->parentWidget()->parentWidget());
+        QVERIFY(area);
+        // A field that is not there: nothing but the line.
+        QVERIFY(run("<FORM>|FOCUS|5001|1|7|</FORM>"));
+        QVERIFY(run("<FORM>|DELETE|5001|</FORM>"));
+        QVERIFY(!TabForm::getTabForm(5001, controller()));
+        QVERIFY(!tabForm || tabForm->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tabForm);
+        QVERIFY(!area);
+    }
+
+    void anotherSessionsListIsMissing()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QObject stranger;
+        QVERIFY(!LView::getLView(1001, &stranger));
+        QVERIFY(!JVdialogs::fatalRaised());
+        QVERIFY(LView::getLView(1001, controller()));
+    }
+
+    void missingListWindowIsFatal_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("focus") << "<FORM>|FOCUS|1003| |4|</FORM>";
+        QTest::newRow("delete") << "<FORM>|DELETE|1001|</FORM>";
+        QTest::newRow("sub-command") << "<LV>|ADD|1007|0|1|a|</LV>";
+    }
+
+    void missingListWindowIsFatal()
+    {
+        QFETCH(QString, line);
+        QVERIFY(openForm("2"));
+        peer()->sendLine(line);
+        QTRY_VERIFY(JVdialogs::fatalRaised());
+        QVERIFY(JVdialogs::lastRequest().text.contains(QStringLiteral("LVIEW::getLView Error.")));
+    }
+
+    void deleteFirstFormWithTimeout()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QVERIFY(run("<LV>|ADD|1001|0|1|a|</LV>"));
+        QSignalSpy timedOut(controller(), &pl_Controller::applicationTimedOut);
+        QSignalSpy stopped(controller(), &pl_Controller::sessionStopped);
+        peer()->sendLine("<FORM>|DELETE|1|TIMEOUT|3|</FORM>");
+        QTRY_COMPARE(timedOut.size(), 1);
+        QCOMPARE(timedOut.at(0).at(0).toInt(), 3);
+        QTRY_COMPARE(stopped.size(), 1);
+        // The form's list window left its table at once and gave back its busy count.
+        QCOMPARE(controller()->busyCount, 0);
+    }
+};
+
+JV_TEST_MAIN(ListWireTest)
+#include "tst_list_wire.moc"
