@@ -76,8 +76,8 @@ JVbrowserWidget *JVbrowserFactory::create(const QUrl &, QWidget *parent, const Q
     return module->createBrowser(parent, objectName, skipWindowFlag);
 }
 
-bool JVbrowserFactory::openInBrowser(QPointer<QWidget> &slot, const QUrl &url,
-                                     const QString &title, const QString &objectName)
+bool JVbrowserFactory::openInBrowser(QPointer<QWidget> &slot, const QUrl &url, const QString &title,
+                                     const QString &objectName)
 {
     auto *browser = qobject_cast<JVbrowserWidget *>(slot.data());
     if (!browser) {

@@ -16,8 +16,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
 {
     QString address = JVglobals::unescapeText(field(args, 1));
     if (!address.contains(QLatin1String("<JVSERVER>"))) {
-        qInfo("pl_Controller::doBROWSE QDesktopServices::openUrl url = %s",
-              qPrintable(address));
+        qInfo("pl_Controller::doBROWSE QDesktopServices::openUrl url = %s", qPrintable(address));
         JVlauncher::openUrl(QUrl(address));
         return;
     }

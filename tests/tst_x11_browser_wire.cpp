@@ -111,9 +111,9 @@ private slots:
 
     void formBrowserIsAPaneOfTheForm()
     {
-        const QString layout = session->ask(
-            QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Orders| | |</FORM>"),
-            QStringLiteral("!<FORM>|LAYOUT|"));
+        const QString layout =
+            session->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Orders| | |</FORM>"),
+                         QStringLiteral("!<FORM>|LAYOUT|"));
         const int number = JVsessionFixture::numberIn(layout);
         QVERIFY(number > 0);
         QPointer<Form> form = Form::getForm(number);

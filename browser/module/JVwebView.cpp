@@ -11,16 +11,18 @@
 #include <QWebEngineSettings>
 
 JVwebView::JVwebView(QWidget *parent, QWebEngineProfile *sharedProfile)
-    : QWebEngineView(parent), hostWidget(parent), ownsProfile(sharedProfile == nullptr)
+    : QWebEngineView(parent)
+    , hostWidget(parent)
+    , ownsProfile(sharedProfile == nullptr)
 {
     if (JVglobals::isUsingStyleSheets())
         setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("jolvane1")));
     // Without a storage name the profile is off the record: nothing reaches the disk.
     profile = sharedProfile ? sharedProfile : new QWebEngineProfile(this);
-    if (ownsProfile) {
-        profile->clearHttpCache();
+    // A new off-the-record profile starts with an empty memory cache; clearing it as well
+    // would start a task that a profile deleted soon after waits for forever.
+    if (ownsProfile)
         profile->clearAllVisitedLinks();
-    }
     page = new QWebEnginePage(profile, this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);

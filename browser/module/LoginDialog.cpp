@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
+LoginDialog::LoginDialog(QWidget *parent)
+    : QDialog(parent)
 {
     auto *grid = new QGridLayout(this);
     comboUsername = new QComboBox(this);

@@ -50,8 +50,8 @@ QRect availableArea()
 
 } // namespace
 
-wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QString &objectName,
-                     int, int skipWindowFlag)
+wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QString &objectName, int,
+                     int skipWindowFlag)
     : JVbrowserWidget(nullptr)
 {
     setMinimumSize(300, 200);
@@ -392,10 +392,13 @@ void wkBrowser::ShowContextMenu(const QPoint &pos)
     contextMenu = new QMenu(this);
     QStringList standard;
     {
+        // Null when the page has no context-menu data (a request not from a right click).
         QMenu *menu = view->page->createStandardContextMenu();
-        for (const QAction *action : menu->actions())
-            standard << action->text();
-        delete menu;
+        if (menu) {
+            for (const QAction *action : menu->actions())
+                standard << action->text();
+            delete menu;
+        }
     }
     const bool document = pdfDownload;
     const bool viewSource = pl_Controller::uacLevel >= 9;

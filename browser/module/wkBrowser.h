@@ -22,7 +22,6 @@ class QPrinter;
 class QToolBar;
 class QVBoxLayout;
 
-
 class wkBrowser : public JVbrowserWidget
 {
     Q_OBJECT

@@ -29,9 +29,8 @@ const char *const openAfterProperty = "jvOpenAfterDownload";
 
 QString styleSheetIfOn()
 {
-    return JVglobals::isUsingStyleSheets()
-               ? JVglobals::loadStyleSheet(QStringLiteral("jolvane1"))
-               : QString();
+    return JVglobals::isUsingStyleSheets() ? JVglobals::loadStyleSheet(QStringLiteral("jolvane1"))
+                                           : QString();
 }
 
 // The save dialog asked about the name the user typed; when we add a suffix, the final name
@@ -58,9 +57,9 @@ void wkBrowser::provideAuthentication(const QUrl &requestUrl, QAuthenticator *au
 {
     // The session's credentials go only to the session's own host, over https: any other page
     // asks the user.
-    const bool sessionPage =
-        requestUrl.scheme() == QLatin1String("https") && !sessionHost.isEmpty() &&
-        requestUrl.host().compare(sessionHost, Qt::CaseInsensitive) == 0;
+    const bool sessionPage = requestUrl.scheme() == QLatin1String("https") &&
+                             !sessionHost.isEmpty() &&
+                             requestUrl.host().compare(sessionHost, Qt::CaseInsensitive) == 0;
     if (sessionPage && !authUser.isEmpty() && !authRetryPassword.isEmpty() &&
         !authPassword.isEmpty() && authAttempts <= 2) {
         authenticator->setUser(authUser);
@@ -77,8 +76,9 @@ void wkBrowser::provideAuthentication(const QUrl &requestUrl, QAuthenticator *au
     dialog->setModal(true);
     dialog->setStyleSheet(styleSheetIfOn());
     dialog->setMinimumWidth(width() / 3);
-    connect(dialog.data(), &LoginDialog::acceptLogin, this,
-            [this](QString &user, QString &password, int &) { slotAcceptUserLogin(user, password); });
+    connect(
+        dialog.data(), &LoginDialog::acceptLogin, this,
+        [this](QString &user, QString &password, int &) { slotAcceptUserLogin(user, password); });
     ++authAttempts;
     const int result = JVdialogs::exec(dialog);
     delete dialog.data();
@@ -136,24 +136,25 @@ void wkBrowser::downloadRequested(QWebEngineDownloadItem *item)
 bool wkBrowser::getFileName(bool promptForFileName)
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString suggestedFolder = downloadFile.dir().exists() ? downloadFile.absolutePath() : desktop;
-    QString saveFolder =
-        QSettings().value(QStringLiteral("wkBrowser/downloadDirectory"), suggestedFolder).toString();
+    const QString suggestedFolder =
+        downloadFile.dir().exists() ? downloadFile.absolutePath() : desktop;
+    QString saveFolder = QSettings()
+                             .value(QStringLiteral("wkBrowser/downloadDirectory"), suggestedFolder)
+                             .toString();
     if (!saveFolder.isEmpty() && !saveFolder.endsWith(QLatin1Char('/')))
         saveFolder += QLatin1Char('/');
-    const QString suggestedFile = QFileInfo(saveFolder + downloadFile.fileName()).absoluteFilePath();
+    const QString suggestedFile =
+        QFileInfo(saveFolder + downloadFile.fileName()).absoluteFilePath();
     const QString temp = tempFolder();
     QDir().mkpath(temp);
 
     int answer = 0; // Open
     if (promptForFileName) {
         QPointer<wkBrowser> self(this);
-        answer = JVdialogs::choice(nullptr, QMessageBox::Question,
-                                   QStringLiteral("Select file download options"),
-                                   QStringLiteral("File name=") + downloadFile.fileName(),
-                                   {QStringLiteral("Open"), QStringLiteral("Save"),
-                                    QStringLiteral("Cancel")},
-                                   0, 2);
+        answer = JVdialogs::choice(
+            nullptr, QMessageBox::Question, QStringLiteral("Select file download options"),
+            QStringLiteral("File name=") + downloadFile.fileName(),
+            {QStringLiteral("Open"), QStringLiteral("Save"), QStringLiteral("Cancel")}, 0, 2);
         if (!self)
             return false;
     }
@@ -162,7 +163,8 @@ bool wkBrowser::getFileName(bool promptForFileName)
     if (answer == 0) {
         if (!QDir().mkpath(temp))
             return false;
-        downloadFile = QFileInfo(QDir(temp).absolutePath() + QLatin1Char('/') + downloadFile.fileName());
+        downloadFile =
+            QFileInfo(QDir(temp).absolutePath() + QLatin1Char('/') + downloadFile.fileName());
         if (waiting) {
             downloadItem->setDownloadDirectory(downloadFile.absolutePath());
             downloadItem->setDownloadFileName(downloadFile.fileName());
@@ -172,7 +174,8 @@ bool wkBrowser::getFileName(bool promptForFileName)
     }
     if (answer == 1) {
         QPointer<wkBrowser> self(this);
-        QString name = JVdialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), suggestedFile);
+        QString name =
+            JVdialogs::getSaveFileName(nullptr, QStringLiteral("Save File"), suggestedFile);
         if (!self)
             return false;
         if (name.isEmpty()) {
@@ -233,9 +236,8 @@ void wkBrowser::open()
             JVlauncher::openUrl(url);
         return;
     }
-    const QString stamp = QLatin1Char('.') +
-                          QString::number(JVclock::secsSinceEpoch()) +
-                          QStringLiteral(".xls");
+    const QString stamp =
+        QLatin1Char('.') + QString::number(JVclock::secsSinceEpoch()) + QStringLiteral(".xls");
     QDir folder = downloadFile.absoluteDir();
     const QString name = downloadFile.fileName();
     const QString base = downloadFile.completeBaseName();
@@ -312,13 +314,15 @@ void wkBrowser::viewPDF(const QString &pdf)
         popCursor();
     if (!QFileInfo::exists(pdf))
         return;
-    QString saveFolder = QSettings()
-                             .value(QStringLiteral("wkBrowser/downloadDirectory"),
-                                    QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-                             .toString();
+    QString saveFolder =
+        QSettings()
+            .value(QStringLiteral("wkBrowser/downloadDirectory"),
+                   QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+            .toString();
     if (!saveFolder.isEmpty() && !saveFolder.endsWith(QLatin1Char('/')))
         saveFolder += QLatin1Char('/');
-    const QString proposed = QFileInfo(saveFolder + proposedPdfName(windowTitle())).absoluteFilePath();
+    const QString proposed =
+        QFileInfo(saveFolder + proposedPdfName(windowTitle())).absoluteFilePath();
     QPointer<wkBrowser> self(this);
     QString name = JVdialogs::getSaveFileName(this, QStringLiteral("Save File"), proposed);
     if (!self || name.isEmpty())
@@ -345,6 +349,6 @@ void wkBrowser::viewPDF(const QString &pdf)
     JVdialogs::BoxLook look;
     look.styleSheet = styleSheetIfOn();
     JVdialogs::message(nullptr, QMessageBox::Warning, view ? view->title() : windowTitle(),
-                       QStringLiteral("Error saving to selected path:<br>") + name,
-                       QMessageBox::Ok, QMessageBox::NoButton, look);
+                       QStringLiteral("Error saving to selected path:<br>") + name, QMessageBox::Ok,
+                       QMessageBox::NoButton, look);
 }

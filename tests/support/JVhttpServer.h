@@ -93,9 +93,10 @@ private:
                     "\"\r\nContent-Type: text/html\r\nContent-Length: " +
                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         } else {
-            reply = "HTTP/1.0 " + QByteArray::number(answer.status) + " OK\r\nContent-Type: " +
-                    answer.contentType + "\r\nContent-Length: " +
-                    QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n";
+            reply = "HTTP/1.0 " + QByteArray::number(answer.status) +
+                    " OK\r\nContent-Type: " + answer.contentType +
+                    "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
+                    "\r\nConnection: close\r\n";
             for (const auto &header : answer.headers)
                 reply += header.first + ": " + header.second + "\r\n";
             reply += "\r\n" + answer.body;
