@@ -7,6 +7,8 @@
 
 JVbrowserWidget::~JVbrowserWidget() = default;
 
+int JVbrowserWidget::accountLevel = 0;
+
 namespace {
 
 JVbrowserFactory::Maker &testMaker()

@@ -24,6 +24,9 @@ public:
     // The session's host: only its https pages are answered with the session's credentials.
     virtual void setSessionHost(const QString &host) = 0;
 
+    // The user account level the server reported: 9 and above may view a page's source.
+    static int accountLevel;
+
 signals:
     // The browser starts or stops waiting for a page.
     void busyStatus(bool busy);

@@ -31,6 +31,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
     const bool showWhenLoaded =
         !address.endsWith(QLatin1String(".jvp")) && !documents.match(address).hasMatch();
 
+    JVbrowserWidget::accountLevel = uacLevel;
     const int slot = controllerNumber;
     if (slot < 0 || slot >= BROWSER_SLOTS) {
         qWarning("pl_Controller::doBROWSE session %d has no browser slot, refused", slot);

@@ -9,7 +9,6 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
-#include "dispatcher/pl_Controller.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -101,7 +100,7 @@ private slots:
         JVtest::resetSeams();
         JVdialogs::setHandler(nullptr);
         owner = std::make_unique<QWidget>();
-        pl_Controller::uacLevel = 0;
+        JVbrowserWidget::accountLevel = 0;
     }
 
     void cleanup()
@@ -242,7 +241,7 @@ private slots:
         QFETCH(QStringList, entries);
         QPointer<wkBrowser> b = shownBrowser();
         QVERIFY(b);
-        pl_Controller::uacLevel = uac;
+        JVbrowserWidget::accountLevel = uac;
         b->pdfDownload = document;
         b->ShowContextMenu(QPoint(5, 5));
         QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::PopupMenu);

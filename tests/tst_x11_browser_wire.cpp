@@ -50,7 +50,7 @@ private slots:
 
     void init()
     {
-        JVsessionFixture::resetProgram();
+        JVtest::resetProgramState();
         http.page("/page.html",
                   "<html><head><title>Server Page</title></head><body>Hello</body></html>");
         http.page("/second.html",
@@ -62,7 +62,7 @@ private slots:
     void cleanup()
     {
         session.reset();
-        JVsessionFixture::resetProgram();
+        JVtest::resetProgramState();
     }
 
     void moduleLoadsAtFirstBrowser()

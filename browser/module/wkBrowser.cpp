@@ -3,7 +3,6 @@
 #include "JVwebView.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
-#include "dispatcher/pl_Controller.h"
 #include "forms/Form.h"
 
 #include <QAction>
@@ -401,7 +400,7 @@ void wkBrowser::ShowContextMenu(const QPoint &pos)
         }
     }
     const bool document = pdfDownload;
-    const bool viewSource = pl_Controller::uacLevel >= 9;
+    const bool viewSource = accountLevel >= 9;
     QMenu *m = contextMenu;
     if (!document) {
         m->addAction(QStringLiteral("Back"));
