@@ -46,6 +46,9 @@ int jvMain::programMain(int &argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    // The web engine is loaded only with the first browser; it needs shared contexts from the
+    // start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 
     if (!qtVersionSupported(QString::fromLatin1(qVersion()))) {
         std::fprintf(stderr, "Need Qt 5.9.1 or later, not %s\n", qVersion());

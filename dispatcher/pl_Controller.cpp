@@ -359,11 +359,6 @@ void pl_Controller::doSQUERY(const QStringList &)
     // Accepted; the client has nothing to do for it.
 }
 
-void pl_Controller::doBROWSE(const QStringList &args)
-{
-    notBuiltYet("doBROWSE", args);
-}
-
 void pl_Controller::doJVSERVER(const QStringList &args)
 {
     notBuiltYet("doJVSERVER", args);

@@ -17,8 +17,13 @@ chmod 700 "$demo/runtime"
 export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" \
     XDG_RUNTIME_DIR="$demo/runtime"
 
+# The demo's web page lies in its data folder; the script names it by its address.
+mkdir -p "$demo/data/JolvaneLLC/Jolvane"
+cp "$top/tools/demo/browser.html" "$demo/data/JolvaneLLC/Jolvane/browser.html"
+sed "s|DEMOPAGE|file://$demo/data/JolvaneLLC/Jolvane/browser.html|" "$top/tools/demo/demo.script" \
+    >"$demo/demo.script"
 "$build/jvtestserver" --cert "$build/certs/server.pem" --key "$build/certs/server.key" \
-    --port-file "$demo/port" "$top/tools/demo/demo.script" >"$demo/server.log" 2>&1 &
+    --port-file "$demo/port" "$demo/demo.script" >"$demo/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$demo/port" ] && break; sleep 0.1; done
@@ -40,6 +45,7 @@ if [ -n "${DISPLAY:-}" ]; then
     "$build/Jolvane" demo demo DEMO
     exit 0
 fi
+export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$1" demo demo DEMO & app=$!
     sleep 8

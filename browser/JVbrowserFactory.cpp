@@ -1,0 +1,115 @@
+#include "JVbrowserFactory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+JVbrowserWidget::~JVbrowserWidget() = default;
+
+int JVbrowserWidget::accountLevel = 0;
+
+namespace {
+
+JVbrowserFactory::Maker &testMaker()
+{
+    static JVbrowserFactory::Maker maker;
+    return maker;
+}
+
+QString &moduleDirectory()
+{
+    static QString directory;
+    return directory;
+}
+
+QString &lastError()
+{
+    static QString error;
+    return error;
+}
+
+JVbrowserModule *loadedModule = nullptr;
+
+const char *const moduleBaseName = "jvbrowser";
+
+JVbrowserModule *loadModule()
+{
+    if (loadedModule)
+        return loadedModule;
+    QStringList folders;
+    if (!moduleDirectory().isEmpty())
+        folders << moduleDirectory();
+    folders << QCoreApplication::applicationDirPath();
+    QStringList errors;
+    for (const QString &folder : qAsConst(folders)) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(moduleBaseName));
+        QPluginLoader loader(path);
+        if (!QFileInfo::exists(loader.fileName())) {
+            errors << QStringLiteral("%1: not found").arg(path);
+            continue;
+        }
+        QObject *instance = loader.instance();
+        auto *module = qobject_cast<JVbrowserModule *>(instance);
+        if (module) {
+            loadedModule = module;
+            lastError().clear();
+            return module;
+        }
+        errors << loader.errorString();
+    }
+    lastError() = errors.join(QStringLiteral("; "));
+    return nullptr;
+}
+
+} // namespace
+
+JVbrowserWidget *JVbrowserFactory::create(const QUrl &, QWidget *parent, const QString &,
+                                          const QString &objectName, int, int skipWindowFlag)
+{
+    if (testMaker())
+        return testMaker()(parent, objectName, skipWindowFlag);
+    JVbrowserModule *module = loadModule();
+    if (!module) {
+        qWarning("JVbrowserFactory: the browser module cannot be loaded: %s",
+                 qPrintable(lastError()));
+        return nullptr;
+    }
+    return module->createBrowser(parent, objectName, skipWindowFlag);
+}
+
+bool JVbrowserFactory::openInBrowser(QPointer<QWidget> &slot, const QUrl &url, const QString &title,
+                                     const QString &objectName)
+{
+    auto *browser = qobject_cast<JVbrowserWidget *>(slot.data());
+    if (!browser) {
+        browser = create(url, nullptr, title, objectName, 0, 0);
+        if (!browser)
+            return false;
+        slot = browser;
+    } else {
+        browser->applySavedZoom();
+    }
+    browser->navigate(url, title, true);
+    return true;
+}
+
+bool JVbrowserFactory::moduleLoaded()
+{
+    return loadedModule != nullptr;
+}
+
+QString JVbrowserFactory::loadError()
+{
+    return lastError();
+}
+
+void JVbrowserFactory::setMaker(Maker maker)
+{
+    testMaker() = std::move(maker);
+}
+
+void JVbrowserFactory::setModuleDirectory(const QString &directory)
+{
+    moduleDirectory() = directory;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The embedded browser: a tool bar over one page view, either a window of its own or a pane
+// inside a form. It is made once and reused; closing it only hides it.
+
+#include "browser/JVbrowserWidget.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class Form;
+class JVwebView;
+class QAction;
+#include <QAuthenticator>
+#include <QWebEngineDownloadItem>
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPrinter;
+class QToolBar;
+class QVBoxLayout;
+
+class wkBrowser : public JVbrowserWidget
+{
+    Q_OBJECT
+public:
+    wkBrowser(const QUrl &url, QWidget *parent, const QString &title, const QString &objectName,
+              int notFile, int skipWindowFlag);
+    ~wkBrowser() override;
+
+    int id() const override { return browserId; }
+    void navigate(const QUrl &url, const QString &title, bool showWhenLoaded) override;
+    void applySavedZoom() override;
+    void setAuthUser(const QString &user) override { authUser = user; }
+    void setAuthRetryPassword(const QString &password) override { authRetryPassword = password; }
+    void setAuthPassword(const QString &password) override { authPassword = password; }
+    void setSessionHost(const QString &host) override { sessionHost = host; }
+
+    static int zoomPercent(double factor);
+    void createView();
+    void restoreBrowserGeometry();
+    void saveBrowserGeometry();
+    // The file name "Save Page as PDF" proposes for a window title.
+    static QString proposedPdfName(const QString &title);
+    // Wait cursors this browser has put up and not yet taken down.
+    int pushedCursors() const { return cursorsPushed; }
+
+    int browserId = 0;
+    bool contextMenuOpen = false;
+    QPointer<QMenu> contextMenu;
+    QString lastFindText;
+    bool showWhenLoaded = false;
+    QPointer<QVBoxLayout> boxLayout;
+    QPointer<JVwebView> view;
+    QPointer<QWidget> ownerWidget;
+    QPointer<Form> hostForm;
+    std::unique_ptr<QPrinter> printer;
+    bool pdfDownload = false;
+    QPointer<QToolBar> toolBar;
+    QPointer<QAction> refreshAction, zoomInAction, zoomOutAction, findAction, printAction;
+    QPointer<QLabel> zoomLabel;
+    QPointer<QLineEdit> findEdit;
+    QPointer<QWidget> toolSpacer;
+    bool busy = false;
+    QFileInfo downloadFile;
+    QUrl lastUrl;
+    QPointer<QWebEngineDownloadItem> downloadItem;
+    QString pdfPath;
+    double zoomFactor = 1.0;
+    int navigationDirection = 0;
+    bool deleteOnClose = false;
+    QString authUser, authPassword, authRetryPassword;
+    QString loginUser, loginPassword;
+    int authAttempts = 0;
+    // The host whose https pages get the session's credentials without asking.
+    QString sessionHost;
+
+public slots:
+    void webRefresh();
+    void findText();
+    void slotViewZoomIn(bool checked = false);
+    void slotViewZoomOut(bool checked = false);
+    void slotViewZoomReset();
+    void slotCopy(bool checked = false);
+    void slotPaste(bool checked = false);
+    void webPageLoading();
+    void webLoadProgress(int progress);
+    void NavigateCompleted(bool ok);
+    void newTitle(const QString &title);
+    void ShowContextMenu(const QPoint &pos);
+    void display(bool stopBrowserBusy);
+    void display() { display(false); }
+    void setBrowserBusy(bool busyStatus);
+    void setBrowserBusy() { setBrowserBusy(false); }
+
+    // Authentication, downloads and printing.
+    void provideAuthentication(const QUrl &requestUrl, QAuthenticator *authenticator);
+    void slotAcceptUserLogin(QString &user, QString &password);
+    void downloadRequested(QWebEngineDownloadItem *item);
+    bool getFileName(bool promptForFileName);
+    void downloadFinished();
+    void open();
+    void webPrint();
+    void slotHandlePagePrinted(bool result);
+    void printPreview();
+    void printPDF(const QString &pdf, bool success);
+    void viewPDF(const QString &pdf);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void pushCursor();
+    void popCursor();
+    void zoomChanged();
+    void showUrl();
+    // Where downloads wait to be opened: the data folder's "temp", made when missing.
+    static QString tempFolder();
+
+    int cursorsPushed = 0;
+    bool displayPending = false;
+    // The "open afterwards" flag of the download in progress.
+    bool openCurrentDownload = true;
+    // The folder and name the download in progress goes to.
+    QString downloadTarget;
+};

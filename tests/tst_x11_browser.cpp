@@ -1,0 +1,527 @@
+// The embedded browser on its own, against a small HTTP server: zoom, geometry, the move limit,
+// find, the context menu, the placeholder page, authentication answers, downloads, printing and
+// PDF export, and the wait cursors it leaves behind.
+
+#include "JVbrowserTestMain.h"
+#include "JVhttpServer.h"
+#include "browser/module/JVwebView.h"
+#include "browser/module/wkBrowser.h"
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JVlauncher.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QWebEngineSettings>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int ms = 20000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+const QByteArray pageHtml =
+    "<html><head><title>First page</title></head><body><p>apples and pears</p>"
+    "<a href='/second.html'>next</a></body></html>";
+
+int pdfPageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    return bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") +
+           bytes.count("/Type /Page/") + bytes.count("/Type/Page/") + bytes.count("/Type/Page\n") +
+           bytes.count("/Type /Page>");
+}
+
+} // namespace
+
+class BrowserTest : public QObject
+{
+    Q_OBJECT
+
+    JVhttpServer http;
+    std::unique_ptr<QWidget> owner;
+
+    // A window browser that has shown `path`.
+    QPointer<wkBrowser> shownBrowser(const QString &path = QStringLiteral("/page.html"),
+                                     const QString &title = QStringLiteral("Title"))
+    {
+        QPointer<wkBrowser> b =
+            new wkBrowser(QUrl(), owner.get(), QString(), QStringLiteral("WKBROWSER"), 0, 0);
+        b->navigate(QUrl(http.url(path)), title, true);
+        if (!waitFor([&] { return b && b->isVisible() && !b->busy; }))
+            return nullptr;
+        return b;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useStyleSheets = false;
+        http.page("/page.html", pageHtml);
+        http.page("/second.html",
+                  "<html><head><title>Second page</title></head><body>two</body></html>");
+        JVhttpServer::Answer secret;
+        secret.body = "<html><head><title>Inside</title></head><body>ok</body></html>";
+        secret.realm = "files";
+        secret.expectedAuthorization = JVhttpServer::basic("bob", "typed");
+        http.set("/secret.html", secret);
+        JVhttpServer::Answer pdf;
+        pdf.contentType = "application/pdf";
+        pdf.body = "%PDF-1.4\n%%EOF\n";
+        pdf.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                                     QByteArray("attachment; filename=\"report.pdf\"")));
+        http.set("/report.pdf", pdf);
+        JVhttpServer::Answer csv;
+        csv.contentType = "text/csv";
+        csv.body = "a,b\n1,2\n";
+        csv.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                                     QByteArray("attachment; filename=\"data.csv\"")));
+        http.set("/data.csv", csv);
+    }
+
+    void init()
+    {
+        QSettings().clear();
+        JVtest::resetSeams();
+        JVdialogs::setHandler(nullptr);
+        owner = std::make_unique<QWidget>();
+        JVbrowserWidget::accountLevel = 0;
+    }
+
+    void cleanup()
+    {
+        JVdialogs::setHandler(nullptr);
+        owner.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Every path leaves the wait cursors balanced.
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void zoomPercent_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("below") << 0.1 << 30;
+        QTest::newRow("limit low") << 0.3 << 30;
+        QTest::newRow("normal") << 1.0 << 100;
+        QTest::newRow("rounded") << 1.234 << 123;
+        QTest::newRow("high") << 4.99 << 499;
+        QTest::newRow("limit high") << 5.0 << 500;
+        QTest::newRow("above") << 7.0 << 500;
+    }
+    void zoomPercent()
+    {
+        QFETCH(double, factor);
+        QFETCH(int, percent);
+        QCOMPARE(wkBrowser::zoomPercent(factor), percent);
+    }
+
+    void zoomStepsAndLimitsAndSavedOnClose()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        int steps = 0;
+        while (b->zoomInAction->isEnabled() && steps < 100) {
+            b->zoomInAction->trigger();
+            ++steps;
+        }
+        QCOMPARE(steps, 20);
+        QCOMPARE(b->zoomLabel->text(), QStringLiteral("300%"));
+        b->slotViewZoomIn();
+        QCOMPARE(b->zoomLabel->text(), QStringLiteral("300%"));
+        QVERIFY(qFuzzyCompare(b->view->zoomFactor(), 3.0));
+        b->slotViewZoomReset();
+        steps = 0;
+        while (b->zoomOutAction->isEnabled() && steps < 100) {
+            b->zoomOutAction->trigger();
+            ++steps;
+        }
+        QCOMPARE(steps, 7);
+        QCOMPARE(b->zoomLabel->text(), QStringLiteral("30%"));
+        // The zoom is written only when the browser closes.
+        QVERIFY(!QSettings().contains(QStringLiteral("wkBrowser/zoom")));
+        b->close();
+        QVERIFY(qAbs(QSettings().value(QStringLiteral("wkBrowser/zoom")).toDouble() - 0.3) < 0.01);
+        QVERIFY(b); // closing only hides
+        QVERIFY(!b->isVisible());
+        b->applySavedZoom();
+        QCOMPARE(b->zoomLabel->text(), QStringLiteral("30%"));
+    }
+
+    void geometryFromTheStore()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            wkBrowser b(QUrl(), nullptr, QString(), QStringLiteral("x"), 0, 0);
+            QCOMPARE(b.size(), QSize(area.width() / 3, area.height() / 2));
+            QCOMPARE(b.geometry().center(), area.center());
+        }
+        QSettings().setValue(QStringLiteral("wkBrowser/geometry"), QByteArray("junk"));
+        QSettings().setValue(QStringLiteral("wkBrowser/windowState"), QStringLiteral("maximized"));
+        wkBrowser b(QUrl(), nullptr, QString(), QStringLiteral("x"), 0, 0);
+        QVERIFY(b.windowState() & Qt::WindowMaximized);
+    }
+
+    void moveStopsAboveTheScreenBottom()
+    {
+        wkBrowser b(QUrl(), nullptr, QString(), QStringLiteral("x"), 0, 0);
+        const int limit =
+            QGuiApplication::primaryScreen()->availableVirtualGeometry().bottom() - 100;
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        b.move(40, limit + 300);
+        QVERIFY(waitFor([&] { return b.pos().y() == limit; }, 5000));
+        QCOMPARE(b.pos().x(), 40);
+        b.hide();
+    }
+
+    void findSearchesAndEndsItsBusyState()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        b->findEdit->setText(QStringLiteral("  pears "));
+        b->findAction->trigger();
+        QVERIFY(b->busy);
+        QCOMPARE(b->lastFindText, QStringLiteral("pears"));
+        // A second search while busy does nothing.
+        b->findEdit->setText(QStringLiteral("apples"));
+        b->findText();
+        QCOMPARE(b->lastFindText, QStringLiteral("pears"));
+        QVERIFY(waitFor([&] { return !b->busy; }, 5000));
+        QCOMPARE(b->pushedCursors(), 0);
+    }
+
+    void contextMenu_data()
+    {
+        QTest::addColumn<int>("uac");
+        QTest::addColumn<bool>("document");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList tail{QStringLiteral("Save Page as PDF"),
+                               QStringLiteral("Open Page in Excel"), QStringLiteral("Print")};
+        const QStringList head{QStringLiteral("Back"),
+                               QStringLiteral("Forward"),
+                               QStringLiteral("Refresh"),
+                               QString(),
+                               QStringLiteral("Select All"),
+                               QStringLiteral("Zoom In"),
+                               QStringLiteral("Zoom Out"),
+                               QStringLiteral("Zoom Reset"),
+                               QString()};
+        QTest::newRow("uac 8") << 8 << false
+                               << head + QStringList{QStringLiteral("Show URL")} + tail;
+        QTest::newRow("uac 9") << 9 << false
+                               << head +
+                                      QStringList{QStringLiteral("View Source"),
+                                                  QStringLiteral("Show URL"), QString()} +
+                                      tail;
+        QTest::newRow("document") << 8 << true
+                                  << QStringList{
+                                         QStringLiteral("Copy"), QStringLiteral("Save Document"),
+                                         QStringLiteral("Show URL"), QStringLiteral("Print")};
+    }
+    void contextMenu()
+    {
+        QFETCH(int, uac);
+        QFETCH(bool, document);
+        QFETCH(QStringList, entries);
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        JVbrowserWidget::accountLevel = uac;
+        b->pdfDownload = document;
+        b->ShowContextMenu(QPoint(5, 5));
+        QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::PopupMenu);
+        QCOMPARE(JVdialogs::lastRequest().buttons, entries);
+        QVERIFY(!b->contextMenuOpen);
+    }
+
+    void showUrlHidesCredentials()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        b->navigate(
+            QUrl(QStringLiteral("http://bob:secret@127.0.0.1:%1/second.html").arg(http.port())),
+            QStringLiteral("T"), true);
+        QVERIFY(
+            waitFor([&] { return !b->busy && b->view->title() == QLatin1String("Second page"); }));
+        JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *) -> QVariant {
+            if (r.kind == JVdialogs::PopupMenu)
+                return int(r.buttons.indexOf(QStringLiteral("Show URL")));
+            return QVariant();
+        });
+        b->ShowContextMenu(QPoint(5, 5));
+        const JVdialogs::Request box = JVdialogs::lastRequest();
+        QCOMPARE(box.kind, JVdialogs::MessageBox);
+        QCOMPARE(box.title, QStringLiteral("Second page"));
+        QVERIFY(!box.text.contains(QLatin1String("secret")));
+        QVERIFY(box.text.endsWith(QLatin1String("/second.html")));
+        QCOMPARE(box.textFormat, Qt::PlainText);
+    }
+
+    void backSkipsThePlaceholder()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        b->navigate(QUrl(http.url(QStringLiteral("/second.html"))), QStringLiteral("T"), true);
+        QVERIFY(
+            waitFor([&] { return !b->busy && b->view->title() == QLatin1String("Second page"); }));
+        b->close();
+        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("PLACEHOLDER"); }));
+        b->show();
+        JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *) -> QVariant {
+            if (r.kind == JVdialogs::PopupMenu)
+                return int(r.buttons.indexOf(QStringLiteral("Back")));
+            return QVariant();
+        });
+        b->ShowContextMenu(QPoint(5, 5));
+        // Back lands on the placeholder, which is passed over to the page before it.
+        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("First page"); }));
+        b->hide();
+    }
+
+    void automaticAnswersThenTheDialog()
+    {
+        wkBrowser b(QUrl(), nullptr, QString(), QStringLiteral("x"), 0, 0);
+        b.setSessionHost(QStringLiteral("localhost"));
+        b.setAuthUser(QStringLiteral("alice"));
+        b.setAuthPassword(QStringLiteral("_AK_key"));
+        b.setAuthRetryPassword(QStringLiteral("pw"));
+        const QUrl url(QStringLiteral("https://localhost/app"));
+        QStringList passwords;
+        for (int i = 0; i < 3; ++i) {
+            QAuthenticator a;
+            b.provideAuthentication(url, &a);
+            QCOMPARE(a.user(), QStringLiteral("alice"));
+            passwords << a.password();
+        }
+        QCOMPARE(passwords, (QStringList{"_AK_key", "pw", "pw"}));
+        QVERIFY(JVdialogs::requests().isEmpty());
+        // The fourth goes to the dialog: Login hands over what was typed.
+        JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *dialog) -> QVariant {
+            if (r.kind != JVdialogs::Dialog)
+                return QVariant();
+            dialog->findChild<QComboBox *>()->setEditText(QStringLiteral("bob"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("loginPassword"))
+                ->setText(QStringLiteral("typed"));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            return int(QDialog::Accepted);
+        });
+        QAuthenticator fourth;
+        b.provideAuthentication(url, &fourth);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Authentication Required"));
+        QCOMPARE(JVdialogs::lastRequest().className, QStringLiteral("LoginDialog"));
+        QCOMPARE(fourth.user(), QStringLiteral("bob"));
+        QCOMPARE(fourth.password(), QStringLiteral("typed"));
+        QCOMPARE(b.authAttempts, 4);
+        // Abort cancels: the authenticator is left empty, not given the last typed values.
+        JVdialogs::setHandler(nullptr);
+        QAuthenticator fifth;
+        fifth.setUser(QStringLiteral("was"));
+        b.provideAuthentication(url, &fifth);
+        QVERIFY(fifth.isNull());
+    }
+
+    void noAutomaticAnswerForAnotherHostOrPlainHttp_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("other host") << "https://elsewhere.example/app";
+        QTest::newRow("plain http") << "http://localhost/app";
+        QTest::newRow("credentials missing") << "";
+    }
+    void noAutomaticAnswerForAnotherHostOrPlainHttp()
+    {
+        QFETCH(QString, url);
+        wkBrowser b(QUrl(), nullptr, QString(), QStringLiteral("x"), 0, 0);
+        b.setSessionHost(QStringLiteral("localhost"));
+        b.setAuthUser(QStringLiteral("alice"));
+        b.setAuthRetryPassword(QStringLiteral("pw"));
+        if (!url.isEmpty())
+            b.setAuthPassword(QStringLiteral("_AK_key"));
+        QAuthenticator a;
+        b.provideAuthentication(QUrl(url.isEmpty() ? QStringLiteral("https://localhost/") : url),
+                                &a);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::Dialog);
+        QVERIFY(a.password().isEmpty());
+    }
+
+    void challengedPageLoadsAfterLogin()
+    {
+        JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *dialog) -> QVariant {
+            if (r.kind != JVdialogs::Dialog)
+                return QVariant();
+            dialog->findChild<QComboBox *>()->setEditText(QStringLiteral("bob"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("loginPassword"))
+                ->setText(QStringLiteral("typed"));
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            return int(QDialog::Accepted);
+        });
+        QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/secret.html"));
+        QVERIFY(b);
+        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("Inside"); }));
+        b->hide();
+    }
+
+    void pdfDownloadOpensAndRemovesTheBrowser()
+    {
+        QPointer<wkBrowser> b =
+            new wkBrowser(QUrl(), owner.get(), QString(), QStringLiteral("x"), 0, 0);
+        b->navigate(QUrl(http.url(QStringLiteral("/report.pdf"))), QStringLiteral("R"), true);
+        QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
+        const QString opened = JVlauncher::openedUrls().first().toLocalFile();
+        QCOMPARE(opened, JVglobals::dataDirectory() + QStringLiteral("/temp/report.pdf"));
+        QVERIFY(JVdialogs::requests().isEmpty());
+        QVERIFY(waitFor([&] { return !b; }, 5000));
+    }
+
+    void attachmentOpenSaveCancel()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        const QString saveTo = JVtest::rootDir() + QStringLiteral("/copy");
+        // Save: the suffix is added, and the final name gets its own overwrite question.
+        QFile(saveTo + QStringLiteral(".csv")).open(QIODevice::WriteOnly);
+        JVdialogs::queueAnswer(1);
+        JVdialogs::queueAnswer(saveTo);
+        JVdialogs::queueAnswer(int(QMessageBox::Yes));
+        b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
+        QVERIFY(waitFor(
+            [&] { return JVtest::readFile(saveTo + QStringLiteral(".csv")) == "a,b\n1,2\n"; }));
+        const QList<JVdialogs::Request> asked = JVdialogs::requests();
+        QCOMPARE(asked.value(0).title, QStringLiteral("Select file download options"));
+        QCOMPARE(asked.value(0).text, QStringLiteral("File name=data.csv"));
+        QCOMPARE(asked.value(0).buttons, (QStringList{"Open", "Save", "Cancel"}));
+        QCOMPARE(asked.value(2).kind, JVdialogs::MessageBox);
+        QVERIFY(asked.value(2).text.startsWith(QLatin1String("copy.csv")));
+        QTest::qWait(200);
+        QVERIFY(JVlauncher::openedUrls().isEmpty());
+
+        // Open: into the temp folder, opened with the default application.
+        JVtest::resetSeams();
+        JVdialogs::queueAnswer(0);
+        b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
+        QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
+        QCOMPARE(JVlauncher::openedUrls().first().toLocalFile(),
+                 JVglobals::dataDirectory() + QStringLiteral("/temp/data.csv"));
+
+        // Cancel: nothing is stored or opened.
+        JVtest::resetSeams();
+        QFile::remove(JVglobals::dataDirectory() + QStringLiteral("/temp/data.csv"));
+        JVdialogs::queueAnswer(2);
+        b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
+        QVERIFY(waitFor([&] { return !JVdialogs::requests().isEmpty(); }));
+        QTest::qWait(300);
+        QVERIFY(JVlauncher::openedUrls().isEmpty());
+        QVERIFY(!QFile::exists(JVglobals::dataDirectory() + QStringLiteral("/temp/data.csv")));
+        QVERIFY(b);
+        b->hide();
+    }
+
+    void savedPageBecomesASpreadsheet()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *) -> QVariant {
+            if (r.kind == JVdialogs::PopupMenu)
+                return int(r.buttons.indexOf(QStringLiteral("Open Page in Excel")));
+            return QVariant();
+        });
+        b->ShowContextMenu(QPoint(5, 5));
+        QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
+        const QString opened = JVlauncher::openedUrls().first().toLocalFile();
+        QVERIFY2(QRegularExpression(QStringLiteral("/temp/[^/]+\\.mhtml\\.\\d+\\.xls$"))
+                     .match(opened)
+                     .hasMatch(),
+                 qPrintable(opened));
+        QVERIFY(QFile::exists(opened));
+        QCOMPARE(JVdialogs::requests().size(), 1); // the menu, no download box
+        QVERIFY(waitFor([&] { return !b; }, 5000));
+    }
+
+    void proposedPdfName()
+    {
+        QCOMPARE(wkBrowser::proposedPdfName(QStringLiteral("Invoice #12 (draft) a_b-c")),
+                 QStringLiteral("Invoice12drafta_b-c.pdf"));
+    }
+
+    void savePageAsPdf()
+    {
+        QPointer<wkBrowser> b =
+            shownBrowser(QStringLiteral("/page.html"), QStringLiteral("Order #7 [copy]"));
+        QVERIFY(b);
+        const QString target = JVtest::rootDir() + QStringLiteral("/order");
+        JVdialogs::setHandler([&](const JVdialogs::Request &r, QDialog *) -> QVariant {
+            if (r.kind == JVdialogs::PopupMenu)
+                return int(r.buttons.indexOf(QStringLiteral("Save Page as PDF")));
+            if (r.kind == JVdialogs::SaveFile)
+                return target;
+            return QVariant();
+        });
+        b->ShowContextMenu(QPoint(5, 5));
+        QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
+        const JVdialogs::Request save = JVdialogs::lastRequest();
+        QCOMPARE(save.kind, JVdialogs::SaveFile);
+        QVERIFY(save.text.endsWith(QLatin1String("/Order7copy.pdf")));
+        QCOMPARE(JVlauncher::openedUrls().first().toLocalFile(), target + QStringLiteral(".pdf"));
+        QVERIFY(JVtest::readFile(target + QStringLiteral(".pdf")).startsWith("%PDF"));
+        b->hide();
+    }
+
+    void printPageToPdfFile()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        const QString out = JVtest::rootDir() + QStringLiteral("/printed.pdf");
+        JVdialogs::setHandler([&](const JVdialogs::Request &r, QDialog *dialog) -> QVariant {
+            auto *print = qobject_cast<QPrintDialog *>(dialog);
+            if (r.kind != JVdialogs::Dialog || !print)
+                return QVariant();
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(out);
+            return int(QDialog::Accepted);
+        });
+        b->printAction->trigger();
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Print Document"));
+        QVERIFY(b->printer);
+        QVERIFY(waitFor([&] { return !b->printer; }));
+        QCOMPARE(pdfPageCount(out), 1);
+        // A rejected dialog leaves no printer behind.
+        JVdialogs::setHandler(nullptr);
+        b->webPrint();
+        QVERIFY(!b->printer);
+        b->hide();
+    }
+
+    void popupOpensAWindowOfItsOwn()
+    {
+        http.page("/opener.html",
+                  "<html><head><title>Opener</title></head><body>"
+                  "<script>window.open('/second.html', '_blank', 'width=300');</script>"
+                  "</body></html>");
+        QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/opener.html"));
+        QVERIFY(b);
+        b->view->page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        b->view->reload();
+        QVERIFY(waitFor([&] { return b->view->popupView; }));
+        QVERIFY(
+            waitFor([&] { return b->view->popupView->title() == QLatin1String("Second page"); }));
+        b->hide();
+    }
+};
+
+JV_BROWSER_TEST_MAIN(BrowserTest)
+#include "tst_x11_browser.moc"
