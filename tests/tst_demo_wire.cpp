@@ -95,7 +95,7 @@ private slots:
         QVERIFY(JVtestServer::waitUntil(
             [] {
                 const TabForm *card = TabForm::getTabForm(5001);
-                return card && card->getTQuery(9);
+                return card && card->getTQuery(12);
             },
             5000));
         TabForm *card = TabForm::getTabForm(5001);
@@ -105,6 +105,12 @@ private slots:
             [card] { return card->getTQuery(0)->lineEditor()->hasFocus(); }, 5000));
         QVERIFY(card->isVisible());
         QCOMPARE(card->getTQuery(5)->lineEditor()->text(), QStringLiteral("12-0042"));
+        // The region's list came before the card; the radio group and the memo are built.
+        QCOMPARE(card->getTQuery(10)->getChoices().size(), 6);
+        QCOMPARE(card->getTQuery(10)->getEditor()->extra()->text(), QStringLiteral("North East"));
+        QCOMPARE(card->getTQuery(11)->getRadio()->value(), QStringLiteral("M"));
+        QCOMPARE(card->getTQuery(12)->getMemo()->toPlainText(),
+                 QStringLiteral("Prefers mornings.\nAsk for Mr Babbage."));
         QCOMPARE(card->bottomDisplay()->cell(0, 1)->text(), QStringLiteral("Balance: $120.00"));
 
         // The file picker with its tree, its preview and its View button.
