@@ -34,7 +34,7 @@ void pl_Controller::resetProgramWide()
     lastActivityMinute = 0;
     lastConfirmedMinute = 0;
     inactivityWarningShown = false;
-    lookupRequested.fill(false);
+    resetLookupLists();
     uacLevel = 0;
 }
 

@@ -82,15 +82,12 @@ class ChoiceWireTest : public JVsessionTest
         return session->answersSince(from);
     }
 
+protected:
+    void initTest() override { useStyleSheets = false; }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
-    void init() { useStyleSheets = false; }
-    void cleanup()
-    {
-        session.reset();
-        CheckBoxQuery::repeatFlag = CheckBoxQuery::pressFlag = false;
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void radioLettersSpaceAndClicks()
     {

@@ -42,20 +42,21 @@ QStringList records(int items)
 
 } // namespace
 
-class LookupPopupTest : public QObject
+class LookupPopupTest : public JVtestCase
 {
     Q_OBJECT
 
     std::unique_ptr<QWidget> area;
 
-private slots:
-    void init()
+protected:
+    void initTest() override
     {
         useStyleSheets = false;
         area = std::make_unique<QWidget>();
         area->setGeometry(0, 0, 600, 600);
         area->show();
     }
+private slots:
     void cleanup() { area.reset(); }
 
     void heightFollowsTheRowCount_data()

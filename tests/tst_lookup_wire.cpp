@@ -87,17 +87,13 @@ class LookupWireTest : public JVsessionTest
         return session->answersSince(from);
     }
 
+protected:
+    void initTest() override { useStyleSheets = false; }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
-    void init() { useStyleSheets = false; }
-
-    void cleanup()
-    {
-        session.reset();
-        pl_Controller::resetLookupLists();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void aListIsBuiltWithoutAnAnswer()
     {

@@ -71,14 +71,12 @@ class MemoFieldWireTest : public JVsessionTest
         return session->answersSince(from);
     }
 
+protected:
+    void initTest() override { useStyleSheets = false; }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
-    void init() { useStyleSheets = false; }
-    void cleanup()
-    {
-        session.reset();
-        JVsessionFixture::resetProgram();
-    }
+    void cleanup() { session.reset(); }
 
     void returnLeavesUntilTheFirstEdit()
     {

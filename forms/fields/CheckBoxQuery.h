@@ -20,6 +20,7 @@ public:
     // The two program-wide Space flags (auto-repeat and fresh press); tests start over.
     static bool repeatFlag;
     static bool pressFlag;
+    static void resetProgramWide() { repeatFlag = pressFlag = false; }
 
 public slots:
     void setValue(const QString &text) override;
