@@ -34,7 +34,7 @@ void pl_Controller::resetProgramWide()
     lastActivityMinute = 0;
     lastConfirmedMinute = 0;
     inactivityWarningShown = false;
-    lookupRequested.fill(false);
+    resetLookupLists();
     uacLevel = 0;
 }
 
@@ -341,11 +341,6 @@ void pl_Controller::dispatch(int index, const QString &line)
 void pl_Controller::notBuiltYet(const char *handler, const QStringList &args)
 {
     qDebug("pl_Controller::%s not built yet, sub-command %s", handler, qPrintable(field(args, 1)));
-}
-
-void pl_Controller::doLOOKUP(const QStringList &args)
-{
-    notBuiltYet("doLOOKUP", args);
 }
 
 void pl_Controller::doDBFIND(const QStringList &args)

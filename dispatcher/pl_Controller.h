@@ -137,6 +137,11 @@ public:
     // The one inactivity question of the program while it is open.
     static QPointer<QMessageBox> inactivityBox;
     static std::array<bool, LOOKUP_LIST_COUNT> lookupRequested;
+    // The lookup list of number n as the server sent it so far, or null when there is none
+    // (never created, removed, or n outside the table). Shared by all sessions.
+    static const QStringList *lookupList(int n);
+    // Forgets every lookup list and every outstanding request.
+    static void resetLookupLists();
     // The user account control level the server reports with START; read by the browser.
     static int uacLevel;
     // The program-wide values back to their start (an open inactivity question is closed),
@@ -181,6 +186,9 @@ public slots:
     void userIsActive();
     // "<TF>" ADD: one entry field on a page of a tab form.
     void ADDTabQuery(const QStringList &args);
+    // A field or grid cell asks for lookup list `listnum`: handed over at once through gotList
+    // when it is here, else asked of the server once.
+    void checkList(ulong querId, int qNumber, int listnum);
 
 private:
     void frameHeldText();

@@ -168,7 +168,7 @@ void pl_Controller::ADDTabQuery(const QStringList &args)
     if (type == TQuery::Lookup) {
         const QString list = field(args, 15).section(QLatin1Char('-'), 0, 0);
         connect(this, &pl_Controller::gotList, query, &TQuery::popupChoice);
-        // The field's requests reach the lookup lists once the dispatcher keeps them.
+        connect(query, &TQuery::getList, this, &pl_Controller::checkList);
         query->setListNumber(numberFrom(list));
     }
     tabForm->AddTabQuery(query);

@@ -14,11 +14,14 @@
 #include "forms/JVmenu.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
+
 #include "lists/GEdit.h"
 #include "lists/GridEdit.h"
 #include "lists/LView.h"
 #include "print/JVpMain.h"
 #include "print/JVprint.h"
+#include <QDate>
+#include <QLocale>
 
 #include <QApplication>
 #include <QDir>
@@ -95,7 +98,7 @@ private slots:
         QVERIFY(JVtestServer::waitUntil(
             [] {
                 const TabForm *card = TabForm::getTabForm(5001);
-                return card && card->getTQuery(9);
+                return card && card->getTQuery(12);
             },
             5000));
         TabForm *card = TabForm::getTabForm(5001);
@@ -105,6 +108,16 @@ private slots:
             [card] { return card->getTQuery(0)->lineEditor()->hasFocus(); }, 5000));
         QVERIFY(card->isVisible());
         QCOMPARE(card->getTQuery(5)->lineEditor()->text(), QStringLiteral("12-0042"));
+        // The server's dates show their day name and age at once, before any edit.
+        QCOMPARE(card->getTQuery(1)->getEditor()->extra()->text(),
+                 QLocale::system().dayName(QDate(1815, 12, 10).dayOfWeek(), QLocale::LongFormat));
+        QVERIFY(card->getTQuery(2)->getEditor()->extra()->text().endsWith(QLatin1String(" y")));
+        // The region's list came before the card; the radio group and the memo are built.
+        QCOMPARE(card->getTQuery(10)->getChoices().size(), 6);
+        QCOMPARE(card->getTQuery(10)->getEditor()->extra()->text(), QStringLiteral("North East"));
+        QCOMPARE(card->getTQuery(11)->getRadio()->value(), QStringLiteral("M"));
+        QCOMPARE(card->getTQuery(12)->getMemo()->toPlainText(),
+                 QStringLiteral("Prefers mornings.\nAsk for Mr Babbage."));
         QCOMPARE(card->bottomDisplay()->cell(0, 1)->text(), QStringLiteral("Balance: $120.00"));
 
         // The file picker with its tree, its preview and its View button.

@@ -62,9 +62,18 @@ QString TQuery::timeFixup(const QString &text) const
 
 QString TQuery::groupValue() const
 {
-    // The choice groups arrive with their own editors; until then a group field keeps the
-    // value the server gave it.
-    return storedValue;
+    switch (DataType) {
+    case YesNoType:
+        return yesNo ? yesNo->value() : QStringLiteral(" ");
+    case Radio:
+        return radio ? radio->value() : QStringLiteral(" ");
+    case CheckBoxes:
+        return checkBoxes ? checkBoxes->value() : QString();
+    case Memo:
+        return memo ? memo->plainValue() : QString();
+    default:
+        return QString();
+    }
 }
 
 QString TQuery::compareValue()
@@ -120,6 +129,8 @@ bool TQuery::changedAgainst(const QString &v) const
         };
         return plain(v) != plain(storedValue);
     }
+    case Memo:
+        return v != storedValue && memo && !memo->isReadOnly();
     default:
         return v != storedValue;
     }
@@ -140,8 +151,9 @@ QString TQuery::value()
     case YesNoType:
     case Radio:
     case CheckBoxes:
-    case Memo:
         return groupValue();
+    case Memo:
+        return memo ? memo->text() : QString();
     case Composite:
         return editor ? editor->rawText() : QString();
     default:
@@ -198,12 +210,23 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
     return taken && self;
 }
 
-bool TQuery::lookupWantsPopup(const QString &key) const
+Selector *TQuery::ensureSelector()
 {
-    // The popup and its key search come with the lookup lists; until then every typed key is
-    // taken as it is.
-    Q_UNUSED(key);
-    return false;
+    if (!selector) {
+        selector = new Selector(&choices, this);
+        selector->setObjectName(QString::number(listNumber));
+    }
+    return selector;
+}
+
+bool TQuery::lookupWantsPopup(const QString &key)
+{
+    const QString typed = key.trimmed();
+    if (typed.isEmpty() || !ensureSelector()->findKey(typed).isEmpty())
+        return false;
+    QStringList list = choices;
+    popupChoice(queryId, qn, listNumber, &list, true);
+    return true;
 }
 
 void TQuery::EnterPressed()
@@ -227,10 +250,9 @@ void TQuery::EnterPressed()
     }
     if (DataType == Lookup) {
         const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
-        if (!typed.isEmpty() && lookupWantsPopup(typed)) {
-            storedValue = typed;
+        // An unknown key opens the popup and stays a change until a report goes out.
+        if (lookupWantsPopup(typed))
             return;
-        }
         if (report(AK_ENTER, JVglobals::escapeText(typed)) && self)
             storedValue = typed;
         return;
@@ -271,11 +293,19 @@ void TQuery::focusChange()
         return;
     if (DataType == Lookup) {
         const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
-        if (!typed.isEmpty() && lookupWantsPopup(typed)) {
-            storedValue = typed;
+        // An unknown key opens the popup and stays a change until a report goes out.
+        if (lookupWantsPopup(typed))
             return;
-        }
-        if (report(AK_BACKTAB, JVglobals::escapeText(typed)) && self)
+        // The tab form moves the focus inside the report (a pick from the popup comes while
+        // the editor has no focus, so leaving it reaches here again before storedValue moves).
+        if (lookupReporting)
+            return;
+        lookupReporting = true;
+        const bool taken = report(AK_BACKTAB, JVglobals::escapeText(typed));
+        if (!self)
+            return;
+        lookupReporting = false;
+        if (taken)
             storedValue = typed;
         return;
     }
@@ -323,8 +353,16 @@ void TQuery::popupChoice(ulong id, int qNumber, int list, QStringList *choicelis
         return;
     if (!choicelist)
         qWarning("TQuery::popupChoice lnum=%d choiceList = 0!", list);
-    // The lookup popup that shows the list arrives with the lookup lists.
-    Q_UNUSED(ShowNow);
+    // The field keeps its own copy: the dispatcher's table may replace or drop the list.
+    choices = choicelist ? *choicelist : QStringList();
+    TQueryEdit *edit = lineEditor();
+    const bool show = ShowNow && edit && edit->hasFocus();
+    if (selector)
+        selector->slot_Refresh(&choices);
+    else if (show)
+        ensureSelector();
+    if (show && selector)
+        selector->show();
 }
 
 // ------------------------------------------------------------------------ server updates
@@ -341,15 +379,28 @@ void TQuery::updateValue(const QString &value, const QString &extra)
             editor->setDescription(QString());
         if (edit)
             edit->setText(dateFixup(storedValue));
+        showDateDescription();
         break;
     case Time:
         if (edit)
             edit->setText(timeFixup(storedValue));
         break;
     case YesNoType:
+        if (yesNo)
+            yesNo->setValue(storedValue);
+        break;
     case Radio:
+        if (radio)
+            radio->setValue(storedValue);
+        break;
     case CheckBoxes:
+        if (checkBoxes)
+            checkBoxes->setValue(storedValue);
+        break;
     case Memo:
+        if (memo)
+            memo->setText(storedValue);
+        break;
     case Button:
     case None:
         break;
@@ -408,6 +459,21 @@ void TQuery::setPromptText(const QString &text)
     }
 }
 
+void TQuery::showDateDescription()
+{
+    // The day name or age of a date the server sent shows at once, as for a typed one.
+    TQueryEdit *edit = lineEditor();
+    if (!editor || !edit)
+        return;
+    const QDate date = JVglobals::dateFromString(edit->text());
+    if (!date.isValid())
+        return;
+    if (DataType == DateAge)
+        editor->calcAge(date.month(), date.day(), date.year());
+    else
+        editor->calcDOW(date.month(), date.day(), date.year());
+}
+
 bool TQuery::lineEditorRefusesFocus() const
 {
     const TQueryEdit *edit = lineEditor();
@@ -422,11 +488,16 @@ void TQuery::setFocus()
         target = button;
         break;
     case YesNoType:
+        target = yesNo;
+        break;
     case Radio:
+        target = radio;
+        break;
     case CheckBoxes:
+        target = checkBoxes;
+        break;
     case Memo:
-        // Their editors arrive with the choice groups and the memo.
-        target = nullptr;
+        target = memo;
         break;
     case None:
     case BlankRow:

@@ -4,8 +4,13 @@
 // form as (action code, text, query number). The texts it reports are already encoded for the
 // wire; the change test compares decoded texts.
 
+#include "CheckBoxQuery.h"
 #include "JVbaseQuery.h"
+#include "MemoQuery.h"
+#include "RadioQuery.h"
+#include "Selector.h"
 #include "TQButton.h"
+#include "YesNo.h"
 #include "buttonEdit.h"
 
 #include "forms/Tab.h"
@@ -109,6 +114,15 @@ public:
     QLabel *getDescriptionLabel() const { return descriptionLabel; }
     TQButton *getButton() const { return button; }
     QWidget *getBlankRow() const { return blankRow; }
+    YesNo *getYesNo() const { return yesNo; }
+    RadioQuery *getRadio() const { return radio; }
+    CheckBoxQuery *getCheckBoxes() const { return checkBoxes; }
+    MemoQuery *getMemo() const { return memo; }
+    Selector *getSelector() const { return selector; }
+    // The copy of the lookup list the dispatcher handed over last (empty until then).
+    QStringList getChoices() const { return choices; }
+    // The stored value is set by the choice groups' own reports.
+    void setStoredValue(const QString &value) { storedValue = value; }
     // A type whose line editor never takes the focus, or that has none.
     bool isDisplayOnly() const;
 
@@ -135,14 +149,20 @@ private:
                          const QString &toolTip);
     // The editors of the choice groups and of the memo plug in here.
     void buildChoiceGroup(const QStringList &choices, const QString &toolTip);
+    void setChoiceValue(const QString &W, const QString &options, const QString &toolTip);
     void buildMemo(const QString &W, const QString &options, const QString &toolTip);
+    // A memo option item's maximum length, or -1 when it names none.
+    static int memoMaximumLength(const QString &item);
     QString groupValue() const;
     QString dateFixup(const QString &text) const;
     QString timeFixup(const QString &text) const;
-    // Lookup: true when the typed key needs the popup (the popup itself arrives with lookups).
-    bool lookupWantsPopup(const QString &key) const;
+    // Lookup: true when the typed key is no key of the list; the popup then opens.
+    bool lookupWantsPopup(const QString &key);
+    // The selector for the list held, made on first need.
+    Selector *ensureSelector();
     bool changedAgainst(const QString &v) const;
     bool lineEditorRefusesFocus() const;
+    void showDateDescription();
 
     QPointer<TabForm> tabForm;
     QPointer<Tab> tab;
@@ -155,7 +175,14 @@ private:
     QPointer<buttonEdit> editor;
     QPointer<QLabel> descriptionLabel;
     QPointer<QWidget> blankRow;
+    QPointer<MemoQuery> memo;
+    QPointer<YesNo> yesNo;
+    QPointer<RadioQuery> radio;
+    QPointer<CheckBoxQuery> checkBoxes;
     int listNumber = -1;
+    QPointer<Selector> selector;
+    QStringList choices;
+    bool lookupReporting = false;
     QPointer<TQButton> button;
     int qn = 0;
     int DataType = 0;

@@ -12,6 +12,8 @@
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRegularExpression>
 
 namespace {
@@ -128,18 +130,121 @@ void TQuery::setPrompt(const QString &promptText, const QString &formatText, con
 
 void TQuery::buildChoiceGroup(const QStringList &choices, const QString &toolTip)
 {
-    // The yes/no, radio and check-box groups are built by their own editors.
-    Q_UNUSED(toolTip);
-    qDebug("TQuery query %d: choice group of %d choices not built yet", qn, int(choices.size()));
+    ChoiceGroup *group = nullptr;
+    if (DataType == Radio)
+        group = radio = new RadioQuery(choices, tab, this);
+    else
+        group = checkBoxes = new CheckBoxQuery(choices, tab, this);
+    setPlainToolTip(group, toolTip, 2, true);
+    placeEditorWidget(group);
+}
+
+void TQuery::setChoiceValue(const QString &W, const QString &options, const QString &toolTip)
+{
+    ChoiceGroup *group = nullptr;
+    if (DataType == YesNoType) {
+        yesNo = new YesNo(tab, this);
+        yesNo->setValue(W);
+        setPlainToolTip(yesNo, toolTip, 2, true);
+        placeEditorWidget(yesNo);
+        group = yesNo;
+    } else {
+        group = DataType == Radio ? static_cast<ChoiceGroup *>(radio)
+                                  : static_cast<ChoiceGroup *>(checkBoxes);
+        if (!group)
+            return;
+        group->setValue(W);
+        group->setPalette(tab->palette());
+        if (options.contains(QLatin1String("NOEDIT"))) {
+            if (radio)
+                radio->setNOEDIT(true);
+            if (checkBoxes)
+                checkBoxes->setNOEDIT(true);
+        }
+    }
+    connect(group, &ChoiceGroup::focusChange, this, &TQuery::focusChange);
+    connectReports();
+}
+
+int TQuery::memoMaximumLength(const QString &item)
+{
+    // The up to five characters after the first "="; "STRETCH=" is no length.
+    if (item.contains(QLatin1String("STRETCH=")))
+        return -1;
+    const int at = item.indexOf(QLatin1Char('='));
+    return at < 0 ? -1 : numberFrom(item.mid(at + 1, 5));
 }
 
 void TQuery::buildMemo(const QString &W, const QString &options, const QString &toolTip)
 {
-    // The memo field is built by its own editor.
-    Q_UNUSED(W);
-    Q_UNUSED(options);
-    Q_UNUSED(toolTip);
-    qDebug("TQuery query %d: memo field not built yet", qn);
+    QWidget *placed = nullptr;
+    if (format.contains(QLatin1String("FRAME"))) {
+        auto *box = new QGroupBox(JVglobals::unescapeText(prompt), tab);
+        if (JVglobals::isUsingStyleSheets())
+            box->setStyleSheet(QStringLiteral(
+                "QGroupBox{border:2px solid gray;border-radius:5px;margin-top: 1ex;} "
+                "QGroupBox::title{subcontrol-origin: margin;subcontrol-position:top "
+                "center;padding:0 3px;}"));
+        memo = new MemoQuery(W, this, box);
+        auto *layout = new QHBoxLayout(box);
+        layout->addWidget(memo);
+        layout->addStretch(1);
+        placed = box;
+    } else {
+        memo = new MemoQuery(W, this, tab);
+        placed = memo;
+    }
+    setPlainToolTip(memo, toolTip, 3, true);
+    if (options.contains(QLatin1String("NOEDIT")))
+        memo->setReadOnly(true);
+    if (options.contains(QLatin1String("^NLMODEON^")))
+        memo->setEditMode(true);
+
+    static const QRegularExpression spanItem(QStringLiteral("^S(\\d{1,2})$"));
+    static const QRegularExpression linesItem(QStringLiteral("M(\\d{1,2})"));
+    int lines = 1;
+    int maximum = 100;
+    int span = -1;
+    for (const QString &item : options.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch s = spanItem.match(item);
+        if (s.hasMatch()) {
+            span = s.captured(1).toInt();
+            continue;
+        }
+        const QRegularExpressionMatch m = linesItem.match(item);
+        if (m.hasMatch())
+            lines = m.captured(1).toInt() - 1;
+        const int length = memoMaximumLength(item);
+        if (length >= 0)
+            maximum = length;
+    }
+    if (lines <= 0)
+        lines = 1;
+    memo->setMaxLength(maximum);
+    const int promptHeight = promptLabel ? promptLabel->sizeHint().height() : 0;
+    if (promptHeight > 0)
+        memo->setMaximumHeight(promptHeight * (lines + 1));
+
+    int rows = 1;
+    if (span >= 1) {
+        rows = span;
+    } else if (row == tab->pageGrid->rowCount() - 1 || columnGroup == 0) {
+        span = 1;
+    } else {
+        span = lines + 1;
+        rows = lines;
+    }
+    connect(memo, &MemoQuery::focusChange, this, &TQuery::focusChange);
+    connect(memo, &MemoQuery::returnPressed, this, &TQuery::EnterPressed);
+    if (tabForm)
+        connect(memo, &MemoQuery::gotFocus, tabForm, &TabForm::sendQueryFocus);
+    connectReports();
+    tab->pageGrid->addWidget(placed, row, editorColumn, span, 1);
+    tab->pageGrid->setColumnStretch(editorColumn, 10);
+    if (rows > 1)
+        tab->reserveRows(columnGroup, rows);
+    else
+        tab->pageGrid->setRowStretch(row, 2);
 }
 
 void TQuery::buildLineEditor(const QString &W, const QString &mask, const QString &options,
@@ -170,6 +275,8 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
             storedValue = shown;
         }
         edit->setText(shown);
+        if (!shown.isEmpty() && JVglobals::dateFromString(W).isValid())
+            showDateDescription();
         editor->addActionButton(QStringLiteral(":/images/button_select.png"),
                                 QStringLiteral("Click to Open Calendar"));
         setPlainToolTip(edit, toolTip, 2, true);
@@ -262,7 +369,7 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
     case YesNoType:
     case Radio:
     case CheckBoxes:
-        // The group's value and NOEDIT state are set by its editor.
+        setChoiceValue(W, options, toolTip);
         break;
     case Memo:
         buildMemo(W, options, toolTip);
@@ -290,6 +397,8 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         if (editor && styleSheet.size() > 3)
             editor->setStyleSheet(styleSheet);
     }
+    if (memo && styleSheet.size() > 3)
+        memo->setStyleSheetIfLong(styleSheet);
     if (options.contains(QLatin1String("STRETCH=")))
         tab->pageGrid->setRowStretch(row, 1);
 }

@@ -15,6 +15,7 @@
 #include "files/FileView.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
+#include "forms/fields/CheckBoxQuery.h"
 #include "forms/fields/JVbaseQuery.h"
 #include "lists/GEdit.h"
 #include "lists/LView.h"
@@ -36,6 +37,7 @@ void resetProgramState()
     FileView::resetTable();
     GEdit::resetTable();
     JVbaseQuery::resetQueryIds();
+    CheckBoxQuery::resetProgramWide();
 
     pl_Controller::resetProgramWide();
     jvNetwork::resetProgramWide();

@@ -1,0 +1,281 @@
+#include "MemoQuery.h"
+
+#include "TQuery.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/jvprotocol.h"
+#include "forms/TabForm.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace {
+
+const QColor FOCUS_BASE(255, 255, 150);
+const QColor EDIT_BASE(230, 255, 230);
+
+bool exactlyCtrl(const QKeyEvent *event)
+{
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+} // namespace
+
+MemoQuery::MemoQuery(const QString &text, TQuery *field, QWidget *parent, const char *name)
+    : QTextEdit(parent)
+    , owner(field)
+{
+    setAcceptRichText(false);
+    setObjectName(QString::fromLatin1(name));
+    setFont(JVglobals::getFont(SmallFont));
+    setPlainText(text);
+    setEditMode(false);
+    moveCursor(QTextCursor::Start);
+    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    setMouseTracking(true);
+    setMinimumWidth(standardButtonSize.width());
+    warnIfTooLong(text);
+}
+
+void MemoQuery::warnIfTooLong(const QString &text)
+{
+    // The text is shown whole; only the value sent is cut.
+    if (text.size() > maxLength)
+        JVdialogs::warning(this, QStringLiteral("MemoQuery::setText setText Text Entry Error"),
+                           QStringLiteral("Maximum Allowed Text Length =") +
+                               QString::number(maxLength) +
+                               QStringLiteral(" Exceeded for this item!\nThe text will be "
+                                              "truncated."));
+}
+
+void MemoQuery::setFocus()
+{
+    QWidget::setFocus(Qt::OtherFocusReason);
+}
+
+void MemoQuery::setText(const QString &text)
+{
+    setPlainText(text);
+    warnIfTooLong(text);
+}
+
+void MemoQuery::setStyleSheetIfLong(const QString &sheet)
+{
+    if (sheet.size() > 3)
+        setStyleSheet(sheet);
+}
+
+QString MemoQuery::plainValue()
+{
+    const QString plain = toPlainText();
+    QString value;
+    int encodedLength = 0;
+    for (QChar c : plain) {
+        const ushort code = c.unicode();
+        // Tabs and the other control characters travel as blanks; line breaks are encoded.
+        if (code != '\n' && code != '\r' && (code < 0x20 || code == 0x7f))
+            c = QLatin1Char(' ');
+        const int size = JVglobals::escapeText(QString(c)).size();
+        if (encodedLength + size > maxLength) {
+            truncated = true;
+            break;
+        }
+        encodedLength += size;
+        value += c;
+    }
+    return value;
+}
+
+QString MemoQuery::text()
+{
+    return JVglobals::escapeText(plainValue());
+}
+
+QString MemoQuery::fixup()
+{
+    return text();
+}
+
+void MemoQuery::setBase(const QColor &colour)
+{
+    QPalette look = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        look.setColor(group, QPalette::Base, colour);
+    setPalette(look);
+}
+
+void MemoQuery::setEditMode(bool on)
+{
+    if (on && isReadOnly())
+        on = false;
+    setProperty("EDITMODE", on);
+    editMode = on;
+    if (JVglobals::isUsingStyleSheets()) {
+        style()->unpolish(this);
+        style()->polish(this);
+    }
+    setBase(on ? EDIT_BASE : QColor(Qt::white));
+}
+
+QPair<int, int> MemoQuery::cursorPlace() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.blockNumber() + 1, cursor.position() - cursor.block().position()};
+}
+
+bool MemoQuery::event(QEvent *event)
+{
+    // Tab and Backtab are keys of this field, also when read-only Qt would move the focus.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void MemoQuery::keyPressEvent(QKeyEvent *event)
+{
+    QPointer<MemoQuery> self(this);
+    const int key = event->key();
+    if (key == Qt::Key_I && exactlyCtrl(event)) {
+        setEditMode(!editMode);
+        QApplication::beep();
+        setBase(editMode ? EDIT_BASE : FOCUS_BASE);
+        return;
+    }
+    if (key == Qt::Key_R && exactlyCtrl(event)) {
+        emit returnPressed();
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Tab:
+        if (editMode)
+            insertPlainText(key == Qt::Key_Return ? QStringLiteral("\n") : QStringLiteral("\t"));
+        else
+            emit returnPressed();
+        return;
+    case Qt::Key_Backtab:
+        if (owner)
+            owner->ProcessActionKey(AK_UP);
+        return;
+    case Qt::Key_End:
+        if (editMode) {
+            const QPair<int, int> before = cursorPlace();
+            QTextEdit::keyPressEvent(event);
+            const QPair<int, int> after = cursorPlace();
+            // Already at (or one before) the end of the line: End leaves the memo.
+            if (before.first == after.first && before.second >= after.second - 1) {
+                clearFocus();
+                if (self)
+                    emit returnPressed();
+            }
+        } else if (!isReadOnly() && owner) {
+            owner->report(AK_END, text());
+        }
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Backspace:
+        QTextEdit::keyPressEvent(event);
+        if (self)
+            setEditMode(true);
+        return;
+    default:
+        break;
+    }
+    // Only a key that puts text in meets the limit and counts as an edit; Shift, Ctrl, Home
+    // and the like pass as they are.
+    const bool inserts = !event->text().isEmpty() || event->matches(QKeySequence::Paste);
+    if (!inserts) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (document()->characterCount() >= maxLength) {
+        QApplication::beep();
+        JVdialogs::warning(this,
+                           QStringLiteral("MemoQuery::keyPressEvent maximum character count=") +
+                               QString::number(maxLength) + QStringLiteral(" reached"),
+                           QStringLiteral("Maximum Allowed Text Length =") +
+                               QString::number(maxLength) +
+                               QStringLiteral(" exceeded for this item!\nAdditional text will "
+                                              "not be accepted."));
+        return;
+    }
+    const int revision = document()->revision();
+    QTextEdit::keyPressEvent(event);
+    if (self && document()->revision() != revision)
+        setEditMode(true);
+}
+
+void MemoQuery::focusInEvent(QFocusEvent *event)
+{
+    TabForm *form = owner ? owner->getTabForm() : nullptr;
+    if (form) {
+        form->currentQuery = owner->getQn();
+        form->show_active();
+    }
+    QTextEdit::focusInEvent(event);
+    savedPalette = palette();
+    setBase(FOCUS_BASE);
+    repaint();
+    truncated = false;
+}
+
+void MemoQuery::showTruncationWarning()
+{
+    if (!truncated)
+        return;
+    truncated = false;
+    JVdialogs::warning(this, QStringLiteral("MemoQuery::focusOutEvent Text Entry Error"),
+                       QStringLiteral("Maximum Allowed Text Length=") + QString::number(maxLength) +
+                           QStringLiteral(" exceeded for this item!\nThe text will be "
+                                          "truncated."));
+}
+
+void MemoQuery::focusOutEvent(QFocusEvent *event)
+{
+    QPointer<MemoQuery> self(this);
+    if (owner && owner->getTabForm())
+        owner->getTabForm()->show_inactive();
+    emit focusChange();
+    if (!self)
+        return;
+    QTextEdit::focusOutEvent(event);
+    setPalette(savedPalette);
+    setEditMode(false);
+    repaint();
+    // The box opens once the focus has moved on, and also covers a value cut by the report
+    // the focus change just sent.
+    if (truncated)
+        QTimer::singleShot(0, this, &MemoQuery::showTruncationWarning);
+}
+
+void MemoQuery::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit customContextMenuRequested(event->pos());
+        return;
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void MemoQuery::contextMenuEvent(QContextMenuEvent *event)
+{
+    QPointer<MemoQuery> self(this);
+    QPointer<QMenu> menu = createStandardContextMenu();
+    JVdialogs::popup(menu, event->globalPos());
+    if (self && menu)
+        delete menu.data();
+}

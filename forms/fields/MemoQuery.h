@@ -1,0 +1,60 @@
+#pragma once
+// The memo field's editor: plain text of several lines with a maximum length and an edit mode.
+// Outside edit mode Return and Tab leave the field and End submits; in edit mode they edit.
+
+#include <QPalette>
+#include <QPointer>
+#include <QString>
+#include <QTextEdit>
+
+class TQuery;
+
+class MemoQuery : public QTextEdit
+{
+    Q_OBJECT
+public:
+    MemoQuery(const QString &text, TQuery *owner, QWidget *parent, const char *name = nullptr);
+
+    void setEditMode(bool on);
+    bool isEditMode() const { return editMode; }
+    void setMaxLength(int length) { maxLength = length; }
+    int getMaxLength() const { return maxLength; }
+    void setStyleSheetIfLong(const QString &styleSheet);
+    // The value before encoding: control characters as blanks, cut so that its encoded form
+    // fits the maximum length without splitting a character reference.
+    QString plainValue();
+    bool isTruncated() const { return truncated; }
+
+signals:
+    void focusChange();
+    void gotFocus(int qNumber);
+    void returnPressed();
+
+public slots:
+    void setFocus();
+    void setText(const QString &text);
+    // The value as an answer carries it (encoded, cut to the maximum length).
+    QString text();
+    QString fixup();
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void warnIfTooLong(const QString &text);
+    void setBase(const QColor &colour);
+    void showTruncationWarning();
+    // The cursor's 1-based paragraph and its column in that paragraph.
+    QPair<int, int> cursorPlace() const;
+
+    QPointer<TQuery> owner;
+    int maxLength = 10000;
+    bool truncated = false;
+    bool editMode = false;
+    QPalette savedPalette;
+};

@@ -1,0 +1,196 @@
+// Memo fields through a real connection against the scripted test server: edit mode, the keys
+// that leave or submit, the maximum length and the value that goes out.
+
+#include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
+#include "forms/TabForm.h"
+#include "forms/fields/TQuery.h"
+
+#include <QApplication>
+
+namespace {
+
+QString addLine(int qn, int type, const QString &value, const QString &options)
+{
+    return QStringLiteral("<TF>|ADD|5001|0|%1|1|%2|Notes| | |%3|%4| | |Tip for field| | | |</TF>")
+        .arg(qn)
+        .arg(type)
+        .arg(value, options);
+}
+
+QString changed(const QString &code, const QString &text)
+{
+    return QStringLiteral("!<TF>|CHANGEDATA|5001|1|%1|%2|</TF>").arg(code, text);
+}
+
+} // namespace
+
+class MemoFieldWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+    TQuery *query(int qn) const
+    {
+        TabForm *form = TabForm::getTabForm(5001);
+        return form ? form->getTQuery(qn) : nullptr;
+    }
+    MemoQuery *memo() const { return query(1) ? query(1)->getMemo() : nullptr; }
+
+    bool openMemo(const QString &value, const QString &options)
+    {
+        if (!startSession())
+            return false;
+        if (session
+                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Customers| | |</FORM>"),
+                      QStringLiteral("!<FORM>|LAYOUT"))
+                .isEmpty())
+            return false;
+        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
+            return false;
+        if (session
+                ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
+                      QStringLiteral("!<TF>|CREATED"))
+                .isEmpty())
+            return false;
+        if (!QTest::qWaitForWindowActive(session->page.get()))
+            return false;
+        return session->play({addLine(0, 0, QStringLiteral("t"), QStringLiteral(" ")),
+                              addLine(1, 17, value, options),
+                              addLine(2, 0, QStringLiteral("t"), QStringLiteral(" ")),
+                              QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |1|</TF>").arg(value)}) &&
+               memo() && memo()->hasFocus();
+    }
+
+    QStringList press(const QString &typed, const QList<QPair<int, Qt::KeyboardModifiers>> &keys)
+    {
+        const int from = peer()->answerLines().size();
+        if (!typed.isEmpty())
+            QTest::keyClicks(memo(), typed);
+        for (const auto &k : keys)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k.first), k.second);
+        return session->answersSince(from);
+    }
+
+protected:
+    void initTest() override { useStyleSheets = false; }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void cleanup() { session.reset(); }
+
+    void returnLeavesUntilTheFirstEdit()
+    {
+        QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral("=100")));
+        QVERIFY(!memo()->isEditMode());
+        QCOMPARE(memo()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 150));
+        // Shift alone is no edit.
+        press(QString(), {{Qt::Key_Shift, Qt::ShiftModifier}});
+        QVERIFY(!memo()->isEditMode());
+        QCOMPARE(press(QString(), {{Qt::Key_Return, Qt::NoModifier}}), QStringList{});
+        QVERIFY(query(2)->lineEditor()->hasFocus());
+        query(1)->setFocus();
+        // One typed character switches edit mode on; Return then inserts a line break.
+        QCOMPARE(press(QStringLiteral("x"), {{Qt::Key_Return, Qt::NoModifier}}), QStringList{});
+        QVERIFY(memo()->isEditMode());
+        QVERIFY(memo()->hasFocus());
+        QCOMPARE(memo()->toPlainText().count(QLatin1Char('\n')), 1);
+        // Ctrl+R leaves with Enter handling, and the focus-out reports too (the stored value
+        // moves once the report has returned); the line break goes out encoded.
+        const QString text = JVglobals::escapeText(memo()->toPlainText());
+        QVERIFY(text.contains(QStringLiteral("&#xA;")));
+        QCOMPARE(press(QString(), {{Qt::Key_R, Qt::ControlModifier}}),
+                 (QStringList{changed("13", text), changed("997", text)}));
+        QVERIFY(!memo()->isEditMode());
+    }
+
+    void ctrlIToggles()
+    {
+        QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral(" ")));
+        press(QString(), {{Qt::Key_I, Qt::ControlModifier}});
+        QVERIFY(memo()->isEditMode());
+        QCOMPARE(memo()->palette().color(QPalette::Active, QPalette::Base), QColor(230, 255, 230));
+        press(QString(), {{Qt::Key_I, Qt::ControlModifier}});
+        QVERIFY(!memo()->isEditMode());
+        QCOMPARE(memo()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 150));
+    }
+
+    void endSubmitsOrMovesToTheLineEnd()
+    {
+        QVERIFY(openMemo(QStringLiteral("ab"), QStringLiteral("^NLMODEON^")));
+        QVERIFY(memo()->isEditMode());
+        memo()->moveCursor(QTextCursor::Start);
+        // In edit mode End in the middle of a line moves; again at its end it leaves.
+        QCOMPARE(press(QString(), {{Qt::Key_End, Qt::NoModifier}}), QStringList{});
+        QVERIFY(memo()->hasFocus());
+        press(QString(), {{Qt::Key_End, Qt::NoModifier}});
+        QVERIFY(!memo()->hasFocus());
+        QVERIFY(!memo()->isEditMode());
+        // Outside edit mode End submits the value.
+        query(1)->setFocus();
+        QCOMPARE(press(QStringLiteral("c"),
+                       {{Qt::Key_I, Qt::ControlModifier}, {Qt::Key_End, Qt::NoModifier}}),
+                 QStringList{changed("999", "abc")});
+    }
+
+    void aReadOnlyMemoNeverEdits()
+    {
+        QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral("NOEDIT")));
+        QVERIFY(memo()->isReadOnly());
+        QCOMPARE(
+            press(QString(), {{Qt::Key_I, Qt::ControlModifier}, {Qt::Key_End, Qt::NoModifier}}),
+            QStringList{});
+        QVERIFY(!memo()->isEditMode());
+    }
+
+    void theLimitRefusesTypingAndCutsTheValue()
+    {
+        // Nine characters and the paragraph mark reach the limit of ten.
+        QVERIFY(openMemo(QStringLiteral("123456789"), QStringLiteral("=10")));
+        QCOMPARE(memo()->getMaxLength(), 10);
+        JVdialogs::clear();
+        memo()->moveCursor(QTextCursor::End);
+        press(QStringLiteral("x"), {});
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("123456789"));
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QVERIFY(JVdialogs::lastRequest().title.contains(QStringLiteral("maximum character count")));
+        press(QString(), {{Qt::Key_Backspace, Qt::NoModifier}});
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("12345678"));
+    }
+
+    void aLongValueIsShownWholeAndCutOnTheWayOut_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("plain") << QStringLiteral("abcdefghijkl") << QStringLiteral("abcdefghij");
+        // A line break is five characters once encoded and is never split.
+        QTest::newRow("line break at the limit")
+            << QStringLiteral("abcdefgh&#xA;ij") << QStringLiteral("abcdefgh");
+        QTest::newRow("tab as blank, Latin-1 kept")
+            << QStringLiteral("a\tb\u00e9") << QStringLiteral("a b\u00e9");
+        QTest::newRow("a reference is never split")
+            << QStringLiteral("abcde<f") << QStringLiteral("abcde");
+    }
+    void aLongValueIsShownWholeAndCutOnTheWayOut()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, sent);
+        QVERIFY(openMemo(QStringLiteral("x"), QStringLiteral("=10")));
+        JVdialogs::clear();
+        // The tab form hands the value over decoded.
+        query(1)->updateValue(JVglobals::unescapeText(value), QString());
+        QCOMPARE(memo()->toPlainText(), JVglobals::unescapeText(value));
+        QCOMPARE(memo()->text(), sent);
+        const bool cut = memo()->isTruncated();
+        // Leaving reports the value as it goes out; the warning comes after the focus left.
+        const int from = peer()->answerLines().size();
+        query(2)->setFocus();
+        QCOMPARE(session->answersSince(from), QStringList{changed("997", sent)});
+        QTRY_COMPARE(JVdialogs::requests().size() > 0, cut);
+        if (cut)
+            QCOMPARE(JVdialogs::lastRequest().title,
+                     QStringLiteral("MemoQuery::focusOutEvent Text Entry Error"));
+    }
+};
+
+JV_TEST_MAIN(MemoFieldWireTest)
+#include "tst_memofield_wire.moc"
