@@ -61,5 +61,6 @@ void pl_Controller::createGridEditor(const QStringList &args)
     // Made once, before the first SETCELLS can ask for a list.
     connect(this, &pl_Controller::gotList, grid,
             qOverload<ulong, int, int, QStringList *, bool>(&GEdit::gotList));
+    connect(grid, &GEdit::getList, this, &pl_Controller::checkList);
     grid->settoSend();
 }

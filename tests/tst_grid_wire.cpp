@@ -403,6 +403,11 @@ private slots:
         QCOMPARE(first.at(0).at(2).toInt(), 40);
         QCOMPARE(first.at(1).at(2).toInt(), 41);
         QCOMPARE(first.at(0).at(0).value<ulong>(), 1ul);
+        // Each list is asked of the server once, under the asking cell's record.
+        QVERIFY(peer()->waitForAnswer(QStringLiteral("!<LOOKUP>|SENDCHOICE|1|40|")) >= 0);
+        QVERIFY(peer()->waitForAnswer(
+                    QStringLiteral("!<LOOKUP>|SENDCHOICE|%1|41|")
+                        .arg(first.at(1).at(0).value<ulong>())) >= 0);
         QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|0|a^b^c"))));
         QCOMPARE(first.size(), 2);
         QCOMPARE(session->ask(createLine(1, 0, QStringLiteral("3~3~0"), QStringLiteral("More"),
@@ -412,6 +417,10 @@ private slots:
         QSignalSpy second(grid(10002), &GEdit::getList);
         QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|0|a^b"), 10002)));
         QCOMPARE(second.size(), 0);
+        int requests = 0;
+        for (const QString &line : peer()->answerLines())
+            requests += line.startsWith(QStringLiteral("!<LOOKUP>|SENDCHOICE|"));
+        QCOMPARE(requests, 2);
     }
 
     void titleButtonsAnswer()
