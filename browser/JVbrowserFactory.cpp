@@ -94,6 +94,21 @@ bool JVbrowserFactory::openInBrowser(QPointer<QWidget> &slot, const QUrl &url, c
     return true;
 }
 
+QWidget *JVbrowserFactory::openLaunchPage(const LaunchRule::BrowserRequest &request)
+{
+    auto *browser = qobject_cast<JVbrowserWidget *>(request.existing);
+    if (!browser) {
+        browser = create(request.url, request.parent, request.title, request.objectName, 0,
+                         request.windowFlag);
+        if (!browser)
+            return nullptr;
+    } else {
+        browser->applySavedZoom();
+    }
+    browser->navigate(request.url, request.title, true);
+    return browser;
+}
+
 bool JVbrowserFactory::moduleLoaded()
 {
     return loadedModule != nullptr;

@@ -3,6 +3,7 @@
 // browser module (and with it the web engine); a test can put its own maker in place.
 
 #include "JVbrowserWidget.h"
+#include "core/LaunchEntry.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,6 +25,10 @@ public:
     // on first use; false when no browser could be made.
     static bool openInBrowser(QPointer<QWidget> &slot, const QUrl &url, const QString &title,
                               const QString &objectName);
+
+    // The launch bar's and drop menu's "browser.bat" entries: navigates the browser they keep,
+    // or makes one with their parent and window flag; the browser showing the page, or null.
+    static QWidget *openLaunchPage(const LaunchRule::BrowserRequest &request);
 
     // True once the module is loaded in this process.
     static bool moduleLoaded();

@@ -5,10 +5,12 @@
 #include "JVglobals.h"
 #include "JVlauncher.h"
 #include "JvTranslate.h"
+#include "LaunchEntry.h"
 #include "SessionButton.h"
 #include "SessionData.h"
 #include "SessionDialog.h"
 #include "ThemeDialog.h"
+#include "browser/JVbrowserFactory.h"
 #include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
 #include "dispatcher/pl_Session.h"
@@ -96,6 +98,8 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
     QApplication::setActiveWindow(this);
     setObjectName(programName);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The launch bar's and drop menu's page entries open in the embedded browser.
+    LaunchRule::setBrowserOpener(&JVbrowserFactory::openLaunchPage);
     QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);
 
     JVglobals startup;

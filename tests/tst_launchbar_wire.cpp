@@ -5,6 +5,7 @@
 #include "JVmainWindowFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
+#include "browser/JVbrowserFactory.h"
 #include "core/JVlauncher.h"
 #include "core/LBAR.h"
 #include "core/SessionButton.h"
@@ -19,6 +20,22 @@
 #include <QVBoxLayout>
 
 using namespace JVmainTest;
+
+// A browser that only records what it was asked to show.
+class PageRecorder : public JVbrowserWidget
+{
+public:
+    using JVbrowserWidget::JVbrowserWidget;
+    QList<QUrl> pages;
+    int skipWindowFlag = -1;
+    int id() const override { return 1; }
+    void navigate(const QUrl &url, const QString &, bool) override { pages.append(url); }
+    void applySavedZoom() override {}
+    void setAuthUser(const QString &) override {}
+    void setAuthRetryPassword(const QString &) override {}
+    void setAuthPassword(const QString &) override {}
+    void setSessionHost(const QString &) override {}
+};
 
 class LaunchBarWireTest : public JVtestCase
 {
@@ -130,6 +147,42 @@ private slots:
             [&] { return !w->isSessionLive(1) && !w->isSessionLive(2); }, 5000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!LBAR::launchBarInstance());
+    }
+
+    void pageEntriesOpenTheEmbeddedBrowser()
+    {
+        QList<PageRecorder *> made;
+        JVbrowserFactory::setMaker(
+            [&made](QWidget *parent, const QString &objectName, int skipWindowFlag) {
+                auto *browser = new PageRecorder(parent);
+                browser->setObjectName(objectName);
+                browser->skipWindowFlag = skipWindowFlag;
+                made.append(browser);
+                return browser;
+            });
+        writeServerSettings(false);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first,
+                     {"<LBAR>|CREATE|LEFT| | |</LBAR>",
+                      "<LBAR>|BUTTON|3| | |U|Web|t|browser.bat|https://example.com/help|</LBAR>"}));
+        auto *bar = qobject_cast<LBAR *>(lbarWidget.data());
+        QVERIFY(bar);
+
+        bar->buttonAt(3)->click();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first()->objectName(), QStringLiteral("lbarBrowser"));
+        QCOMPARE(made.first()->parentWidget(), bar->parentWidget());
+        QCOMPARE(made.first()->skipWindowFlag, 1);
+        QCOMPARE(made.first()->pages,
+                 QList<QUrl>{QUrl(QStringLiteral("https://example.com/help"))});
+        // The second click shows the page again in the same browser; no program ever starts.
+        bar->buttonAt(3)->click();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.first()->pages.size(), 2);
+        QVERIFY(JVlauncher::started().isEmpty());
+        JVbrowserFactory::setMaker(nullptr);
     }
 
     void statusTextsFollowTheSessionSwitch()

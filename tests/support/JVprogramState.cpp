@@ -3,6 +3,7 @@
 
 #include "JVtestenv.h"
 
+#include "browser/JVbrowserFactory.h"
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -45,6 +46,8 @@ void resetProgramState()
     SessionData::resetProgramWide();
     JVglobals::resetProgramWide();
     JVprintSeam::reset();
+    JVbrowserFactory::setMaker(nullptr);
+    LaunchRule::setBrowserOpener(nullptr);
 
     JVclock::setNow(QDateTime());
     JVdialogs::setScripted(true);
