@@ -55,6 +55,8 @@ public:
     // Server boxes open inside one another at most; past it framing waits until one closes.
     static constexpr int MAX_BOX_DEPTH = 32;
     static constexpr int BROWSER_SLOTS = 100;
+    // The setting naming the local program that opens "qsx" downloads.
+    static const QString companionProgramKey;
 
     pl_Controller(QObject *parent, jvNetwork *connection, const QString &userName,
                   const QString &startApplication);
@@ -180,6 +182,10 @@ public slots:
     // Opens what a "[EXEC]" download brought: `result` is the transfer's result text and
     // `writtenFile` the file the transfer wrote.
     void execFile(const QString &result, const QString &writtenFile);
+    // Starts the installer an "<UPGRADE>" download brought, once it arrived whole: `result` is
+    // the transfer's result text, `writtenFile` the file it wrote, `announcedSize` the size the
+    // server announced.
+    void gotUpgrade(const QString &result, const QString &writtenFile, qint64 announcedSize);
     void setBusy(bool busyStatus);
     void processExited();
     void expireCheckSlot();
@@ -256,6 +262,12 @@ private:
     void createTabForm(const QStringList &args);
     void createGridEditor(const QStringList &args);
     void createListWindow(const QStringList &args);
+
+    // Starts a program from an argument list in a working directory, never through a shell; its
+    // process object goes when it ends. False when it did not start.
+    static bool startProgram(const QString &program, const QStringList &arguments,
+                             const QString &workingDirectory);
+    static bool isWindowsOnlyProgram(const QString &program);
 
     // "<SYS>" and "<FILEDIR>" pieces.
     void execProgram(const QStringList &args);

@@ -2,13 +2,19 @@
 
 #include "pl_Controller.h"
 
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlauncher.h"
 #include "files/FileMove.h"
 #include "print/JVpMain.h"
 #include "print/JVprintSeam.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+
+const QString pl_Controller::companionProgramKey = QStringLiteral("companionProgram");
 
 void pl_Controller::doFileMove(const QStringList &args)
 {
@@ -59,16 +65,45 @@ void pl_Controller::execFile(const QString &result, const QString &writtenFile)
         return;
     }
     const QFileInfo file(writtenFile);
-    if (file.suffix() != QLatin1String("jvp")) {
-        qDebug("pl_Controller::execFile no program for %s", qPrintable(file.fileName()));
+    const QString suffix = file.suffix();
+    if (suffix == QLatin1String("jvp")) {
+        QString key;
+        if (parts.size() >= 4)
+            key = parts.at(3);
+        else if (parts.size() == 3)
+            key = parts.at(2);
+        JVpMain *viewer = JVprintSeam::createViewer(sessionArea, file.absoluteFilePath(), key);
+        if (viewer)
+            connect(viewer, &JVpMain::printed, this, &pl_Controller::sendResponse);
         return;
     }
-    QString key;
-    if (parts.size() >= 4)
-        key = parts.at(3);
-    else if (parts.size() == 3)
-        key = parts.at(2);
-    JVpMain *viewer = JVprintSeam::createViewer(sessionArea, file.absoluteFilePath(), key);
-    if (viewer)
-        connect(viewer, &JVpMain::printed, this, &pl_Controller::sendResponse);
+    QString program;
+    QString shownName = QStringLiteral("noapp");
+    if (suffix == QLatin1String("qsx")) {
+        // The scanner program of that other system; here a local command an administrator names.
+        program = QSettings().value(companionProgramKey).toString().trimmed();
+        shownName = program.isEmpty() ? QStringLiteral("kelmscan.exe") : program;
+    }
+    // Without a program for the kind of file, nothing is started: the user hears of it.
+    if (program.isEmpty() ||
+        !startProgram(program, {file.absoluteFilePath()}, JVglobals::dataDirectory())) {
+        JVdialogs::critical(mainWindow, QStringLiteral("Critical!"),
+                            QStringLiteral("exec FAILURE:cannot launch ") + shownName +
+                                QStringLiteral(" - Report this to your support representative!"));
+    }
+}
+
+bool pl_Controller::startProgram(const QString &program, const QStringList &arguments,
+                                 const QString &workingDirectory)
+{
+    auto *process = new QProcess;
+    process->setWorkingDirectory(workingDirectory);
+    // The object goes once its program has ended; a program that never started takes it along.
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
+            &QObject::deleteLater);
+    if (isWindowsOnlyProgram(program) || !JVlauncher::startProcess(process, program, arguments)) {
+        delete process;
+        return false;
+    }
+    return true;
 }

@@ -56,16 +56,6 @@ bool isDirectory(const QString &path)
     return QFileInfo(path).isDir();
 }
 
-// Programs of that other system: this one cannot run them, so they take the failure path.
-bool isWindowsOnly(const QString &program)
-{
-    for (const char *suffix : {".exe", ".bat", ".cmd", ".com"}) {
-        if (program.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 QString selectedAnswer(const QString &directory, const QString &names)
 {
     return QStringLiteral("SELECTED|") + JVglobals::escapeText(directory) + QLatin1Char('|') +
@@ -73,6 +63,16 @@ QString selectedAnswer(const QString &directory, const QString &names)
 }
 
 } // namespace
+
+// Programs of that other system: this one cannot run them, so they take the failure path.
+bool pl_Controller::isWindowsOnlyProgram(const QString &program)
+{
+    for (const char *suffix : {".exe", ".bat", ".cmd", ".com"}) {
+        if (program.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 // ---- "<SYS>" ----
 
@@ -118,7 +118,7 @@ void pl_Controller::execProgram(const QStringList &args)
     if (isDirectory(directory))
         process->setWorkingDirectory(directory);
 
-    const bool started = !program.trimmed().isEmpty() && !isWindowsOnly(program) &&
+    const bool started = !program.trimmed().isEmpty() && !isWindowsOnlyProgram(program) &&
                          JVlauncher::startProcess(process, program, arguments);
     if (!started) {
         delete keeper;

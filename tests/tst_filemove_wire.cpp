@@ -202,7 +202,16 @@ private slots:
         QCOMPARE(pipe->loginFields().at(4), QStringLiteral("alice"));
         QCOMPARE(pipe->loginFields().at(5), QStringLiteral("pw"));
         QCOMPARE(pipe->loginFields().at(6), QStringLiteral("fcopy"));
-        QVERIFY(JVdialogs::requests().isEmpty());
+        // "[EXEC]" of a file without a program says so; nothing else asks anything.
+        QVERIFY(session->play({}));
+        QStringList boxes;
+        for (const JVdialogs::Request &request : JVdialogs::requests())
+            boxes << request.text;
+        QStringList expectedBoxes;
+        if (tail.contains(QLatin1String("[EXEC]")))
+            expectedBoxes << QStringLiteral("exec FAILURE:cannot launch noapp - Report this to "
+                                            "your support representative!");
+        QCOMPARE(boxes, expectedBoxes);
     }
 
     // A first chunk larger than the announced size is written whole and reported at its size.
