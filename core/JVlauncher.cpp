@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 struct LauncherState
@@ -14,6 +15,7 @@ struct LauncherState
     int restarts = 0;
     int quits = 0;
     int lastQuitStatus = 0;
+    QList<int> quitDelays;
 };
 
 LauncherState &state()
@@ -84,6 +86,17 @@ void JVlauncher::quitProgram(int status)
         qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
 }
 
+void JVlauncher::quitProgramAfter(int msec, int status)
+{
+    LauncherState &s = state();
+    if (s.recording) {
+        s.quitDelays << msec;
+        quitProgram(status);
+        return;
+    }
+    QTimer::singleShot(msec, qApp, [status] { QCoreApplication::exit(status); });
+}
+
 void JVlauncher::setRecording(bool on, bool result)
 {
     state().recording = on;
@@ -115,6 +128,11 @@ int JVlauncher::lastQuitStatus()
     return state().lastQuitStatus;
 }
 
+QList<int> JVlauncher::quitDelays()
+{
+    return state().quitDelays;
+}
+
 void JVlauncher::clear()
 {
     state().started.clear();
@@ -122,4 +140,5 @@ void JVlauncher::clear()
     state().restarts = 0;
     state().quits = 0;
     state().lastQuitStatus = 0;
+    state().quitDelays.clear();
 }

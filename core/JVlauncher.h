@@ -32,6 +32,8 @@ public:
     static bool openUrl(const QUrl &url);
     // Ends the program's event loop; the program exits with `status`.
     static void quitProgram(int status = 0);
+    // The same, `msec` milliseconds from now.
+    static void quitProgramAfter(int msec, int status = 0);
 
     // ---- tests ----
     // While recording, nothing is started; every request is kept and answered with `result`
@@ -44,5 +46,7 @@ public:
     static int quitCount();
     // The status the last recorded quit asked for.
     static int lastQuitStatus();
+    // The delays of the recorded quitProgramAfter calls (each also counts as a quit at once).
+    static QList<int> quitDelays();
     static void clear();
 };

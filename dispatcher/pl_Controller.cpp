@@ -354,16 +354,6 @@ void pl_Controller::doSQUERY(const QStringList &)
     // Accepted; the client has nothing to do for it.
 }
 
-void pl_Controller::doJVSERVER(const QStringList &args)
-{
-    notBuiltYet("doJVSERVER", args);
-}
-
-void pl_Controller::doUPGRADE(const QStringList &args)
-{
-    notBuiltYet("doUPGRADE", args);
-}
-
 void pl_Controller::doREDIRECT(const QStringList &args)
 {
     const QString address = field(args, 1).trimmed();

@@ -1,0 +1,88 @@
+// "<UPGRADE>" and "<JVSERVER>": the server hands this client a newer version of itself.
+
+#include "pl_Controller.h"
+
+#include "core/JVdialogs.h"
+#include "core/JVglobals.h"
+#include "core/JVlauncher.h"
+#include "files/FileMove.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString programBaseName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
+}
+
+QString upgradeTitle()
+{
+    return programBaseName() + QStringLiteral(" Automatic Upgrade");
+}
+
+} // namespace
+
+void pl_Controller::doUPGRADE(const QStringList &args)
+{
+    QPointer<pl_Controller> self(this);
+    const QMessageBox::StandardButton answer =
+        JVdialogs::message(mainWindow, QMessageBox::Information, upgradeTitle(),
+                           programBaseName() + QStringLiteral(": Press Ok to begin upgrade."),
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    if (!self)
+        return;
+    if (answer != QMessageBox::Ok) {
+        qDebug("pl_Controller::doUPGRADE the user declined the upgrade");
+        return;
+    }
+    if (!connection)
+        return;
+    // Never over the program or its libraries: the installer lands in our own temp folder.
+    const QString localDir = JVglobals::dataDirectory() + QStringLiteral("/temp");
+    QDir().mkpath(localDir);
+    const QString sizeText = field(args, 3);
+    const qint64 announcedSize = sizeText.trimmed().toLongLong();
+    auto *move = new FileMove(connection->host, connection->port, connection->loginUserName(),
+                              connection->loginPassword());
+    connect(move, &FileMove::sendComplete, this,
+            [this, move, announcedSize](const QString &, const QString &result) {
+                gotUpgrade(result, move->localPath, announcedSize);
+            });
+    move->startFromServer(localDir, field(args, 2), field(args, 1), field(args, 2), sizeText,
+                          field(args, 11).trimmed());
+}
+
+void pl_Controller::gotUpgrade(const QString &result, const QString &writtenFile,
+                               qint64 announcedSize)
+{
+    // The protocol carries no signature: an installer is run only when it came whole, as the
+    // server announced it, after the user said Ok to the upgrade.
+    const QFileInfo file(writtenFile);
+    const bool whole = result.startsWith(QLatin1String("COMPLETE|")) && file.isFile() &&
+                       file.size() == announcedSize;
+    bool started = false;
+    if (!whole) {
+        qWarning("pl_Controller::gotUpgrade the installer did not arrive whole: %s",
+                 qPrintable(result.section(QLatin1Char('|'), 0, 0)));
+    } else {
+        QFile::setPermissions(writtenFile,
+                              file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        started = startProgram(file.absoluteFilePath(), {}, QCoreApplication::applicationDirPath());
+    }
+    if (!started) {
+        JVglobals::fatalError(QStringLiteral("UPGRADE FAILURE:cannot launch upgrade - Report this "
+                                             "to your support representative!"));
+        return;
+    }
+    // The installer replaces the program once it has gone.
+    JVlauncher::quitProgramAfter(3000);
+}
+
+void pl_Controller::doJVSERVER(const QStringList &args)
+{
+    notBuiltYet("doJVSERVER", args);
+}
