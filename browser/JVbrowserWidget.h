@@ -30,6 +30,8 @@ public:
 signals:
     // The browser starts or stops waiting for a page.
     void busyStatus(bool busy);
+    // A download the browser took over has ended, completed or not.
+    void downloadEnded();
 };
 
 // The one object the browser module exports: it makes browsers.

@@ -99,6 +99,9 @@ public:
     // Sends one answer to the server on this session's connection.
     void respond(const QString &tag, const QString &text);
 
+    // What the session's browsers answer a server's second question with.
+    QString keyCredential() const { return QStringLiteral("_AK_") + authKey; }
+
     // The session has ended for this controller: no further text is dispatched.
     bool isStopped() const { return sessionEnded; }
 

@@ -17,7 +17,16 @@ void pl_Controller::doBROWSE(const QStringList &args)
     QString address = JVglobals::unescapeText(field(args, 1));
     if (!address.contains(QLatin1String("<JVSERVER>"))) {
         qInfo("pl_Controller::doBROWSE QDesktopServices::openUrl url = %s", qPrintable(address));
-        JVlauncher::openUrl(QUrl(address));
+        // The address is the server's text: only web pages go to the default application, never
+        // a local file or a program's own scheme.
+        const QUrl external(address);
+        const QString scheme = external.scheme();
+        if (!external.isValid() || external.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+            qWarning("pl_Controller::doBROWSE refused: only http and https addresses are opened");
+            return;
+        }
+        JVlauncher::openUrl(external);
         return;
     }
     const QString host = connection ? connection->host : QString();
@@ -32,16 +41,12 @@ void pl_Controller::doBROWSE(const QStringList &args)
         !address.endsWith(QLatin1String(".jvp")) && !documents.match(address).hasMatch();
 
     JVbrowserWidget::accountLevel = uacLevel;
-    const int slot = controllerNumber;
-    if (slot < 0 || slot >= BROWSER_SLOTS) {
-        qWarning("pl_Controller::doBROWSE session %d has no browser slot, refused", slot);
-        return;
-    }
+    // Later sessions than the table holds share its last slot rather than go without a browser.
+    const int slot = qBound(0, controllerNumber, BROWSER_SLOTS - 1);
     const int formNumber = args.size() > 3 ? fieldNumber(args, 3) : 0;
     Form *form = formNumber >= 1 && formNumber <= 99 ? Form::getForm(formNumber, this) : nullptr;
     const QUrl url(address);
     const QString user = connection ? connection->loginUserName() : QString();
-    const QString keyCredential = QStringLiteral("_AK_") + authKey;
 
     auto *browser = qobject_cast<JVbrowserWidget *>(browsers[slot].data());
     if (form) {
@@ -59,7 +64,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
             browser->setSessionHost(host);
             if (!authKey.isEmpty()) {
                 browser->setAuthUser(user);
-                browser->setAuthRetryPassword(keyCredential);
+                browser->setAuthRetryPassword(keyCredential());
             }
             connect(browser, &JVbrowserWidget::busyStatus, this, &pl_Controller::setBusy);
         }
@@ -80,7 +85,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
         browser->setSessionHost(host);
         if (!authKey.isEmpty()) {
             browser->setAuthUser(user);
-            browser->setAuthPassword(keyCredential);
+            browser->setAuthPassword(keyCredential());
             browser->setAuthRetryPassword(connection ? connection->loginPassword() : QString());
         }
         connect(browser, &JVbrowserWidget::busyStatus, this, &pl_Controller::setBusy);

@@ -1,7 +1,9 @@
-// "<UPGRADE>" and "<JVSERVER>": the server hands this client a newer version of itself.
+// "<UPGRADE>" and "<JVSERVER>": the server hands this client a newer version of itself, fetched
+// directly or through the browser.
 
 #include "pl_Controller.h"
 
+#include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -84,5 +87,35 @@ void pl_Controller::gotUpgrade(const QString &result, const QString &writtenFile
 
 void pl_Controller::doJVSERVER(const QStringList &args)
 {
-    notBuiltYet("doJVSERVER", args);
+    QPointer<pl_Controller> self(this);
+    JVdialogs::information(mainWindow, upgradeTitle(),
+                           programBaseName() + QStringLiteral(": ") +
+                               JVglobals::unescapeText(field(args, 1)) + QLatin1Char(' ') +
+                               JVglobals::unescapeText(field(args, 2)) +
+                               QStringLiteral("\nClick the Open button when prompted."));
+    if (!self || !connection)
+        return;
+    const QString title = args.size() >= 4 ? JVglobals::unescapeText(field(args, 2)) : QString();
+    QString path = QStringLiteral("setup.exe");
+    if (args.size() >= 6 && !field(args, 4).trimmed().isEmpty())
+        path = field(args, 4);
+    // Put together part by part, so that no user name or path can name another host.
+    QUrl address;
+    address.setScheme(QStringLiteral("https"));
+    address.setUserName(connection->loginUserName());
+    address.setHost(connection->host);
+    address.setPath(QLatin1Char('/') + path);
+
+    auto *browser = qobject_cast<JVbrowserWidget *>(browsers[0].data());
+    if (!browser) {
+        browser =
+            JVbrowserFactory::create(address, nullptr, title, QStringLiteral("WKBROWSER"), 0, 0);
+        if (!browser)
+            return;
+        browsers[0] = browser;
+        // The program goes once the installer has come down, not under the download's prompt.
+        connect(browser, &JVbrowserWidget::downloadEnded, this,
+                [] { JVlauncher::quitProgramAfter(10000); });
+    }
+    browser->navigate(address, title, false);
 }

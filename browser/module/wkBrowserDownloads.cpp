@@ -213,6 +213,7 @@ void wkBrowser::downloadFinished()
         item = downloadItem;
     if (!item)
         return;
+    emit downloadEnded();
     if (item->state() == QWebEngineDownloadItem::DownloadCompleted) {
         downloadFile = QFileInfo(item->property("jvDownloadFile").toString());
         openCurrentDownload = item->property(openAfterProperty).toBool();

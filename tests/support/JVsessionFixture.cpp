@@ -31,7 +31,7 @@ void JVsessionFixture::openConnection(const pl_SessionSetup &setup)
     pl_SessionLogin login;
     login.host = QStringLiteral("localhost");
     login.port = server->port();
-    login.userName = QStringLiteral("alice");
+    login.userName = userName;
     login.password = QStringLiteral("pw");
     login.settingsUserName = QStringLiteral("alice");
     login.startApplication = QStringLiteral("DEMO");

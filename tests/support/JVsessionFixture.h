@@ -44,6 +44,8 @@ public:
     std::unique_ptr<jvNetwork> connection;
     std::unique_ptr<pl_Controller> controller;
     JVtestConnection *peer = nullptr;
+    // The user the connection logs in as.
+    QString userName = QStringLiteral("alice");
 
     ~JVsessionFixture() { stop(); }
 
