@@ -10,8 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QSettings>
 
 namespace {
@@ -172,29 +170,12 @@ private slots:
         QVERIFY(QDir().mkpath(JVglobals::dataDirectory() + QStringLiteral("/temp")));
         QVERIFY(
             JVtest::writeFile(JVglobals::dataDirectory() + QStringLiteral("/temp/job.qsx"), SCAN));
-        if (cancel) {
-            JVtransferPlan plan;
-            plan.ready = JVtransferPlan::NoReady;
-            session->server->setTransferPlan(plan);
-        }
         session->server->serveFile(QStringLiteral("/srv/scans/job.qsx"), SCAN);
-        const QList<FileMove *> older = FileMove::liveTransfers();
-        peer()->sendLine(getLine(QStringLiteral("[TEMP]"), localName, QStringLiteral("11")));
-        if (cancel) {
-            QProgressDialog *dialog = nullptr;
-            QVERIFY(JVtestServer::waitUntil(
-                [&] {
-                    for (FileMove *move : FileMove::liveTransfers()) {
-                        if (!older.contains(move) && move->progressDialog)
-                            dialog = move->progressDialog;
-                    }
-                    return dialog != nullptr;
-                },
-                5000));
-            QPushButton *button = dialog->findChild<QPushButton *>();
-            QVERIFY(button);
-            button->click();
-        }
+        if (cancel)
+            QVERIFY(session->sendAndCancelTransfer(
+                getLine(QStringLiteral("[TEMP]"), localName, QStringLiteral("11"))));
+        else
+            peer()->sendLine(getLine(QStringLiteral("[TEMP]"), localName, QStringLiteral("11")));
         QVERIFY(result().startsWith(QStringLiteral("!<FILEMOVE>|") + expected + QLatin1Char('|')));
         QCOMPARE(boxesAfterRun().size(), 0);
         QCOMPARE(JVlauncher::started().size(), 0);

@@ -9,8 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QPushButton>
 
 namespace {
 
@@ -120,29 +118,11 @@ private slots:
         QFETCH(bool, cancel);
         QFETCH(bool, startTried);
         JVlauncher::setRecording(true, startWorks);
-        if (cancel) {
-            JVtransferPlan plan;
-            plan.ready = JVtransferPlan::NoReady;
-            session->server->setTransferPlan(plan);
-        }
         session->server->serveFile(QStringLiteral("/srv/upgrade/") + name, INSTALLER);
-        const QList<FileMove *> older = FileMove::liveTransfers();
-        peer()->sendLine(upgradeLine(name, announced));
-        if (cancel) {
-            QProgressDialog *dialog = nullptr;
-            QVERIFY(JVtestServer::waitUntil(
-                [&] {
-                    for (FileMove *move : FileMove::liveTransfers()) {
-                        if (!older.contains(move) && move->progressDialog)
-                            dialog = move->progressDialog;
-                    }
-                    return dialog != nullptr;
-                },
-                5000));
-            QPushButton *button = dialog->findChild<QPushButton *>();
-            QVERIFY(button);
-            button->click();
-        }
+        if (cancel)
+            QVERIFY(session->sendAndCancelTransfer(upgradeLine(name, announced)));
+        else
+            peer()->sendLine(upgradeLine(name, announced));
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 10000));
         QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::FatalError);
         QCOMPARE(JVdialogs::lastRequest().text, FAILURE);

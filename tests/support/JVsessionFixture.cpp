@@ -1,5 +1,10 @@
 #include "JVsessionFixture.h"
 
+#include "files/FileMove.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+
 char *toString(const JVgridCell &c)
 {
     return QTest::toString(
@@ -68,6 +73,30 @@ void JVsessionFixture::stop()
     grid = nullptr;
     server.reset();
     peer = nullptr;
+}
+
+bool JVsessionFixture::sendAndCancelTransfer(const QString &line)
+{
+    JVtransferPlan plan;
+    plan.ready = JVtransferPlan::NoReady;
+    server->setTransferPlan(plan);
+    // Earlier transfers may still wait for their delays to pass.
+    const QList<FileMove *> older = FileMove::liveTransfers();
+    peer->sendLine(line);
+    QPushButton *cancel = nullptr;
+    JVtestServer::waitUntil(
+        [&] {
+            for (FileMove *move : FileMove::liveTransfers()) {
+                if (!older.contains(move) && move->progressDialog)
+                    cancel = move->progressDialog->findChild<QPushButton *>();
+            }
+            return cancel != nullptr;
+        },
+        5000);
+    if (!cancel)
+        return false;
+    cancel->click();
+    return true;
 }
 
 QString JVsessionFixture::ask(const QString &line, const QString &prefix)

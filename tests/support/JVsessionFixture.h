@@ -74,6 +74,10 @@ public:
     // One command that answers nothing, run to its end.
     bool run(const QString &line) { return play({line}); }
 
+    // Sends one line that starts a download the server holds back (it never says READY), and
+    // presses Cancel in that transfer's progress dialog; false when no dialog came.
+    bool sendAndCancelTransfer(const QString &line);
+
     // The window number an answer such as "!<FORM>|LAYOUT|3|</FORM>" names, 0 when none.
     static int numberIn(const QString &answer);
 
