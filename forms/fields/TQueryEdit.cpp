@@ -482,12 +482,13 @@ void TQueryEdit::contextMenuEvent(QContextMenuEvent *event)
                           ? event->globalPos()
                           : mapToGlobal(QPoint(event->x() + width() / 2, height() / 2));
     QAction *chosen = JVdialogs::popup(menu, at);
-    // The field may have gone while its menu was open.
+    // The field may have gone while its menu was open, and the menu with it.
     if (!self)
         return;
-    delete menu.data();
-    if (chosen)
+    // The chosen entry is one of the menu's own actions: it is acted on before the menu goes.
+    if (chosen && menu)
         popupActivated(chosen);
+    delete menu.data();
     event->accept();
 }
 
