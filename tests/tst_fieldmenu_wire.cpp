@@ -361,6 +361,23 @@ private slots:
         QCOMPARE(query(1)->getSelector()->rowCount(), 2);
     }
 
+    void lookupPopupIsUsedFromTheKeyboard()
+    {
+        QVERIFY(openTabForm());
+        QVERIFY(focusedField(2, QStringLiteral("K1"), QStringLiteral(" "), QStringLiteral(" ")));
+        const int from = peer()->answerLines().size();
+        QTest::keyClick(edit(1), Qt::Key_F4);
+        QPointer<Selector> popup = query(1)->getSelector();
+        QVERIFY(popup && popup->isVisible());
+        // Keys go where the window system sends them while a popup is open: to the popup.
+        QVERIFY(popup->windowHandle());
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+        QVERIFY(popup && !popup->isVisible());
+        QCOMPARE(edit(1)->text(), QStringLiteral("K2"));
+        QCOMPARE(session->answersSince(from), QStringList{changed("997", "K2")});
+    }
+
     void pageMenuEditsThePagesTheme_data()
     {
         QTest::addColumn<int>("button");

@@ -245,9 +245,11 @@ private slots:
         QCOMPARE(query(1)->getStoredValue(), QStringLiteral("K1"));
         QCOMPARE(session->answersSince(from), QStringList{});
 
-        // The second row, picked from the keyboard.
+        // The second row, picked from the keyboard: the popup opens with the focus on its first
+        // row.
         const int picked = peer()->answerLines().size();
-        QTest::keyClick(popup->view(), Qt::Key_Down);
+        QVERIFY(popup->view()->hasFocus());
+        QCOMPARE(popup->view()->currentIndex().row(), 0);
         QTest::keyClick(popup->view(), Qt::Key_Down);
         QTest::keyClick(popup->view(), Qt::Key_Return);
         QVERIFY(!popup->isVisible());

@@ -3,6 +3,7 @@
 #include "core/JVglobals.h"
 
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QStandardItem>
 #include <QVBoxLayout>
 
@@ -64,6 +65,15 @@ Selector::Selector(QStringList *choicelist, JVbaseQuery *owner, const char *name
 }
 
 Selector::~Selector() = default;
+
+void Selector::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // A popup takes the keyboard: its list must hold the focus, or Up, Down and Enter reach
+    // nothing and no row can be picked without the mouse.
+    if (selectorView)
+        selectorView->setFocus(Qt::PopupFocusReason);
+}
 
 int Selector::rowCount() const
 {

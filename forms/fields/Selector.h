@@ -33,6 +33,9 @@ public slots:
     void slot_Refresh(QStringList *choiceList);
     void slot_Selector(QModelIndex index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     // Reads the records into rows; a build also sizes and places the popup at its end.
     void readRecords(const QStringList *records, bool build);
