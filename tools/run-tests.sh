@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test (and the bounded fuzz run).
+# Installs what is needed, builds, and runs every test, then the bounded fuzz run and the
+# whole suite again under the address and undefined-behaviour sanitizers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-packages.sh"
@@ -11,3 +12,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
 if [ -f "$top/tests/fuzz/CMakeLists.txt" ]; then
     bash "$top/tests/fuzz/run-fuzz.sh"
 fi
+bash "$top/tools/run-sanitizers.sh"

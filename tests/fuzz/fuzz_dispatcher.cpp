@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -121,7 +122,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_DATA_HOME", home + "/data");
     qputenv("XDG_CACHE_HOME", home + "/cache");
+    // Transfers to a bare file name write in the working directory. Every path given to the
+    // fuzzer must therefore be absolute.
     QDir::setCurrent(world->home.path());
+    std::atexit([] { world->home.remove(); });
     static QApplication *app = new QApplication(*argc, *argv);
     Q_UNUSED(app);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
