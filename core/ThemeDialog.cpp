@@ -22,18 +22,19 @@ namespace {
 // The file's colours are QColor in the stream encoding of Qt 5.13, whatever Qt reads them.
 constexpr QDataStream::Version themeStreamVersion = QDataStream::Qt_5_13;
 
-bool isUsableColor(const QColor &color)
+// One colour of the file. Qt keeps the stored spec byte unchecked, so a damaged byte is looked at
+// before Qt reads it: a spec that is no colour skips the colour's bytes and reads as unusable.
+bool readUsableColor(QDataStream &in, QColor *color)
 {
-    switch (color.spec()) {
-    case QColor::Rgb:
-    case QColor::Hsv:
-    case QColor::Cmyk:
-    case QColor::Hsl:
-    case QColor::ExtendedRgb:
-        return true;
-    default:
+    constexpr int colorBytes = 11; // spec, alpha, three components and a pad
+    char spec = 0;
+    if (in.device()->peek(&spec, 1) == 1 &&
+        (spec < char(QColor::Rgb) || spec > char(QColor::ExtendedRgb))) {
+        in.skipRawData(colorBytes);
         return false;
     }
+    in >> *color;
+    return true;
 }
 
 void copyTheme(JVtheme &to, const JVtheme &from)
@@ -182,13 +183,14 @@ void ThemeDialog::Restore()
     int n = 0;
     for (; n < THEME_COUNT; ++n) {
         QColor background, base, text, foreground;
-        in >> background >> base >> text >> foreground;
+        bool usable = true;
+        for (QColor *color : {&background, &base, &text, &foreground})
+            usable = readUsableColor(in, color) && usable;
         if (in.status() != QDataStream::Ok)
             break;
         // A record is taken whole or not at all: half a record or a broken colour would paint
         // unreadable windows.
-        if (!isUsableColor(background) || !isUsableColor(base) || !isUsableColor(text) ||
-            !isUsableColor(foreground)) {
+        if (!usable) {
             ++damaged;
             continue;
         }
