@@ -170,7 +170,7 @@ private slots:
                     }
                 }
             }
-            return windows.size() >= 5;
+            return windows.size() >= 6;
         };
         QVERIFY(JVtestServer::waitUntil(overlapsNone, 5000));
         // Nothing modal came yet: the user's own actions bring the boxes and the viewer.
