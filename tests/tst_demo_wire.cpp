@@ -71,15 +71,15 @@ private slots:
         QDir::setCurrent(JVglobals::dataDirectory());
         JVsessionFixture session;
         QVERIFY(session.start(1, &script));
+        // The page the demo's main window gives at 1280 x 1024, for the layout check.
+        session.page->resize(1216, 850);
         JVtestConnection *peer = session.peer;
         QVERIFY(peer->waitForAnswer(QStringLiteral("!<FORM>|STARTED")) >= 0);
 
         // The main form with its title-bar buttons, the menu and the memo.
         QVERIFY(JVtestServer::waitUntil(
             [&] { return !session.page->findChildren<JVmemo *>().isEmpty(); }, 5000));
-        // The status line's texts; without a main window there is no launch bar to build.
-        QCOMPARE(session.controller->statusTexts,
-                 (QStringList{"Orders", "Main branch", "demo", "Ready"}));
+        // Without a main window there is no launch bar to build.
         QVERIFY(!session.controller->launchBar);
         Form *main = Form::getForm(session.controller->firstFormNumber);
         QVERIFY(main && main->isVisible());
@@ -88,8 +88,11 @@ private slots:
         QCOMPARE(menus.size(), 1);
         JVmenu *menu = menus.first();
         QVERIFY(menu->isVisible());
-        QVERIFY(menu->buttonCount() >= 4);
-        QCOMPARE(menu->button(0)->text(), QStringLiteral("Orders"));
+        QCOMPARE(menu->buttonCount(), 6);
+        const QStringList buttonNames{"Orders",   "Customers", "Stock",
+                                      "Invoices", "Reports",   "Help"};
+        for (int i = 0; i < buttonNames.size(); ++i)
+            QCOMPARE(menu->button(i)->text(), buttonNames.at(i));
         JVmemo *memo = session.page->findChildren<JVmemo *>().first();
         QVERIFY(memo->isVisible());
 
@@ -102,10 +105,6 @@ private slots:
             },
             5000));
         TabForm *card = TabForm::getTabForm(5001);
-        session.page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(session.page.get()));
-        QVERIFY(JVtestServer::waitUntil(
-            [card] { return card->getTQuery(0)->lineEditor()->hasFocus(); }, 5000));
         QVERIFY(card->isVisible());
         QCOMPARE(card->getTQuery(5)->lineEditor()->text(), QStringLiteral("12-0042"));
         // The server's dates show their day name and age at once, before any edit.
@@ -130,13 +129,58 @@ private slots:
         QVERIFY(view);
 
         // The order lines, filled, with their total below.
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<GEDIT>|CREATED|10001|")) >= 0);
+        // The first step's hint comes once the screen is built.
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return session.controller->statusTexts.value(0).startsWith(
+                    QLatin1String("Step 1 of 9"));
+            },
+            5000));
         GEdit *lines = GEdit::getGEdit(10001);
         QVERIFY(lines && lines->isVisible());
         QCOMPARE(lines->table()->text(1, 0), QStringLiteral("Staplers"));
         QCOMPARE(lines->table()->text(2, 3), QStringLiteral("120.00"));
         QCOMPARE(lines->bottomDisplay()->cell(0, 1)->text(),
                  QStringLiteral("Order total: $173.70"));
-        // The order book: its first block, then the next one once the user scrolls to its end.
+
+        // The windows in the page's grid lie side by side: no two of them overlap. (The notes
+        // keep the place the page's size gave them when they came.)
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return session.controller->statusTexts.value(0).startsWith(
+                    QLatin1String("Step 1 of 9"));
+            },
+            5000));
+        QCOMPARE(session.controller->statusTexts.mid(1, 2), (QStringList{"Main branch", "demo"}));
+        const auto overlapsNone = [&] {
+            QList<QWidget *> windows;
+            for (Form *form : session.page->findChildren<Form *>()) {
+                if (form != main && form->isVisible() && !qobject_cast<JVmemo *>(form) &&
+                    form->parentWidget() == session.page.get())
+                    windows << form;
+            }
+            for (int i = 0; i < windows.size(); ++i) {
+                for (int j = i + 1; j < windows.size(); ++j) {
+                    if (windows.at(i)->geometry().intersects(windows.at(j)->geometry())) {
+                        const QRect a = windows.at(i)->geometry(), b = windows.at(j)->geometry();
+                        qWarning("overlap: %d,%d %dx%d / %d,%d %dx%d", a.x(), a.y(), a.width(),
+                                 a.height(), b.x(), b.y(), b.width(), b.height());
+                        return false;
+                    }
+                }
+            }
+            return windows.size() >= 6;
+        };
+        QVERIFY(JVtestServer::waitUntil(overlapsNone, 5000));
+        // Nothing modal came yet: the user's own actions bring the boxes and the viewer.
+        QVERIFY(JVdialogs::requests().isEmpty());
+        QVERIFY(session.page->findChildren<JVpMain *>().isEmpty());
+
+        session.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(session.page.get()));
+        // Step 1, Orders: the order book, with its first block, takes the focus.
+        menu->button(0)->click();
         // Found on the page: asking the table for a window not made yet is a fatal error.
         QVERIFY(JVtestServer::waitUntil(
             [&] {
@@ -149,62 +193,60 @@ private slots:
         ListView *book = session.page->findChild<LView *>()->getListView();
         QCOMPARE(book->parentWidget()->findChild<QLabel *>()->text(),
                  QStringLiteral("Open orders"));
-        QCOMPARE(book->currentKey, QStringLiteral("2001"));
+        QVERIFY(JVtestServer::waitUntil(
+            [book] { return book->currentKey == QLatin1String("2001"); }, 5000));
+        // Step 2: the next block once the user scrolls to its end. The offscreen platform's rows
+        // are only a few pixels high: a lower page gives the first block something to scroll.
+        session.page->resize(1216, 400);
         QVERIFY(JVtestServer::waitUntil([book] { return book->verticalScrollBar()->maximum() > 0; },
                                         5000));
         book->verticalScrollBar()->setValue(book->verticalScrollBar()->maximum());
         QVERIFY(JVtestServer::waitUntil([book] { return book->topLevelItemCount() == 80; }, 5000));
         QVERIFY(peer->waitForAnswer(QStringLiteral("!<LV>|MORERECS|1001|604|2001|")) >= 0);
 
-        // The file question, and the demo's report of what it got.
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
-        QCOMPARE(JVdialogs::requests().at(0).className, QStringLiteral("JVFileDialog"));
-        QCOMPARE(JVdialogs::requests().at(0).title, QStringLiteral("Attach a file to the order"));
-        QCOMPARE(JVdialogs::requests().at(1).text,
-                 QStringLiteral("The file question was answered: SELECTED ") + folder.path() +
-                     QStringLiteral(" order notes.txt"));
+        // Step 3: the server puts the focus on the customer's name; the user changes it and
+        // saves the card with End.
+        TQueryEdit *name = card->getTQuery(0)->lineEditor();
+        QVERIFY(JVtestServer::waitUntil([name] { return name->hasFocus(); }, 5000));
+        QTest::keyClicks(name, QStringLiteral("Ada King"));
+        QTest::keyClick(name, Qt::Key_End);
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 1; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(0).text, QStringLiteral("The customer was saved."));
+        QVERIFY(peer->waitForAnswer(QStringLiteral("!<TF>|CHANGEDATA|5001|0|999|Ada King|")) >= 0);
 
-        // The order list goes down into the temp folder and back up as a copy.
+        // Step 4: the user changes the staplers' quantity in the order lines and ends it with
+        // Return.
+        GridEdit *cells = lines->table();
+        QVERIFY(JVtestServer::waitUntil(
+            [cells] { return cells->currentRow() == 1 && cells->currentColumn() == 1; }, 5000));
+        cells->setFocus();
+        QTest::keyClick(cells, Qt::Key_F2);
+        auto *quantity = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(quantity);
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QStringLiteral("4"));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 2; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(1).text,
+                 QStringLiteral("The order lines answered: RESPONSE 10001 1 1 13 4"));
+
+        // The order list went down into the temp folder and back up as a copy at the start.
         const QByteArray orders("Order 1001: 12 blue folders\nOrder 1002: 3 staplers\n");
         QVERIFY(peer->waitForAnswer(QStringLiteral(
                     "!<FILEMOVE>|COMPLETE|/srv/demo/uploads/orders-copy.txt|51|")) >= 0);
         QCOMPARE(JVtest::readFile(JVglobals::dataDirectory() + QStringLiteral("/temp/orders.txt")),
                  orders);
+
+        // Steps 5 and 6, Invoices: the invoice comes down into the temp folder and shows in the
+        // print viewer; printing it is reported to the demo.
+        menu->button(3)->click();
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return !session.page->findChildren<JVpMain *>().isEmpty(); }, 5000));
         QList<JVtestTransfer *> transfers = session.server->transfers();
         QCOMPARE(transfers.size(), 3);
         QCOMPARE(transfers.at(1)->uploaded(), orders);
         QCOMPARE(transfers.at(2)->requestLine(),
                  QStringLiteral("<FCOPY>|FROMSERVER|/srv/demo/invoice-1001.jvp|993</FCOPY>"));
-
-        // The user: a menu button, the Print button, then the notes.
-        menu->button(0)->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 3; }, 5000));
-        auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
-        QVERIFY(print);
-        print->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 4; }, 5000));
-        memo->getSubmitButton()->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 5; }, 5000));
-        QCOMPARE(JVdialogs::requests().at(4).text, QStringLiteral("Your notes were saved."));
-
-        // The user changes the customer's name and saves the card with End.
-        TQueryEdit *name = card->getTQuery(0)->lineEditor();
-        name->setFocus();
-        QVERIFY(name->hasFocus() || QTest::qWaitForWindowActive(name->window()));
-        name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("Ada King"));
-        QTest::keyClick(name, Qt::Key_End);
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 6; }, 5000));
-        QCOMPARE(JVdialogs::requests().at(5).text, QStringLiteral("The customer was saved."));
-        QVERIFY(peer->waitForAnswer(QStringLiteral("!<TF>|CHANGEDATA|5001|0|999|Ada King|")) >= 0);
-
-        // Last, the picker's View button.
-        view->click();
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
-        QVERIFY(JVdialogs::requests().at(6).text.startsWith(QLatin1String("Open a picture")));
-
-        // The invoice came down into the temp folder and shows in the print viewer; printing
-        // it is reported to the demo.
         QList<JVpMain *> viewers = session.page->findChildren<JVpMain *>();
         QCOMPARE(viewers.size(), 1);
         JVpMain *viewer = viewers.first();
@@ -214,24 +256,42 @@ private slots:
         QCOMPARE(viewer->printView->descriptionFile,
                  JVglobals::dataDirectory() + QStringLiteral("/temp/invoice-1001.jvp"));
         QTest::keyClick(viewer->printView, Qt::Key_P);
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 9; }, 5000));
-        QCOMPARE(JVdialogs::requests().at(7).className, QStringLiteral("QPrintDialog"));
-        QCOMPARE(JVdialogs::requests().at(8).text, QStringLiteral("Invoice 1001 was printed."));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 4; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(2).className, QStringLiteral("QPrintDialog"));
+        QCOMPARE(JVdialogs::requests().at(3).text, QStringLiteral("Invoice 1001 was printed."));
         QVERIFY(QFileInfo(pdf).size() > 0);
 
-        // The user changes the staplers' quantity in the order lines and ends it with Return.
-        GridEdit *cells = lines->table();
-        cells->setFocus();
-        cells->setCurrentCell(1, 1);
-        QTest::keyClick(cells, Qt::Key_F2);
-        auto *quantity = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        QVERIFY(quantity);
-        quantity->selectAll();
-        QTest::keyClicks(quantity, QStringLiteral("4"));
-        QTest::keyClick(quantity, Qt::Key_Return);
+        // Step 7, Reports: the file question, and the demo's report of what it got.
+        menu->button(4)->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 6; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(4).className, QStringLiteral("JVFileDialog"));
+        QCOMPARE(JVdialogs::requests().at(4).title, QStringLiteral("Attach a file to the order"));
+        QCOMPARE(JVdialogs::requests().at(5).text,
+                 QStringLiteral("The file question was answered: SELECTED ") + folder.path() +
+                     QStringLiteral(" order notes.txt"));
+
+        // Step 8: the caption's Print button, the notes, the picker's View button.
+        auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
+        QVERIFY(print);
+        print->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
+        memo->getSubmitButton()->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 8; }, 5000));
+        QCOMPARE(JVdialogs::requests().at(7).text, QStringLiteral("Your notes were saved."));
+        view->click();
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 9; }, 5000));
+        QVERIFY(JVdialogs::requests().at(8).text.startsWith(QLatin1String("Open a picture")));
+
+        // Step 9, Help: what else there is; the status line says the tour is done.
+        menu->button(5)->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 10; }, 5000));
-        QCOMPARE(JVdialogs::requests().at(9).text,
-                 QStringLiteral("The order lines answered: RESPONSE 10001 1 1 13 4"));
+        QVERIFY(JVdialogs::requests().at(9).text.startsWith(QLatin1String("That was the tour")));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return session.controller->statusTexts.value(0).startsWith(
+                    QLatin1String("The tour is done"));
+            },
+            5000));
         QVERIFY(!JVdialogs::fatalRaised());
         JVdialogs::setHandler(nullptr);
     }

@@ -155,7 +155,9 @@ private slots:
             const QByteArray box = "<FORM>|MSGBOX|1| |1|A box from the server|</FORM>\n";
             for (JVtestConnection *peer : peers) {
                 const QByteArray &burst = peer == peers.first() ? demo : numberFree;
-                peer->send(burst.left(burst.size() / 3) + box + burst.mid(burst.size() / 3));
+                // Between two lines, so that the box does not finish a line it cut.
+                const int at = burst.lastIndexOf('\n', burst.size() / 3) + 1;
+                peer->send(burst.left(at) + box + burst.mid(at));
             }
             // A box can cut a session whose own box never came: those are cut once the boxes that
             // do come are done.
