@@ -95,7 +95,7 @@ void JVLVItem::setCellText(int column, const QString &text)
     }
     if (shown.contains(QLatin1Char('[')) && shown.contains(QLatin1Char(']'))) {
         for (const Token &t : markupTokens) {
-            const QString token = QLatin1String(t.token);
+            const QLatin1String token(t.token);
             if (!shown.contains(token))
                 continue;
             setIcon(column, sharedIcon(QLatin1String(t.icon)));
@@ -134,6 +134,7 @@ void JVLVItem::paintRow()
 {
     for (int i = 0; i < columnCount(); ++i)
         paintColumn(i, rowBackground, rowForeground);
+    shareLooks();
 }
 
 void JVLVItem::setCellTheme(int theme, int column)
@@ -158,6 +159,7 @@ void JVLVItem::setCellTheme(int theme, int column)
     target->background = t->base;
     target->foreground = t->text;
     paintColumn(column, target->background, target->foreground);
+    shareLooks();
 }
 
 void JVLVItem::setRowTheme(int theme)
@@ -176,6 +178,7 @@ void JVLVItem::setRowTheme(int theme)
         else
             paintColumn(i, rowBackground, rowForeground);
     }
+    shareLooks();
 }
 
 void JVLVItem::restoreTheme()
@@ -185,6 +188,7 @@ void JVLVItem::restoreTheme()
         if (c.theme > 0 && c.column < columnCount())
             paintColumn(c.column, c.background, c.foreground);
     }
+    shareLooks();
 }
 
 void JVLVItem::showTheme(int theme)
@@ -194,6 +198,123 @@ void JVLVItem::showTheme(int theme)
         return;
     for (int i = 0; i < columnCount(); ++i)
         paintColumn(i, t->base, t->text);
+    shareLooks();
+}
+
+quint8 JVLVItem::lookFlag(int role)
+{
+    switch (role) {
+    case Qt::TextAlignmentRole:
+        return CellLook::HasAlignment;
+    case Qt::BackgroundRole:
+        return CellLook::HasBackground;
+    case Qt::ForegroundRole:
+        return CellLook::HasForeground;
+    default:
+        return 0;
+    }
+}
+
+QVariant JVLVItem::data(int column, int role) const
+{
+    if (role == Qt::ToolTipRole) {
+        if (column >= 0 && column < toolTips.size() && toolTips.at(column).isValid())
+            return toolTips.at(column);
+    } else if (const quint8 flag = lookFlag(role)) {
+        if (column >= 0 && column < looks.size() && (looks.at(column).has & flag)) {
+            const CellLook &look = looks.at(column);
+            if (flag == CellLook::HasAlignment)
+                return look.alignment;
+            return flag == CellLook::HasBackground ? look.background : look.foreground;
+        }
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+// True when the value was kept in the row's own look; false when it is of a type the look does
+// not hold (the tree item keeps it then).
+bool JVLVItem::setLook(int column, int role, const QVariant &value)
+{
+    const quint8 flag = lookFlag(role);
+    const int type = value.userType();
+    const bool held =
+        !value.isValid() ||
+        (flag == CellLook::HasAlignment ? type == QMetaType::Int : type == QMetaType::QBrush);
+    CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
+    if (held && value.isValid()) {
+        wanted.has |= flag;
+        if (flag == CellLook::HasAlignment)
+            wanted.alignment = value.toInt();
+        else
+            (flag == CellLook::HasBackground ? wanted.background : wanted.foreground) =
+                value.value<QBrush>();
+    } else {
+        wanted.has &= quint8(~flag);
+        if (flag == CellLook::HasAlignment)
+            wanted.alignment = 0;
+        else
+            (flag == CellLook::HasBackground ? wanted.background : wanted.foreground) = QBrush();
+    }
+    if (column < looks.size() ? !(looks.at(column) == wanted) : wanted.has != 0) {
+        if (looks.size() <= column) {
+            looks.reserve(qMax(column + 1, columnCount()));
+            looks.resize(column + 1);
+        }
+        looks[column] = wanted;
+    }
+    return held;
+}
+
+void JVLVItem::setData(int column, int role, const QVariant &value)
+{
+    const quint8 flag = lookFlag(role);
+    // Past the last cell the tree item keeps the value: it counts the row's columns.
+    if (column < 0 || column >= columnCount() || (role != Qt::ToolTipRole && !flag)) {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    // Rows not yet in a tree tell nobody; rows in one repaint only for a real change.
+    const bool shown = treeWidget() != nullptr;
+    const QVariant before = shown ? data(column, role) : QVariant();
+    if (role == Qt::ToolTipRole) {
+        if (toolTips.size() <= column) {
+            toolTips.reserve(qMax(column + 1, columnCount()));
+            toolTips.resize(column + 1);
+        }
+        toolTips[column] = value;
+        if (QTreeWidgetItem::data(column, role).isValid())
+            QTreeWidgetItem::setData(column, role, QVariant());
+    } else if (setLook(column, role, value)) {
+        if (QTreeWidgetItem::data(column, role).isValid())
+            QTreeWidgetItem::setData(column, role, QVariant());
+    } else {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    if (shown && before != value)
+        emitDataChanged();
+}
+
+void JVLVItem::reserveCells(int count)
+{
+    toolTips.reserve(count);
+}
+
+void JVLVItem::shareLooks()
+{
+    // A few looks seen last: a list whose rows alternate between some looks still shares them.
+    static QVector<CellLook> recent[4];
+    static int next = 0;
+    for (const QVector<CellLook> &seen : recent) {
+        if (seen.constData() == looks.constData())
+            return;
+        if (seen == looks) {
+            looks = seen;
+            return;
+        }
+    }
+    recent[next] = looks;
+    next = (next + 1) % 4;
 }
 
 QString JVLVItem::plainText(int column) const
