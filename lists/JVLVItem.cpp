@@ -45,16 +45,48 @@ const JVtheme *themeAt(int theme)
 
 } // namespace
 
+// Every colour a row was painted in, once for the whole program; rows refer to it by number.
+namespace {
+
+QVector<QBrush> &brushTable()
+{
+    static QVector<QBrush> table;
+    return table;
+}
+
+} // namespace
+
+quint16 JVLVItem::brushNumber(const QColor &colour)
+{
+    static QHash<QRgb, quint16> numbers;
+    // A row is painted in two colours, and the next row mostly in the same two.
+    static QRgb recentKeys[2] = {};
+    static quint16 recent[2] = {};
+    static int next = 0;
+    const QRgb key = colour.rgba();
+    for (int i = 0; i < 2; ++i) {
+        if (recent[i] && recentKeys[i] == key)
+            return recent[i];
+    }
+    auto found = numbers.constFind(key);
+    if (found == numbers.constEnd()) {
+        // Number 0 stands for no brush; past the table's size colours are no longer told apart.
+        if (brushTable().isEmpty())
+            brushTable().append(QBrush());
+        if (brushTable().size() > 0xffff)
+            return 0;
+        found = numbers.insert(key, quint16(brushTable().size()));
+        brushTable().append(QBrush(colour));
+    }
+    recentKeys[next] = key;
+    recent[next] = found.value();
+    next = 1 - next;
+    return found.value();
+}
+
 QBrush JVLVItem::sharedBrush(const QColor &colour)
 {
-    static QHash<QRgb, QBrush> brushes;
-    const QRgb key = colour.rgba();
-    auto found = brushes.constFind(key);
-    if (found != brushes.constEnd())
-        return found.value();
-    const QBrush brush(colour);
-    brushes.insert(key, brush);
-    return brush;
+    return brushTable().at(brushNumber(colour));
 }
 
 JVLVItem::JVLVItem(JVLVItem *parent, QTreeWidgetItem *after)
@@ -124,10 +156,23 @@ int JVLVItem::cellTheme(int column) const
 void JVLVItem::paintColumn(int column, const QColor &background, const QColor &foreground)
 {
     // A colour the row never had leaves the list's own colours showing.
-    setData(column, Qt::BackgroundRole,
-            background.isValid() ? QVariant(sharedBrush(background)) : QVariant());
-    setData(column, Qt::ForegroundRole,
-            foreground.isValid() ? QVariant(sharedBrush(foreground)) : QVariant());
+    if (column < 0 || column >= columnCount()) {
+        setData(column, Qt::BackgroundRole,
+                background.isValid() ? QVariant(sharedBrush(background)) : QVariant());
+        setData(column, Qt::ForegroundRole,
+                foreground.isValid() ? QVariant(sharedBrush(foreground)) : QVariant());
+        return;
+    }
+    CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
+    const quint8 colours = CellLook::HasBackground | CellLook::HasForeground;
+    wanted.has &= quint8(~colours);
+    wanted.background = background.isValid() ? brushNumber(background) : 0;
+    wanted.foreground = foreground.isValid() ? brushNumber(foreground) : 0;
+    if (background.isValid())
+        wanted.has |= CellLook::HasBackground;
+    if (foreground.isValid())
+        wanted.has |= CellLook::HasForeground;
+    storeLook(column, wanted, colours);
 }
 
 void JVLVItem::paintRow()
@@ -225,44 +270,33 @@ QVariant JVLVItem::data(int column, int role) const
             const CellLook &look = looks.at(column);
             if (flag == CellLook::HasAlignment)
                 return look.alignment;
-            return flag == CellLook::HasBackground ? look.background : look.foreground;
+            return brushTable().at(flag == CellLook::HasBackground ? look.background
+                                                                   : look.foreground);
         }
     }
     return QTreeWidgetItem::data(column, role);
 }
 
-// True when the value was kept in the row's own look; false when it is of a type the look does
-// not hold (the tree item keeps it then).
-bool JVLVItem::setLook(int column, int role, const QVariant &value)
+// Keeps the cell's look; a value the tree item held for one of the changed roles goes.
+void JVLVItem::storeLook(int column, const CellLook &wanted, quint8 changed)
 {
-    const quint8 flag = lookFlag(role);
-    const int type = value.userType();
-    const bool held =
-        !value.isValid() ||
-        (flag == CellLook::HasAlignment ? type == QMetaType::Int : type == QMetaType::QBrush);
-    CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
-    if (held && value.isValid()) {
-        wanted.has |= flag;
-        if (flag == CellLook::HasAlignment)
-            wanted.alignment = value.toInt();
-        else
-            (flag == CellLook::HasBackground ? wanted.background : wanted.foreground) =
-                value.value<QBrush>();
-    } else {
-        wanted.has &= quint8(~flag);
-        if (flag == CellLook::HasAlignment)
-            wanted.alignment = 0;
-        else
-            (flag == CellLook::HasBackground ? wanted.background : wanted.foreground) = QBrush();
+    if (column < looks.size() ? looks.at(column) == wanted : wanted.has == 0)
+        return;
+    if (looks.size() <= column) {
+        looks.reserve(qMax(column + 1, columnCount()));
+        looks.resize(column + 1);
     }
-    if (column < looks.size() ? !(looks.at(column) == wanted) : wanted.has != 0) {
-        if (looks.size() <= column) {
-            looks.reserve(qMax(column + 1, columnCount()));
-            looks.resize(column + 1);
+    looks[column] = wanted;
+    if (itemHoldsLooks) {
+        for (const int role :
+             {int(Qt::TextAlignmentRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)}) {
+            if ((changed & lookFlag(role)) && QTreeWidgetItem::data(column, role).isValid())
+                QTreeWidgetItem::setData(column, role, QVariant());
         }
-        looks[column] = wanted;
     }
-    return held;
+    // Rows not yet in a tree tell nobody.
+    if (treeWidget())
+        emitDataChanged();
 }
 
 void JVLVItem::setData(int column, int role, const QVariant &value)
@@ -270,29 +304,50 @@ void JVLVItem::setData(int column, int role, const QVariant &value)
     const quint8 flag = lookFlag(role);
     // Past the last cell the tree item keeps the value: it counts the row's columns.
     if (column < 0 || column >= columnCount() || (role != Qt::ToolTipRole && !flag)) {
+        itemHoldsLooks = itemHoldsLooks || role == Qt::ToolTipRole || flag;
         QTreeWidgetItem::setData(column, role, value);
         return;
     }
-    // Rows not yet in a tree tell nobody; rows in one repaint only for a real change.
-    const bool shown = treeWidget() != nullptr;
-    const QVariant before = shown ? data(column, role) : QVariant();
     if (role == Qt::ToolTipRole) {
+        const QVariant before = data(column, role);
         if (toolTips.size() <= column) {
             toolTips.reserve(qMax(column + 1, columnCount()));
             toolTips.resize(column + 1);
         }
         toolTips[column] = value;
-        if (QTreeWidgetItem::data(column, role).isValid())
+        if (itemHoldsLooks && QTreeWidgetItem::data(column, role).isValid())
             QTreeWidgetItem::setData(column, role, QVariant());
-    } else if (setLook(column, role, value)) {
-        if (QTreeWidgetItem::data(column, role).isValid())
-            QTreeWidgetItem::setData(column, role, QVariant());
-    } else {
+        if (treeWidget() && before != value)
+            emitDataChanged();
+        return;
+    }
+    // The look holds alignments as numbers and brushes of one plain colour; the tree item keeps
+    // any other value.
+    quint16 brush = 0;
+    bool held = !value.isValid();
+    if (!held && flag == CellLook::HasAlignment) {
+        held = value.userType() == QMetaType::Int;
+    } else if (!held && value.userType() == QMetaType::QBrush) {
+        const QBrush given = value.value<QBrush>();
+        if (given.style() == Qt::SolidPattern && given.transform().isIdentity()) {
+            brush = brushNumber(given.color());
+            held = brush != 0 && brushTable().at(brush) == given;
+        }
+    }
+    CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
+    if (!held) {
+        wanted.has &= quint8(~flag);
+        storeLook(column, wanted, 0);
+        itemHoldsLooks = true;
         QTreeWidgetItem::setData(column, role, value);
         return;
     }
-    if (shown && before != value)
-        emitDataChanged();
+    if (flag == CellLook::HasAlignment)
+        wanted.alignment = value.isValid() ? value.toInt() : 0;
+    else
+        (flag == CellLook::HasBackground ? wanted.background : wanted.foreground) = brush;
+    wanted.has = value.isValid() ? wanted.has | flag : wanted.has & quint8(~flag);
+    storeLook(column, wanted, flag);
 }
 
 void JVLVItem::reserveCells(int count)

@@ -80,9 +80,10 @@ private:
     {
         enum : quint8 { HasAlignment = 1, HasBackground = 2, HasForeground = 4 };
         quint8 has = 0;
+        // Brushes by their number in the program's table of shared brushes (0: none).
+        quint16 background = 0;
+        quint16 foreground = 0;
         int alignment = 0;
-        QBrush background;
-        QBrush foreground;
         bool operator==(const CellLook &other) const
         {
             return has == other.has && alignment == other.alignment &&
@@ -90,7 +91,14 @@ private:
         }
     };
     static quint8 lookFlag(int role);
-    bool setLook(int column, int role, const QVariant &value);
+    static quint16 brushNumber(const QColor &colour);
+    void storeLook(int column, const CellLook &wanted, quint8 changed);
+    friend class QTypeInfo<CellLook>;
     QVector<CellLook> looks;
     QVector<QVariant> toolTips;
+    // Whether the tree item ever kept one of those roles (only past the last cell, or a type the
+    // look does not hold): then it must forget it when the row's own value changes.
+    bool itemHoldsLooks = false;
 };
+
+Q_DECLARE_TYPEINFO(JVLVItem::CellLook, Q_PRIMITIVE_TYPE);

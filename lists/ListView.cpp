@@ -263,7 +263,9 @@ void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
         if (parts.size() > 1 && isNumber(parts.at(1), &cellTheme))
             row->setCellTheme(cellTheme, i);
     }
-    row->shareLooks();
+    // A new row gets its row theme next, and shares its look after that.
+    if (!adding)
+        row->shareLooks();
 }
 
 void ListView::addItem(const QString &pKey, const QString &key, const QString &item,
@@ -304,6 +306,7 @@ void ListView::addItem(const QString &pKey, const QString &key, const QString &i
     keyIndex.insert(key, row);
     if (themed)
         row->setRowTheme(rowTheme);
+    row->shareLooks();
 }
 
 void ListView::changeItem(const QString &, const QString &key, const QString &item,
