@@ -163,14 +163,21 @@ void JVLVItem::paintColumn(int column, const QColor &background, const QColor &f
                 foreground.isValid() ? QVariant(sharedBrush(foreground)) : QVariant());
         return;
     }
+    paintBrushes(column, background.isValid() ? brushNumber(background) : 0,
+                 foreground.isValid() ? brushNumber(foreground) : 0);
+}
+
+// Brushes by number, 0 for none; the column is one of the row's cells.
+void JVLVItem::paintBrushes(int column, quint16 background, quint16 foreground)
+{
     CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
     const quint8 colours = CellLook::HasBackground | CellLook::HasForeground;
     wanted.has &= quint8(~colours);
-    wanted.background = background.isValid() ? brushNumber(background) : 0;
-    wanted.foreground = foreground.isValid() ? brushNumber(foreground) : 0;
-    if (background.isValid())
+    wanted.background = background;
+    wanted.foreground = foreground;
+    if (background)
         wanted.has |= CellLook::HasBackground;
-    if (foreground.isValid())
+    if (foreground)
         wanted.has |= CellLook::HasForeground;
     storeLook(column, wanted, colours);
 }
@@ -217,11 +224,13 @@ void JVLVItem::setRowTheme(int theme)
     rowTheme = theme;
     rowBackground = t->base;
     rowForeground = t->text;
+    const quint16 background = rowBackground.isValid() ? brushNumber(rowBackground) : 0;
+    const quint16 foreground = rowForeground.isValid() ? brushNumber(rowForeground) : 0;
     for (int i = 0; i < columnCount(); ++i) {
         if (const CellColours *c = cellColours(i); c && c->theme > 0)
             paintColumn(i, c->background, c->foreground);
         else
-            paintColumn(i, rowBackground, rowForeground);
+            paintBrushes(i, background, foreground);
     }
     shareLooks();
 }
@@ -348,6 +357,25 @@ void JVLVItem::setData(int column, int role, const QVariant &value)
         (flag == CellLook::HasBackground ? wanted.background : wanted.foreground) = brush;
     wanted.has = value.isValid() ? wanted.has | flag : wanted.has & quint8(~flag);
     storeLook(column, wanted, flag);
+}
+
+void JVLVItem::setNewCell(int column, const QString &toolTip, int alignment)
+{
+    // A row in a tree, or one whose tree item keeps such values, takes the checked way.
+    if (treeWidget() || itemHoldsLooks || column < 0 || column >= columnCount()) {
+        setTextAlignment(column, alignment);
+        setToolTip(column, toolTip);
+        return;
+    }
+    if (toolTips.size() <= column) {
+        toolTips.reserve(qMax(column + 1, columnCount()));
+        toolTips.resize(column + 1);
+    }
+    toolTips[column] = toolTip;
+    CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
+    wanted.has |= CellLook::HasAlignment;
+    wanted.alignment = alignment;
+    storeLook(column, wanted, CellLook::HasAlignment);
 }
 
 void JVLVItem::reserveCells(int count)

@@ -37,6 +37,8 @@ public:
     // role as a tree item keeps it.
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
+    // A cell of a row being built gets its tool tip and alignment (after its text).
+    void setNewCell(int column, const QString &toolTip, int alignment);
     // Room for the tool tips of this many cells, so that a new row allocates them once.
     void reserveCells(int count);
     // Once a row's alignments and colours are set: shares them with a recent row that looks the
@@ -92,6 +94,7 @@ private:
     };
     static quint8 lookFlag(int role);
     static quint16 brushNumber(const QColor &colour);
+    void paintBrushes(int column, quint16 background, quint16 foreground);
     void storeLook(int column, const CellLook &wanted, quint8 changed);
     friend class QTypeInfo<CellLook>;
     QVector<CellLook> looks;

@@ -242,23 +242,15 @@ void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
         const bool box = isCheckBox(raw);
         const int headAlign = i < columnCount() ? head->textAlignment(i) : 0;
         const int align = headAlign ? headAlign : FIXED_ALIGN;
-        if (money) {
-            row->setCellText(i, shown + QLatin1String("    "));
-            if (adding)
-                row->setTextAlignment(i, align);
+        const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+        row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
+        if (adding) {
+            row->setNewCell(i, toolTipFor(shown), box ? boxAlign : align);
         } else if (box) {
-            row->setCellText(i, shown);
-            if (adding)
-                row->setTextAlignment(i, Qt::AlignHCenter | Qt::AlignVCenter);
-            else
-                setColumnAlignment(i, Qt::AlignHCenter | Qt::AlignVCenter);
-        } else {
-            row->setCellText(i, shown);
-            if (adding || align != FIXED_ALIGN)
-                row->setTextAlignment(i, align);
+            setColumnAlignment(i, boxAlign);
+        } else if (!money && align != FIXED_ALIGN) {
+            row->setTextAlignment(i, align);
         }
-        if (adding)
-            row->setToolTip(i, toolTipFor(shown));
         int cellTheme = 0;
         if (parts.size() > 1 && isNumber(parts.at(1), &cellTheme))
             row->setCellTheme(cellTheme, i);
