@@ -1,12 +1,16 @@
 // Filling one list window: 10,000 and 100,000 "<LV>" ADD lines through the dispatcher until the
-// list is shown, against the floor of the same cells put into a bare QTreeWidget. Each run is a
-// child process of its own, so that its peak memory is its own. Prints time and memory ratios
-// and the growth from 10k to 100k rows.
+// list is shown, against the floor of the same cells put into a bare QTreeWidget (each row's text
+// split at "^" into its cells). Each run is a child process of its own, so that its peak memory is
+// its own, and every run makes its text before the clock starts. Prints time and memory ratios,
+// the growth from 10k to 100k rows, and the share of the list's time that the framing alone (line
+// cut and field split, no window) takes.
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/jvprotocol.h"
 #include "core/widgets/jvGridLayout.h"
 #include "dispatcher/pl_Controller.h"
+#include "dispatcher/pl_Framer.h"
 #include "lists/LView.h"
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QProcess>
 #include <QTreeWidget>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -56,16 +61,55 @@ int runFloor(int rows)
     tree.resize(900, 600);
     tree.setColumnCount(8);
     tree.setUniformRowHeights(true);
+    QStringList texts;
+    texts.reserve(rows);
+    for (int i = 1; i <= rows; ++i)
+        texts << cellsOf(i);
     const long before = statusValue("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     QList<QTreeWidgetItem *> items;
     items.reserve(rows);
-    for (int i = 1; i <= rows; ++i)
-        items << new QTreeWidgetItem(cellsOf(i).split(QLatin1Char('^')));
+    for (const QString &text : std::as_const(texts))
+        items << new QTreeWidgetItem(text.split(QLatin1Char('^')));
     tree.addTopLevelItems(items);
     showAndSettle(&tree);
     std::printf("%lld %ld\n", clock.elapsed(), statusValue("VmHWM:") - before);
+    return 0;
+}
+
+// The whole text of a fill: one ADD line per row, then the end of the data.
+QString fillText(int rows)
+{
+    QString text;
+    for (int i = 1; i <= rows; ++i)
+        text += QStringLiteral("<LV>|ADD|1001|0|%1|%2|0|</LV>\n").arg(i).arg(cellsOf(i));
+    text += QStringLiteral("<LV>|ENDOFDATA|1001|</LV>\n");
+    return text;
+}
+
+// The framing alone: the same pieces cut into lines and split into fields, nothing dispatched.
+int runFraming(int rows)
+{
+    const QString text = fillText(rows);
+    QElapsedTimer clock;
+    clock.start();
+    pl_Framer framer(commandTags);
+    pl_Framer::Line line;
+    QStringList args;
+    int lines = 0;
+    for (int at = 0; at < text.size(); at += 256000) {
+        framer.append(text.mid(at, 256000));
+        while (framer.next(&line)) {
+            framer.splitFields(line.text, &args);
+            ++lines;
+        }
+    }
+    if (lines != rows + 1) {
+        std::fprintf(stderr, "framing lost lines\n");
+        return 1;
+    }
+    std::printf("%lld 0\n", clock.elapsed());
     return 0;
 }
 
@@ -88,10 +132,7 @@ int runList(int rows)
     QCoreApplication::processEvents();
 
     // The text arrives as the connection delivers it: in pieces of up to 256000 characters.
-    QString text;
-    for (int i = 1; i <= rows; ++i)
-        text += QStringLiteral("<LV>|ADD|1001|0|%1|%2|0|</LV>\n").arg(i).arg(cellsOf(i));
-    text += QStringLiteral("<LV>|ENDOFDATA|1001|</LV>\n");
+    const QString text = fillText(rows);
     const long before = statusValue("VmRSS:");
     QElapsedTimer clock;
     clock.start();
@@ -136,18 +177,25 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3)
-        return args.at(1) == QLatin1String("floor") ? runFloor(args.at(2).toInt())
-                                                    : runList(args.at(2).toInt());
+    if (args.size() == 3) {
+        const int rows = args.at(2).toInt();
+        if (args.at(1) == QLatin1String("floor"))
+            return runFloor(rows);
+        if (args.at(1) == QLatin1String("framing"))
+            return runFraming(rows);
+        return runList(rows);
+    }
     Result floor[2], list[2];
     const int sizes[2] = {10000, 100000};
     for (int i = 0; i < 2; ++i) {
         floor[i] = measure(QStringLiteral("floor"), sizes[i]);
         list[i] = measure(QStringLiteral("list"), sizes[i]);
+        const Result framing = measure(QStringLiteral("framing"), sizes[i]);
         std::printf("%6d rows: floor %7.0f ms %8.0f KB   list %7.0f ms %8.0f KB   time %.2fx  "
-                    "memory %.2fx\n",
+                    "memory %.2fx   (framing alone %.0f ms, %.0f%% of the list)\n",
                     sizes[i], floor[i].ms, floor[i].kb, list[i].ms, list[i].kb,
-                    list[i].ms / qMax(1.0, floor[i].ms), list[i].kb / qMax(1.0, floor[i].kb));
+                    list[i].ms / qMax(1.0, floor[i].ms), list[i].kb / qMax(1.0, floor[i].kb),
+                    framing.ms, 100.0 * framing.ms / qMax(1.0, list[i].ms));
     }
     std::printf("growth 10k -> 100k: list time %.1fx, memory %.1fx (floor %.1fx, %.1fx)\n",
                 list[1].ms / qMax(1.0, list[0].ms), list[1].kb / qMax(1.0, list[0].kb),

@@ -61,11 +61,35 @@ QVector<int> pathOf(QTreeWidgetItem *item)
 // to escape is shared with the cell rather than copied.
 QString toolTipFor(const QString &shown)
 {
-    static const QRegularExpression special(QStringLiteral("[<>&\"]"));
-    const QString escaped = shown.contains(special) ? shown.toHtmlEscaped() : shown;
+    const bool special = std::any_of(shown.cbegin(), shown.cend(), [](QChar c) {
+        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') ||
+               c == QLatin1Char('"');
+    });
+    const QString escaped = special ? shown.toHtmlEscaped() : shown;
     if (shown.size() > 80)
         return QLatin1String("<div>") + escaped + QLatin1String("</div>");
     return escaped;
+}
+
+// What simplified() would change: white space at either end, other than single blanks, or runs.
+bool needsSimplifying(const QString &text)
+{
+    bool previousSpace = true;
+    for (const QChar c : text) {
+        const bool space = c.isSpace();
+        if (space && (previousSpace || c != QLatin1Char(' ')))
+            return true;
+        previousSpace = space;
+    }
+    return previousSpace && !text.isEmpty();
+}
+
+// Decoded and simplified; most cells hold neither references nor extra white space, and keep
+// their text as it came.
+QString shownText(const QString &raw)
+{
+    const QString decoded = raw.contains(QLatin1Char('&')) ? JVglobals::unescapeText(raw) : raw;
+    return needsSimplifying(decoded) ? decoded.simplified() : decoded;
 }
 
 constexpr int FIXED_ALIGN = Qt::AlignLeft | Qt::AlignVCenter;
@@ -205,35 +229,35 @@ void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
                  JVLVItem::MAXCELLS);
     const int count = qMin(int(cells.size()), JVLVItem::MAXCELLS);
     QTreeWidgetItem *head = headerItem();
+    if (adding)
+        row->reserveCells(count);
     for (int i = 0; i < count; ++i) {
-        const QStringList parts = cells.at(i).split(QLatin1Char('~'));
-        const QString &raw = parts.at(0);
-        const QString shown = JVglobals::unescapeText(raw).simplified();
+        const QString &cell = cells.at(i);
+        // Only a cell with a theme of its own carries "~".
+        const QStringList parts =
+            cell.contains(QLatin1Char('~')) ? cell.split(QLatin1Char('~')) : QStringList();
+        const QString &raw = parts.isEmpty() ? cell : parts.at(0);
+        const QString shown = shownText(raw);
         const bool money = isMoney(raw);
         const bool box = isCheckBox(raw);
         const int headAlign = i < columnCount() ? head->textAlignment(i) : 0;
         const int align = headAlign ? headAlign : FIXED_ALIGN;
-        if (money) {
-            row->setCellText(i, shown + QLatin1String("    "));
-            if (adding)
-                row->setTextAlignment(i, align);
+        const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+        row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
+        if (adding) {
+            row->setNewCell(i, toolTipFor(shown), box ? boxAlign : align);
         } else if (box) {
-            row->setCellText(i, shown);
-            if (adding)
-                row->setTextAlignment(i, Qt::AlignHCenter | Qt::AlignVCenter);
-            else
-                setColumnAlignment(i, Qt::AlignHCenter | Qt::AlignVCenter);
-        } else {
-            row->setCellText(i, shown);
-            if (adding || align != FIXED_ALIGN)
-                row->setTextAlignment(i, align);
+            setColumnAlignment(i, boxAlign);
+        } else if (!money && align != FIXED_ALIGN) {
+            row->setTextAlignment(i, align);
         }
-        if (adding)
-            row->setToolTip(i, toolTipFor(shown));
         int cellTheme = 0;
         if (parts.size() > 1 && isNumber(parts.at(1), &cellTheme))
             row->setCellTheme(cellTheme, i);
     }
+    // A new row gets its row theme next, and shares its look after that.
+    if (!adding)
+        row->shareLooks();
 }
 
 void ListView::addItem(const QString &pKey, const QString &key, const QString &item,
@@ -274,6 +298,7 @@ void ListView::addItem(const QString &pKey, const QString &key, const QString &i
     keyIndex.insert(key, row);
     if (themed)
         row->setRowTheme(rowTheme);
+    row->shareLooks();
 }
 
 void ListView::changeItem(const QString &, const QString &key, const QString &item,
