@@ -99,6 +99,9 @@ void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int lay
         menuButtons[i] = button;
     }
     menuButtonCount = count;
+    // The server's FOCUS on a menu puts the keyboard on its first button, where Space presses it.
+    if (count > 0)
+        setFocusProxy(menuButtons[0]);
 
     menuGrid = new jvGridLayout(this, rows * 8, columns * 8, layoutA, layoutB);
     menuGrid->addWidget(menuPanel, 1, 1, rows * 7, columns * 7);

@@ -176,6 +176,22 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
+    void focusPutsTheKeyboardOnTheFirstButton()
+    {
+        QVERIFY(startSession(2));
+        JVmenu *menu = createMenu(createLine(4, 50, 40));
+        QVERIFY(menu);
+        const QString n = QString::number(menu->getFormNumber());
+        QVERIFY(session->play({"<MENU>|BUTTON|" + n + "|0| |Orders|Open the orders|ORDERS|</MENU>",
+                               "<FORM>|FOCUS|" + n + "|</FORM>"}));
+        QVERIFY(QTest::qWaitForWindowActive(menu->window()));
+        QVERIFY(JVtestServer::waitUntil([menu] { return menu->button(0)->hasFocus(); }, 5000));
+        const int from = peer()->answerLines().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(peer()->waitForAnswer(QStringLiteral("!<MENU>"), from) >= 0);
+        QCOMPARE(peer()->answerLines().mid(from), QStringList{"!<MENU>|ACTION|ORDERS|</MENU>"});
+    }
+
     void buttonAndItemNeedARealMenu_data()
     {
         QTest::addColumn<QString>("line");
