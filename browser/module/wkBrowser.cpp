@@ -153,6 +153,10 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
 
 wkBrowser::~wkBrowser()
 {
+    // The view goes with the browser's children, after this destructor: its page still reports
+    // (a title change, a load end) on the way out, and those must not reach a browser half gone.
+    if (view)
+        disconnect(view.data(), nullptr, this, nullptr);
     printer.reset();
     while (cursorsPushed > 0)
         popCursor();
