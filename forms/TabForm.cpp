@@ -1,5 +1,6 @@
 #include "TabForm.h"
 
+#include "CaptionBar.h"
 #include "Form.h"
 
 #include "core/JVglobals.h"
@@ -206,23 +207,9 @@ void TabForm::setCaption(const QString &caption, const QColor &foreground, const
         titleLabel = nullptr;
         return;
     }
-    titleLabel = new QLabel(this);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFrameStyle(QFrame::NoFrame);
-    titleLabel->setAutoFillBackground(true);
-    titleLabel->setMouseTracking(true);
-    auto *captionRow = new QHBoxLayout;
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addWidget(titleLabel);
-    frameLayout->addLayout(captionRow, 0);
-    auto *onLabel = new QHBoxLayout(titleLabel);
-    onLabel->setContentsMargins(0, 0, 0, 0);
-    onLabel->addStretch(10);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(20);
-    onLabel->addLayout(buttonRow);
-    onLabel->setAlignment(buttonRow, Qt::AlignVCenter);
-    buttonsBox = buttonRow;
+    const CaptionBar bar = makeCaptionBar(this, frameLayout);
+    titleLabel = bar.label;
+    buttonsBox = bar.buttonBox;
 
     titleLabel->setAlignment(actionEntries.isEmpty() ? Qt::AlignCenter
                                                      : (Qt::AlignLeft | Qt::AlignVCenter));
@@ -236,22 +223,9 @@ void TabForm::setCaption(const QString &caption, const QColor &foreground, const
                                                       background));
     titleLabel->setEnabled(true);
 
-    TriggerOwner owner;
-    owner.rule = TriggerOwner::StandardRule;
-    owner.command = QStringLiteral("<FORM>");
-    owner.number = number();
-    owner.caption = titleLabel;
-    owner.buttonBox = buttonsBox;
-    const QVector<Trigger *> made = makeTitleButtons(actionEntries, owner);
-    for (int i = 0; i < made.size() && i < Trigger::MAXTRIGGERS; ++i) {
-        Trigger *button = made.at(i);
-        titleButtons[i] = button;
-        if (!button)
-            continue;
-        connect(button, &Trigger::sendTrigger, this, &TabForm::TabFormSend);
-        connect(button, &Trigger::sendQuit, this, &TabForm::QuitPressed);
-        connect(button, &Trigger::sendSubmit, this, &TabForm::SubmitClick);
-    }
+    addTitleButtons(actionEntries, bar.buttonOwner(TriggerOwner::StandardRule, number()),
+                    titleButtons, this, &TabForm::TabFormSend, &TabForm::QuitPressed,
+                    &TabForm::SubmitClick);
     if (sheets) {
         const QString sheet = JVglobals::loadStyleSheet(QStringLiteral("tabformtitle1"));
         if (sheet.size() > 3)

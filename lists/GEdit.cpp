@@ -6,6 +6,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/jvprotocol.h"
+#include "forms/CaptionBar.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -170,23 +171,9 @@ void GEdit::setCaption(const QString &caption, const QColor &foreground, const Q
         titleLabel = nullptr;
         return;
     }
-    titleLabel = new QLabel(this);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-    titleLabel->setAutoFillBackground(true);
-    titleLabel->setMouseTracking(true);
-    auto *captionRow = new QHBoxLayout;
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addWidget(titleLabel);
-    frameLayout->addLayout(captionRow, 0);
-    auto *onLabel = new QHBoxLayout(titleLabel);
-    onLabel->setContentsMargins(0, 0, 0, 0);
-    onLabel->addStretch(10);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(20);
-    onLabel->addLayout(buttonRow);
-    onLabel->setAlignment(buttonRow, Qt::AlignVCenter);
-    buttonsBox = buttonRow;
+    const CaptionBar bar = makeCaptionBar(this, frameLayout, QFrame::WinPanel | QFrame::Raised);
+    titleLabel = bar.label;
+    buttonsBox = bar.buttonBox;
 
     titleLabel->setText(caption);
     const int line = QFontMetrics(titleLabel->font()).height();
@@ -202,23 +189,11 @@ void GEdit::setCaption(const QString &caption, const QColor &foreground, const Q
     titleLabel->setPalette(look);
     titleLabel->setEnabled(true);
 
-    TriggerOwner owner;
-    owner.rule = TriggerOwner::StandardRule;
+    TriggerOwner owner =
+        bar.buttonOwner(TriggerOwner::StandardRule, QString::number(windowNumber()));
     owner.height = TriggerOwner::OwnFontMinimum;
-    owner.command = QStringLiteral("<FORM>");
-    owner.number = QString::number(windowNumber());
-    owner.caption = titleLabel;
-    owner.buttonBox = buttonsBox;
-    const QVector<Trigger *> made = makeTitleButtons(actionEntries, owner);
-    for (int i = 0; i < made.size() && i < Trigger::MAXTRIGGERS; ++i) {
-        Trigger *button = made.at(i);
-        titleButtons[i] = button;
-        if (!button)
-            continue;
-        connect(button, &Trigger::sendTrigger, this, &GEdit::GEditSend);
-        connect(button, &Trigger::sendQuit, this, &GEdit::QuitPressed);
-        connect(button, &Trigger::sendSubmit, this, &GEdit::SubmitClick);
-    }
+    addTitleButtons(actionEntries, owner, titleButtons, this, &GEdit::GEditSend,
+                    &GEdit::QuitPressed, &GEdit::SubmitClick);
 }
 
 void GEdit::show_active()

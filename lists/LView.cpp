@@ -5,6 +5,7 @@
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "forms/CaptionBar.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -294,29 +295,14 @@ void LView::setCaption(const QString &caption, const QColor &foreground, const Q
         titleLabel = nullptr;
         return;
     }
-    titleLabel = new QLabel(this);
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFrameStyle(QFrame::NoFrame);
-    titleLabel->setAutoFillBackground(true);
-    titleLabel->setMouseTracking(true);
-    const bool sheets = JVglobals::isUsingStyleSheets();
-    if (sheets) {
+    const CaptionBar bar = makeCaptionBar(this, frameLayout);
+    titleLabel = bar.label;
+    buttonsBox = bar.buttonBox;
+    if (JVglobals::isUsingStyleSheets()) {
         const QString sheet = JVglobals::loadStyleSheet(QStringLiteral("listviewtitle1"));
         if (!sheet.isEmpty())
             titleLabel->setStyleSheet(sheet);
     }
-    auto *captionRow = new QHBoxLayout;
-    captionRow->setContentsMargins(0, 0, 0, 0);
-    captionRow->addWidget(titleLabel);
-    frameLayout->addLayout(captionRow, 0);
-    auto *onLabel = new QHBoxLayout(titleLabel);
-    onLabel->setContentsMargins(0, 0, 0, 0);
-    onLabel->addStretch(10);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(20);
-    onLabel->addLayout(buttonRow);
-    onLabel->setAlignment(buttonRow, Qt::AlignVCenter);
-    buttonsBox = buttonRow;
 
     titleLabel->setText(JvTranslate::translateText(caption));
     titleLabel->setFont(JVglobals::getFont(NormalFont));
@@ -327,19 +313,9 @@ void LView::setCaption(const QString &caption, const QColor &foreground, const Q
 
     if (listView->actionEntries.isEmpty())
         return;
-    TriggerOwner owner;
-    owner.rule = TriggerOwner::ListRule;
-    owner.command = QStringLiteral("<FORM>");
-    owner.number = QString::number(windowNumber());
-    owner.caption = titleLabel;
-    owner.buttonBox = buttonsBox;
-    const QVector<Trigger *> made = makeTitleButtons(listView->actionEntries, owner);
-    for (int i = 0; i < made.size() && i < Trigger::MAXTRIGGERS; ++i) {
-        Trigger *button = made.at(i);
-        titleButtons[i] = button;
-        if (button)
-            connect(button, &Trigger::sendTrigger, this, &LView::LViewSend);
-    }
+    addTitleButtons(listView->actionEntries,
+                    bar.buttonOwner(TriggerOwner::ListRule, QString::number(windowNumber())),
+                    titleButtons, this, &LView::LViewSend);
 }
 
 // ---------------------------------------------------------------------------- sub-commands
