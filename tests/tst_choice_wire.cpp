@@ -53,21 +53,7 @@ class ChoiceWireTest : public JVsessionTest
     bool openField(int type, const QString &prompt, const QString &value,
                    const QString &options = QStringLiteral(" "))
     {
-        if (!startSession())
-            return false;
-        if (session
-                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Customers| | |</FORM>"),
-                      QStringLiteral("!<FORM>|LAYOUT"))
-                .isEmpty())
-            return false;
-        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
-            return false;
-        if (session
-                ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
-                      QStringLiteral("!<TF>|CREATED"))
-                .isEmpty())
-            return false;
-        if (!QTest::qWaitForWindowActive(session->page.get()))
+        if (!openTabForm())
             return false;
         return session->play({textField(0), addLine(1, type, prompt, value, options), textField(2),
                               QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |1|</TF>").arg(value)}) &&

@@ -64,20 +64,10 @@ class GridWireTest : public JVsessionTest
     // A session with form 1 of `formType`, shown, and one grid editor in it.
     bool openGrid(int formType = 2, int heightMode = 0, const QString &line = QString())
     {
-        if (!startSession())
-            return false;
-        if (session
-                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |%1|100|100|0|0|0|Orders| | |</FORM>")
-                          .arg(formType),
-                      QStringLiteral("!<FORM>|LAYOUT"))
-                .isEmpty())
-            return false;
-        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
-            return false;
-        const QString created = session->ask(line.isEmpty() ? createLine(1, heightMode) : line,
-                                             QStringLiteral("!<GEDIT>|CREATED"));
-        return created == QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>") &&
-               QTest::qWaitForWindowActive(session->page.get());
+        return openForm(formType, QStringLiteral("Orders")) &&
+               createInForm(line.isEmpty() ? createLine(1, heightMode) : line,
+                            QStringLiteral("!<GEDIT>|CREATED")) ==
+                   QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>");
     }
 
     QStringList keysOn(const QList<Qt::Key> &keys, Qt::KeyboardModifiers modifiers = {})

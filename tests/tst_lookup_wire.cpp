@@ -60,25 +60,6 @@ class LookupWireTest : public JVsessionTest
         return form ? form->getTQuery(qn) : nullptr;
     }
 
-    bool openTabForm()
-    {
-        if (!startSession())
-            return false;
-        if (session
-                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Customers| | |</FORM>"),
-                      QStringLiteral("!<FORM>|LAYOUT"))
-                .isEmpty())
-            return false;
-        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
-            return false;
-        if (session
-                ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
-                      QStringLiteral("!<TF>|CREATED"))
-                .isEmpty())
-            return false;
-        return QTest::qWaitForWindowActive(session->page.get());
-    }
-
     QStringList playAndRead(const QStringList &lines)
     {
         const int from = peer()->answerLines().size();

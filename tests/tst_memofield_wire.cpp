@@ -38,21 +38,7 @@ class MemoFieldWireTest : public JVsessionTest
 
     bool openMemo(const QString &value, const QString &options)
     {
-        if (!startSession())
-            return false;
-        if (session
-                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Customers| | |</FORM>"),
-                      QStringLiteral("!<FORM>|LAYOUT"))
-                .isEmpty())
-            return false;
-        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
-            return false;
-        if (session
-                ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
-                      QStringLiteral("!<TF>|CREATED"))
-                .isEmpty())
-            return false;
-        if (!QTest::qWaitForWindowActive(session->page.get()))
+        if (!openTabForm())
             return false;
         return session->play({addLine(0, 0, QStringLiteral("t"), QStringLiteral(" ")),
                               addLine(1, 17, value, options),

@@ -54,24 +54,12 @@ class TabFormWireTest : public JVsessionTest
     // A session with form 1 (type 2, shown) holding tab form 5001 with two pages.
     bool openTabForm(const QString &focusFlag = QStringLiteral(" "), int formType = 2)
     {
-        if (!startSession())
-            return false;
-        if (session
-                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |%1|100|100|0|0|0|Customers| | |</FORM>")
-                          .arg(formType),
-                      QStringLiteral("!<FORM>|LAYOUT"))
-                .isEmpty())
-            return false;
-        if (!run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
-            return false;
-        const QString created =
-            session->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main^Notes@2~3|0|"
-                                        "s:Save,999,Save it|0@30,50,20^2~3^1~4~x~S| |%1|</TF>")
-                             .arg(focusFlag),
-                         QStringLiteral("!<TF>|CREATED"));
-        if (created != answer(QStringLiteral("CREATED|5001")))
-            return false;
-        return QTest::qWaitForWindowActive(session->page.get());
+        return openForm(formType) &&
+               createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main^Notes@2~3|0|"
+                                           "s:Save,999,Save it|0@30,50,20^2~3^1~4~x~S| |%1|</TF>")
+                                .arg(focusFlag),
+                            QStringLiteral("!<TF>|CREATED")) ==
+                   answer(QStringLiteral("CREATED|5001"));
     }
 
     // Three fields: q0 text, q1 the field under test, q2 text.

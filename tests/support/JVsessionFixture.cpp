@@ -140,3 +140,34 @@ bool JVsessionTest::startSession(int index)
     session = std::make_unique<JVsessionFixture>();
     return session->start(index);
 }
+
+bool JVsessionTest::openForm(int formType, const QString &caption)
+{
+    if (!startSession())
+        return false;
+    if (session
+            ->ask(QStringLiteral("<FORM>|LAYOUT|0| |%1|100|100|0|0|0|%2| | |</FORM>")
+                      .arg(formType)
+                      .arg(caption),
+                  QStringLiteral("!<FORM>|LAYOUT"))
+            .isEmpty())
+        return false;
+    return run(QStringLiteral("<FORM>|FOCUS|1|</FORM>"));
+}
+
+QString JVsessionTest::createInForm(const QString &line, const QString &prefix)
+{
+    const QString created = session->ask(line, prefix);
+    if (created.isEmpty() || !QTest::qWaitForWindowActive(session->page.get()))
+        return QString();
+    return created;
+}
+
+bool JVsessionTest::openTabForm()
+{
+    return openForm() &&
+           !createInForm(
+                QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
+                QStringLiteral("!<TF>|CREATED"))
+                .isEmpty();
+}

@@ -97,4 +97,12 @@ protected:
     JVtestConnection *peer() const { return session->peer; }
     pl_Controller *controller() const { return session->controller.get(); }
     bool run(const QString &line) { return session->run(line); }
+
+    // Starts the session with form 1 of `formType` laid out, shown and focused.
+    bool openForm(int formType = 2, const QString &caption = QStringLiteral("Customers"));
+    // Sends a line that makes a window in the form and waits until the session's page is active:
+    // the answer that starts with `prefix`, "" when none came or the page stayed inactive.
+    QString createInForm(const QString &line, const QString &prefix);
+    // Form 1 holding tab form 5001 of one page, "Main", and the page active.
+    bool openTabForm();
 };
