@@ -2,6 +2,7 @@
 
 #include "SubmitTarget.h"
 #include "Trigger.h"
+#include "WindowTable.h"
 
 #include "core/JVglobals.h"
 #include "core/JVtheme.h"
@@ -122,11 +123,7 @@ Form::~Form()
 
 int Form::firstFreeSlot()
 {
-    for (int number = 1; number < MAXFORMS; ++number) {
-        if (!formTable[number])
-            return number;
-    }
-    return 0;
+    return firstFreeEntry(formTable);
 }
 
 void Form::registerForm()
@@ -154,11 +151,7 @@ bool Form::hasFreeSlot()
 
 void Form::reportTableFull()
 {
-    JVglobals::fatalError(
-        QStringLiteral("Form::Form form number exceeds MAXFORMS.   An internal error occurred. "
-                       "Please ") +
-        QStringLiteral("call technical support!\n") +
-        QStringLiteral("\n\nApplication will now exit."));
+    reportWindowTableFull(QStringLiteral("Form::Form form number exceeds MAXFORMS.   "));
 }
 
 Form *Form::getForm(int number)

@@ -2,6 +2,7 @@
 
 #include "CaptionBar.h"
 #include "Form.h"
+#include "WindowTable.h"
 
 #include "core/JVglobals.h"
 #include "core/JVtheme.h"
@@ -118,11 +119,7 @@ TabForm::~TabForm()
 
 int TabForm::firstFreeSlot()
 {
-    for (int i = 1; i < MAXTABFORMS; ++i) {
-        if (!tabFormTable[i])
-            return i;
-    }
-    return 0;
+    return firstFreeEntry(tabFormTable);
 }
 
 bool TabForm::hasFreeSlot()
@@ -132,11 +129,8 @@ bool TabForm::hasFreeSlot()
 
 void TabForm::reportTableFull()
 {
-    JVglobals::fatalError(
-        QStringLiteral("TabForm::TabForm Tabform number exceeds MAXTABFORMS.\n  An internal "
-                       "error occurred. Please ") +
-        QStringLiteral("call technical support!\n") +
-        QStringLiteral("\n\nApplication will now exit."));
+    reportWindowTableFull(
+        QStringLiteral("TabForm::TabForm Tabform number exceeds MAXTABFORMS.\n  "));
 }
 
 void TabForm::resetTable()

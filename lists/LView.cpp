@@ -6,6 +6,7 @@
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "forms/CaptionBar.h"
+#include "forms/WindowTable.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -164,11 +165,7 @@ LView::~LView()
 
 int LView::firstFreeSlot()
 {
-    for (int i = 1; i < MAXLVIEWS; ++i) {
-        if (!lviewTable[i])
-            return i;
-    }
-    return 0;
+    return firstFreeEntry(lviewTable);
 }
 
 bool LView::hasFreeSlot()
@@ -178,11 +175,7 @@ bool LView::hasFreeSlot()
 
 void LView::reportTableFull()
 {
-    JVglobals::fatalError(
-        QStringLiteral("LView::Lview lview number exceeds MAXFORMS.   An internal error "
-                       "occurred. Please ") +
-        QStringLiteral("call technical support!\n") +
-        QStringLiteral("\n\nApplication will now exit."));
+    reportWindowTableFull(QStringLiteral("LView::Lview lview number exceeds MAXFORMS.   "));
 }
 
 void LView::resetTable()
