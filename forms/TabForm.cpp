@@ -634,10 +634,11 @@ void TabForm::focusField(TQuery *query)
     --depth;
 }
 
-void TabForm::setFocusOnNextQueryAfter(int qn)
+// Walks forward from slot `i` (wrapping to 0 at a gap or the end) for at most `steps` slots and
+// focuses the first field that can take the focus.
+void TabForm::focusFirstFrom(int i, int steps)
 {
-    int i = qn + 1;
-    for (int examined = 0; examined < MAXQUERIES + 1; ++examined) {
+    for (int step = 0; step < steps; ++step) {
         if (i < 0 || i >= MAXQUERIES)
             i = 0;
         TQuery *query = queries[i];
@@ -651,6 +652,11 @@ void TabForm::setFocusOnNextQueryAfter(int qn)
         }
         ++i;
     }
+}
+
+void TabForm::setFocusOnNextQueryAfter(int qn)
+{
+    focusFirstFrom(qn + 1, MAXQUERIES + 1);
 }
 
 void TabForm::setFocusOnPreviousQueryBefore(int qn)
@@ -677,21 +683,7 @@ void TabForm::setFocusOnPreviousQueryBefore(int qn)
 
 void TabForm::setFocusOnQuery(int start)
 {
-    int i = start >= 0 && start < MAXQUERIES ? start : 0;
-    for (int step = 0; step < MAXQUERIES; ++step) {
-        if (i >= MAXQUERIES)
-            i = 0;
-        TQuery *query = queries[i];
-        if (!query) {
-            i = 0;
-            continue;
-        }
-        if (qualifies(query)) {
-            focusField(query);
-            return;
-        }
-        ++i;
-    }
+    focusFirstFrom(start, MAXQUERIES);
 }
 
 void TabForm::onClickTab(int tabIndex)

@@ -111,6 +111,7 @@ private:
     static int firstFreeSlot();
     static bool qualifies(const TQuery *query);
     void focusField(TQuery *query);
+    void focusFirstFrom(int slot, int steps);
     void makeDisplays(const QString &spec);
     void makePage(int index, const QString &spec);
     void showTitleLook(bool active);

@@ -407,14 +407,7 @@ void TQuery::updateValue(const QString &value, const QString &extra)
     case Composite: {
         if (!editor)
             break;
-        const QStringList parts = storedValue.split(QLatin1Char('^'));
-        editor->setText(parts.at(0));
-        if (parts.size() > 1)
-            editor->setSubField1(parts.at(1));
-        if (parts.size() > 2)
-            editor->setSubField2(parts.at(2));
-        if (parts.size() > 3)
-            editor->setSubField3(parts.at(3));
+        editor->setCompositeText(storedValue);
         storedValue = editor->rawText();
         break;
     }

@@ -330,14 +330,7 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
         fieldToolTip();
         break;
     case Composite: {
-        const QStringList parts = W.split(QLatin1Char('^'));
-        edit->setText(parts.at(0));
-        if (parts.size() > 1)
-            editor->setSubField1(parts.at(1));
-        if (parts.size() > 2)
-            editor->setSubField2(parts.at(2));
-        if (parts.size() > 3)
-            editor->setSubField3(parts.at(3));
+        editor->setCompositeText(W);
         storedValue = editor->rawText();
         break;
     }

@@ -201,6 +201,18 @@ void buttonEdit::setText(const QString &text)
     lineEdit->setText(text);
 }
 
+void buttonEdit::setCompositeText(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char('^'));
+    setText(parts.at(0));
+    if (parts.size() > 1)
+        setSubField1(parts.at(1));
+    if (parts.size() > 2)
+        setSubField2(parts.at(2));
+    if (parts.size() > 3)
+        setSubField3(parts.at(3));
+}
+
 QString buttonEdit::rawText() const
 {
     if (owner && owner->dataType() == TQuery::Composite) {
