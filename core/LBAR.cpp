@@ -2,7 +2,6 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
-#include "JvTranslate.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -184,14 +183,6 @@ QPointer<LBarButton> LBAR::buttonAt(int id) const
     return buttons[size_t(id)];
 }
 
-QString LBAR::assetBase(const QString &label)
-{
-    if (!JVglobals::isPlainFileName(label))
-        return QString();
-    const QString asset = JVglobals::assetPath(label);
-    return asset.isEmpty() ? QString() : JVglobals::dataDirectory() + QLatin1Char('/') + asset;
-}
-
 void LBAR::connectPopup(QMenu *menu)
 {
     connect(menu, &QMenu::triggered, this, &LBAR::doPopItemAction);
@@ -207,14 +198,10 @@ void LBAR::setLBar(const QStringList &fields)
     if (firstId < 0)
         firstId = id;
     LaunchEntry &e = entries[size_t(id)];
-    e.label = JvTranslate::translateText(JVglobals::unescapeText(field(fields, 6)));
-    e.type = field(fields, 5);
-    e.program = JVglobals::unescapeText(field(fields, 8));
-    e.arguments = JVglobals::unescapeText(field(fields, 9));
-    e.toolTip = JVglobals::unescapeText(field(fields, 7));
+    e = LaunchEntry::fromFields(fields);
     LBarButton *button = buttons[size_t(id)];
 
-    const QString base = assetBase(e.label);
+    const QString base = LaunchEntry::assetBase(e.label);
     QPixmap picture;
     if (!styleSheetMode && !base.isEmpty()) {
         for (const char *suffix : {".xpm", ".png", ".gif", ".jpg"}) {

@@ -91,8 +91,6 @@ public slots:
 private:
     LaunchRule::Place place();
     void connectPopup(QMenu *menu);
-    // The picture and text base of a label: below the data location, for plain names only.
-    static QString assetBase(const QString &label);
 
     QBoxLayout *lbarLayout = nullptr;
     QPointer<QProcess> launchProcess;

@@ -10,6 +10,25 @@ LaunchRule::BrowserOpener &opener()
 }
 } // namespace
 
+LaunchEntry LaunchEntry::fromFields(const QStringList &fields)
+{
+    LaunchEntry e;
+    e.label = JvTranslate::translateText(JVglobals::unescapeText(field(fields, 6)));
+    e.type = field(fields, 5);
+    e.program = JVglobals::unescapeText(field(fields, 8));
+    e.arguments = JVglobals::unescapeText(field(fields, 9));
+    e.toolTip = JVglobals::unescapeText(field(fields, 7));
+    return e;
+}
+
+QString LaunchEntry::assetBase(const QString &label)
+{
+    if (!JVglobals::isPlainFileName(label))
+        return QString();
+    const QString asset = JVglobals::assetPath(label);
+    return asset.isEmpty() ? QString() : JVglobals::dataDirectory() + QLatin1Char('/') + asset;
+}
+
 int LaunchItems::indexOf(const QAction *action) const
 {
     if (!action)

@@ -24,6 +24,11 @@ struct LaunchEntry
     QString program;
     QString arguments;
     QString toolTip;
+
+    // The entry an "<LBAR>" BUTTON line defines, its texts decoded and its label translated.
+    static LaunchEntry fromFields(const QStringList &fields);
+    // The picture and text base of a label: below the data location, for plain names only.
+    static QString assetBase(const QString &label);
 };
 
 // The popup items of a bar or menu: the action and the whole "<LBAR>" ITEM field list of each.

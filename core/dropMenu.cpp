@@ -1,7 +1,6 @@
 #include "dropMenu.h"
 
 #include "JVglobals.h"
-#include "JvTranslate.h"
 
 #include <QActionEvent>
 #include <QCursor>
@@ -104,17 +103,10 @@ void dropMenu::setAction(const QStringList &fields)
     action->actionId = id;
 
     LaunchEntry &e = entries[size_t(id)];
-    e.label = JvTranslate::translateText(JVglobals::unescapeText(field(fields, 6)));
-    e.type = field(fields, 5);
-    e.program = JVglobals::unescapeText(field(fields, 8));
-    e.arguments = JVglobals::unescapeText(field(fields, 9));
-    QString text;
-    if (JVglobals::isPlainFileName(e.label)) {
-        const QString asset = JVglobals::assetPath(e.label);
-        if (!asset.isEmpty())
-            text = JVglobals::readTextFile(JVglobals::dataDirectory() + QLatin1Char('/') + asset +
-                                           QStringLiteral(".txt"));
-    }
+    e = LaunchEntry::fromFields(fields);
+    const QString base = LaunchEntry::assetBase(e.label);
+    const QString text =
+        base.isEmpty() ? QString() : JVglobals::readTextFile(base + QStringLiteral(".txt"));
     action->setText(text.isEmpty() ? e.label : text);
     action->launchType = e.type;
 
