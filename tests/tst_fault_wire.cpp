@@ -78,14 +78,9 @@ protected:
     void initTest() override
     {
         resetWorld();
-        server = std::make_unique<JVtestServer>();
-        QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
-                              JVtest::certFile(QStringLiteral("server.key"))));
-        Settings s;
-        s.server = QStringLiteral("localhost");
-        s.port = server->port();
-        s.application = QStringLiteral("SETAPP");
-        writeSettings(s);
+        server = startServer();
+        QVERIFY(server);
+        writeSettings(settingsFor(*server, QStringLiteral("SETAPP")));
     }
 
 private slots:

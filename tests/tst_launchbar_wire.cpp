@@ -45,10 +45,7 @@ class LaunchBarWireTest : public JVtestCase
 
     void writeServerSettings(bool styleSheets)
     {
-        Settings s;
-        s.server = QStringLiteral("localhost");
-        s.port = server->port();
-        s.application = QStringLiteral("SETAPP");
+        Settings s = settingsFor(*server, QStringLiteral("SETAPP"));
         s.styleSheets = styleSheets;
         writeSettings(s);
     }
@@ -81,9 +78,8 @@ protected:
     void initTest() override
     {
         resetWorld();
-        server = std::make_unique<JVtestServer>();
-        QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
-                              JVtest::certFile(QStringLiteral("server.key"))));
+        server = startServer();
+        QVERIFY(server);
     }
 
 private slots:

@@ -33,14 +33,7 @@ class TestMainWindowWire : public JVtestCase
 
     std::unique_ptr<JVtestServer> server;
 
-    Settings serverSettings() const
-    {
-        Settings s;
-        s.server = QStringLiteral("localhost");
-        s.port = server->port();
-        s.application = QStringLiteral("SETAPP");
-        return s;
-    }
+    Settings serverSettings() const { return settingsFor(*server, QStringLiteral("SETAPP")); }
 
     // The login screen's Connect with these credentials, or a login to `host` when one is
     // named; returns the server's side of it.
@@ -86,9 +79,8 @@ protected:
     void initTest() override
     {
         resetWorld();
-        server = std::make_unique<JVtestServer>();
-        QVERIFY(server->start(JVtest::certFile(QStringLiteral("server.pem")),
-                              JVtest::certFile(QStringLiteral("server.key"))));
+        server = startServer();
+        QVERIFY(server);
         writeSettings(serverSettings());
     }
 

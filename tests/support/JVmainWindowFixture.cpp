@@ -14,6 +14,24 @@ QString dataPath(const QString &name)
     return JVglobals::dataDirectory() + QLatin1Char('/') + name;
 }
 
+std::unique_ptr<JVtestServer> startServer()
+{
+    auto server = std::make_unique<JVtestServer>();
+    if (!server->start(JVtest::certFile(QStringLiteral("server.pem")),
+                       JVtest::certFile(QStringLiteral("server.key"))))
+        return nullptr;
+    return server;
+}
+
+Settings settingsFor(const JVtestServer &server, const QString &application)
+{
+    Settings s;
+    s.server = QStringLiteral("localhost");
+    s.port = server.port();
+    s.application = application;
+    return s;
+}
+
 void writeSettings(const Settings &s)
 {
     QDir().mkpath(JVglobals::dataDirectory());
