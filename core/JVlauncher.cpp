@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <utility>
 
 namespace {
 struct LauncherState
@@ -16,6 +18,8 @@ struct LauncherState
     int quits = 0;
     int lastQuitStatus = 0;
     QList<int> quitDelays;
+    // A recorded process never runs, so its end never frees it: the recording does, when cleared.
+    QList<QPointer<QProcess>> recordedProcesses;
 };
 
 LauncherState &state()
@@ -42,6 +46,7 @@ bool JVlauncher::startProcess(QProcess *process, const QString &program,
     LauncherState &s = state();
     if (s.recording) {
         s.started << Started{program, arguments, process->workingDirectory()};
+        s.recordedProcesses << process;
         return s.result;
     }
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -141,4 +146,9 @@ void JVlauncher::clear()
     state().quits = 0;
     state().lastQuitStatus = 0;
     state().quitDelays.clear();
+    const QList<QPointer<QProcess>> recorded = std::exchange(state().recordedProcesses, {});
+    for (const QPointer<QProcess> &process : recorded) {
+        if (process && process->state() == QProcess::NotRunning)
+            delete process.data();
+    }
 }

@@ -169,7 +169,9 @@ int main(int argc, char **argv)
     JVtest::prepareApplication();
     NetworkTlsTest tc;
     JVtest::checkTestCase(&tc);
-    return QTest::qExec(&tc, argc, argv);
+    const int status = QTest::qExec(&tc, argc, argv);
+    JVtest::endProgram();
+    return status;
 }
 
 #include "tst_network_tls.moc"

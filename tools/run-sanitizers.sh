@@ -7,13 +7,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-asan"
 jobs="${JV_JOBS:-$(nproc)}"
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# The leak check stops every thread to scan them, and its tracer crashes on the web engine's
+# threads: the browser tests run with both sanitizers but without the leak check at exit.
+browser_options="detect_leaks=0:detect_stack_use_after_return=0"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" -DJV_TEST_TIMEOUT=900 >/dev/null
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" -DJV_TEST_TIMEOUT=900 \
+    -DJV_BROWSER_TEST_ASAN_OPTIONS="$browser_options" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 supp="$top/tests/sanitizer"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test, then the bounded fuzz run, and with
-# JV_SANITIZERS=1 the whole suite again under the address and undefined-behaviour sanitizers.
+# Installs what is needed, builds, and runs every test, then the bounded fuzz run and the whole
+# suite again under the address, leak and undefined-behaviour sanitizers (JV_SANITIZERS=0 skips
+# that last step for a quicker run by hand).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-packages.sh"
@@ -12,8 +13,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs"
 if [ -f "$top/tests/fuzz/CMakeLists.txt" ]; then
     bash "$top/tests/fuzz/run-fuzz.sh"
 fi
-# The sanitizer suite is not yet green (Qt's platform plugins leak their screens at exit, and a
-# theme file's colour spec is read into an enum unchecked): run on request until it is.
-if [ "${JV_SANITIZERS:-0}" = 1 ]; then
+if [ "${JV_SANITIZERS:-1}" != 0 ]; then
     bash "$top/tools/run-sanitizers.sh"
 fi

@@ -14,5 +14,7 @@
         JVtest::prepareApplication();                                                              \
         JVbrowserFactory::setModuleDirectory(JVtest::buildDir());                                  \
         TestObject tc;                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        const int status = QTest::qExec(&tc, argc, argv);                                          \
+        JVtest::endProgram();                                                                      \
+        return status;                                                                             \
     }

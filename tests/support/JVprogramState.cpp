@@ -12,6 +12,7 @@
 #include "core/jvMain.h"
 #include "core/jvNetwork.h"
 #include "dispatcher/pl_Controller.h"
+#include "files/FileMove.h"
 #include "files/FilePik.h"
 #include "files/FileView.h"
 #include "forms/Form.h"
@@ -55,6 +56,13 @@ void resetProgramState()
     resetSeams();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+void endProgram()
+{
+    qDeleteAll(FileMove::liveTransfers());
+    resetProgramState();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace JVtest
