@@ -340,7 +340,11 @@ int JVdialogs::exec(QDialog *dialog)
         Request r = makeRequest(Dialog, dialog->windowTitle(), QString());
         r.className = QString::fromLatin1(dialog->metaObject()->className());
         bool answered = false;
+        // As in a real dialog's loop, the dialog may be deleted meanwhile: it then was rejected.
+        QPointer<QDialog> guard(dialog);
         const QVariant a = scriptedAnswer(r, dialog, &answered);
+        if (!guard)
+            return QDialog::Rejected;
         const int result = answered && a.isValid() ? a.toInt() : int(QDialog::Rejected);
         dialog->setResult(result);
         return result;

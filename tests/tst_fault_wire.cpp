@@ -1,8 +1,11 @@
-// Sessions whose server connections end at random points: part way into a burst of the demo's
-// command lines, inside a command line, at once after the login, and while a server box is open.
-// The program stays up, every session ends, the login screen comes back and the wait cursor is
-// given back.
+// Every session the program can hold, whose server connections end at random points: during the
+// login, part way into a burst of the demo's command lines, inside a command line, at once after
+// the login, and while a server box, dialog or a window's own menu or box is open; and windows the
+// server deletes while their own box is open. The program stays up, every session ends, the login
+// screen comes back, the wait cursor is given back and nothing in the data location is left
+// half-written.
 
+#include "JVdataLocation.h"
 #include "JVmainWindowFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
@@ -10,6 +13,12 @@
 #include "core/SessionButton.h"
 #include "core/jvMainFrame.h"
 #include "core/jvWidgetStack.h"
+#include "core/jvprotocol.h"
+#include "dispatcher/pl_Controller.h"
+#include "files/FileMove.h"
+#include "forms/Form.h"
+#include "forms/JVmenu.h"
+#include "lists/LView.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -23,7 +32,7 @@ using namespace JVmainTest;
 
 namespace {
 
-constexpr int SESSIONS = 6;
+constexpr int SESSIONS = jvMain::LAST_SESSION;
 
 // The demo's command lines, as the server would send them at once. The demo names its windows by
 // the numbers the first session gets; with `numberFree` only the lines that name no window.
@@ -54,6 +63,18 @@ void spin(int ms)
     loop.exec();
 }
 
+// The window number an answer such as "!<MENU>|CREATED|3|</MENU>" names, 0 when none.
+int numberIn(const QString &answer)
+{
+    return answer.section(QLatin1Char('|'), 2, 2).toInt();
+}
+
+bool isEndedSessionBox(const JVdialogs::Request &request)
+{
+    return request.kind == JVdialogs::MessageBox &&
+           request.title == QLatin1String("SESSION STOPPED");
+}
+
 } // namespace
 
 class TestFaultWire : public JVtestCase
@@ -63,6 +84,7 @@ class TestFaultWire : public JVtestCase
     std::unique_ptr<JVtestServer> server;
     // The connections a server box still cuts, in order.
     QList<QPointer<JVtestConnection>> toCut;
+    JVdataLocation::Snapshot dataBefore;
 
     JVtestConnection *waitForSession(jvMain *w, int connectionIndex, int number)
     {
@@ -72,6 +94,71 @@ class TestFaultWire : public JVtestCase
         const bool shown = JVtestServer::waitUntil(
             [w, number] { return w->isSessionLive(number) && w->sessionPage(number); }, 5000);
         return shown ? peer : nullptr;
+    }
+
+    // The first session from the login screen, every further one as a server asks for it; the
+    // server's side of each once its connection arrived.
+    QList<JVtestConnection *> openSessions(jvMain *w)
+    {
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->connectButton->click();
+        QList<JVtestConnection *> peers;
+        for (int i = 0; i < SESSIONS; ++i) {
+            if (i > 0)
+                w->connect_server(QStringLiteral("APP%1").arg(i), QString(), -1);
+            JVtestConnection *peer = server->waitForConnection(i);
+            if (!peer)
+                return {};
+            peers << peer;
+        }
+        return peers;
+    }
+
+    // Runs the lines in the session and waits until its dispatcher is past them: a marker
+    // follows them, and the dispatcher runs lines in order.
+    static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines)
+    {
+        int ran = 0;
+        controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
+        for (const QString &line : lines)
+            peer->sendLine(line);
+        peer->sendLine(QStringLiteral("<SQUERY>|MARK|</SQUERY>"));
+        const bool done = JVtestServer::waitUntil([&ran] { return ran == 1; }, 5000);
+        controller->setCommandHandler(CMD_SQUERY, [](const QStringList &) {});
+        return done;
+    }
+
+    static QString ask(JVtestConnection *peer, const QString &line, const QString &prefix)
+    {
+        const int from = peer->answerLines().size();
+        peer->sendLine(line);
+        const int at = peer->waitForAnswer(prefix, from);
+        return at < 0 ? QString() : peer->answerLines().at(at);
+    }
+
+    // What every row ends with: no session left, the login screen, no wait cursor, the program
+    // up, and a sound data location.
+    void checkAllEnded(jvMain *w)
+    {
+        QVERIFY(JVtestServer::waitUntil(
+            [w] {
+                for (int i = 1; i <= SESSIONS; ++i) {
+                    if (w->isSessionLive(i))
+                        return false;
+                }
+                return w->loginFrame && !w->loginFrame->isHidden();
+            },
+            20000));
+        // Every ended session gave back the wait cursor it held.
+        QVERIFY(JVtestServer::waitUntil([] { return !QApplication::overrideCursor(); }, 5000));
+        QCOMPARE(JVlauncher::quitCount(), 0);
+        for (const JVdialogs::Request &request : JVdialogs::requests())
+            QVERIFY2(request.kind != JVdialogs::FatalError, qPrintable(request.text));
+        // A transfer the burst started ends once the server ended its connection too.
+        QVERIFY(JVtestServer::waitUntil([] { return FileMove::liveTransfers().isEmpty(); }, 10000));
+        const QStringList problems = JVdataLocation::problems(dataBefore);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
 protected:
@@ -100,22 +187,33 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<quint32>("seed");
-        QTest::newRow("at once") << "start" << 1u;
-        QTest::newRow("in a burst") << "burst" << 2u;
-        QTest::newRow("in a burst, other points") << "burst" << 3u;
-        QTest::newRow("inside a line") << "line" << 4u;
-        QTest::newRow("while a box is open") << "box" << 5u;
+        // For "box": the line that opens the box or dialog in every session.
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("at once") << "start" << 1u << "";
+        QTest::newRow("in a burst") << "burst" << 2u << "";
+        QTest::newRow("in a burst, other points") << "burst" << 3u << "";
+        QTest::newRow("inside a line") << "line" << 4u << "";
+        QTest::newRow("while a box is open")
+            << "box" << 5u << "<FORM>|MSGBOX|1| |1|A box from the server|</FORM>";
+        QTest::newRow("while a question is open")
+            << "box" << 6u << "<FORM>|MSGBOX|1| |0|Go on?|</FORM>";
+        QTest::newRow("while a file dialog is open")
+            << "box" << 7u << "<FILEDIR>|SHOWDIR|PICK|Choose a file|0|Text (*.txt)| |</FILEDIR>";
+        QTest::newRow("while a save dialog is open")
+            << "box" << 8u << "<FILEDIR>|SAVEAS|WRKDIR|x.txt|Export|</FILEDIR>";
     }
     void connectionsCut()
     {
         QFETCH(QString, where);
         QFETCH(quint32, seed);
+        QFETCH(QString, opener);
         const QByteArray demo = demoBurst(false);
         const QByteArray numberFree = demoBurst(true);
         QVERIFY(!demo.isEmpty() && !numberFree.isEmpty());
         QRandomGenerator random(seed);
 
         auto w = makeWindow();
+        dataBefore = JVdataLocation::snapshot();
         w->userNameEdit->setText(QStringLiteral("alice"));
         w->passwordEdit->setText(QStringLiteral("s3cret"));
         w->connectButton->click();
@@ -129,25 +227,26 @@ private slots:
         }
 
         if (where == QLatin1String("box")) {
-            // Each server box cuts the next session's connection and runs the events while it
-            // is open; boxes the program shows about ended sessions take their default.
+            // Each server box or dialog cuts the next session's connection and runs the events
+            // while it is open; boxes the program shows about ended sessions take their default.
             for (JVtestConnection *peer : peers)
                 toCut << peer;
-            JVdialogs::setHandler([this](const JVdialogs::Request &request, QDialog *) {
-                if (request.kind == JVdialogs::MessageBox &&
-                    request.title != QLatin1String("SESSION STOPPED")) {
-                    while (!toCut.isEmpty()) {
-                        QPointer<JVtestConnection> peer = toCut.takeFirst();
-                        if (peer) {
-                            peer->abort();
-                            spin(100);
-                            break;
-                        }
+            const QString saveTo = dataPath(QStringLiteral("export.txt"));
+            JVdialogs::setHandler([this, saveTo](const JVdialogs::Request &request, QDialog *) {
+                if (isEndedSessionBox(request))
+                    return QVariant();
+                while (!toCut.isEmpty()) {
+                    QPointer<JVtestConnection> peer = toCut.takeFirst();
+                    if (peer) {
+                        peer->abort();
+                        spin(100);
+                        break;
                     }
                 }
-                return QVariant();
+                // A save dialog names a file, so that its answer goes out to a cut session.
+                return request.kind == JVdialogs::SaveFile ? QVariant(saveTo) : QVariant();
             });
-            const QByteArray box = "<FORM>|MSGBOX|1| |1|A box from the server|</FORM>\n";
+            const QByteArray box = opener.toLatin1() + '\n';
             for (JVtestConnection *peer : peers) {
                 const QByteArray &burst = peer == peers.first() ? demo : numberFree;
                 // Between two lines, so that the box does not finish a line it cut.
@@ -178,21 +277,167 @@ private slots:
                 peer->close();
             }
         }
+        checkAllEnded(w.get());
+    }
 
-        QVERIFY(JVtestServer::waitUntil(
-            [&w] {
-                for (int i = 1; i <= SESSIONS; ++i) {
-                    if (w->isSessionLive(i))
-                        return false;
-                }
-                return w->loginFrame && !w->loginFrame->isHidden();
-            },
-            20000));
-        // Every ended session gave back the wait cursor it held.
-        QVERIFY(JVtestServer::waitUntil([] { return !QApplication::overrideCursor(); }, 5000));
-        QCOMPARE(JVlauncher::quitCount(), 0);
-        for (const JVdialogs::Request &request : JVdialogs::requests())
-            QVERIFY2(request.kind != JVdialogs::FatalError, qPrintable(request.text));
+    void loginCut_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("answerPart");
+        QTest::newRow("before the greeting") << "greeting" << QByteArray();
+        QTest::newRow("before the login line") << "encrypted" << QByteArray();
+        QTest::newRow("after the login line") << "login" << QByteArray();
+        QTest::newRow("inside the acceptance")
+            << "login" << JVtestServer::acceptAnswer.left(JVtestServer::acceptAnswer.size() / 2);
+        QTest::newRow("inside a refusal") << "login" << QByteArray("<AUTHENTICATION FAI");
+        QTest::newRow("after the acceptance") << "login" << JVtestServer::acceptAnswer;
+    }
+    // The server takes the connection and cuts it before or while it answers the login.
+    void loginCut()
+    {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, answerPart);
+        server->setLoginAnswer(JVtestConnection::NoAnswer);
+        if (where == QLatin1String("greeting"))
+            server->setGreeting(QByteArray());
+        auto w = makeWindow();
+        dataBefore = JVdataLocation::snapshot();
+        const QList<JVtestConnection *> peers = openSessions(w.get());
+        QCOMPARE(peers.size(), SESSIONS);
+        for (JVtestConnection *peer : peers) {
+            if (where == QLatin1String("login")) {
+                QVERIFY(peer->waitForLogin());
+                if (!answerPart.isEmpty())
+                    peer->send(answerPart);
+            } else {
+                QVERIFY(peer->waitForEncrypted());
+            }
+            peer->abort();
+        }
+        checkAllEnded(w.get());
+    }
+
+    void windowBoxes_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("menu deleted while its item menu is open") << "menu"
+                                                                  << "delete";
+        QTest::newRow("connection cut while an item menu is open") << "menu"
+                                                                   << "cut";
+        QTest::newRow("list deleted while its box is open") << "list"
+                                                            << "delete";
+        QTest::newRow("list's form deleted while its box is open") << "list"
+                                                                   << "form";
+        QTest::newRow("connection cut while a list's box is open") << "list"
+                                                                   << "cut";
+    }
+    // A window's own box or menu is open in every session when the server deletes the window or
+    // the connection ends: the box's answer reaches no deleted window and sends nothing.
+    void windowBoxes()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, ending);
+        auto w = makeWindow();
+        dataBefore = JVdataLocation::snapshot();
+        const QList<JVtestConnection *> peers = openSessions(w.get());
+        QCOMPARE(peers.size(), SESSIONS);
+        // Every session builds its window first: all of them stand at once.
+        QList<int> windows, forms;
+        QList<QPointer<QWidget>> shown;
+        for (int i = 0; i < SESSIONS; ++i) {
+            JVtestConnection *peer = peers.at(i);
+            QVERIFY(waitForSession(w.get(), i, i + 1));
+            pl_Controller *controller = w->controllers[size_t(i + 1)];
+            QVERIFY(controller);
+            const int form = numberIn(
+                ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
+                    QStringLiteral("!<FORM>|LAYOUT")));
+            QVERIFY(form > 0);
+            QVERIFY(play(controller, peer, {QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form)}));
+            int number = 0;
+            if (window == QLatin1String("menu")) {
+                number = numberIn(
+                    ask(peer, QStringLiteral("<MENU>|CREATE|0| |1|1|1|10|4|50|40|Orders|0|</MENU>"),
+                        QStringLiteral("!<MENU>|CREATED")));
+                QVERIFY(number > 0);
+                const QString n = QString::number(number);
+                QVERIFY(play(controller, peer,
+                             {"<MENU>|BUTTON|" + n + "|0| |Orders|Open the orders|ORDERS|</MENU>",
+                              "<MENU>|ITEM|" + n + "|0|New order|0|NEWORDER|</MENU>"}));
+            } else {
+                number = numberIn(ask(peer,
+                                      QStringLiteral("<LV>|CREATE|%1|0|0|x@Orders|Order*^"
+                                                     "Customer@R|x:Del,666,Delete| |</LV>")
+                                          .arg(form),
+                                      QStringLiteral("!<LV>|")));
+                QVERIFY(number > 0);
+            }
+            windows << number;
+            forms << form;
+            if (window == QLatin1String("menu"))
+                shown << Form::getForm(number);
+            else
+                shown << LView::getLView(number);
+            QVERIFY(shown.last());
+        }
+
+        // Session by session, the window's box or menu opens and, inside it, the server ends the
+        // window (or the connection) and the events run until that took effect.
+        int ended = -1;
+        JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *) {
+            if (isEndedSessionBox(request) || ended < 0)
+                return QVariant();
+            const int i = ended;
+            ended = -1;
+            JVtestConnection *peer = peers.at(i);
+            const int number = windows.at(i);
+            if (ending == QLatin1String("cut")) {
+                peer->abort();
+                JVtestServer::waitUntil([&] { return !w->isSessionLive(i + 1); }, 5000);
+            } else {
+                peer->sendLine(QStringLiteral("<FORM>|DELETE|%1|</FORM>")
+                                   .arg(ending == QLatin1String("form") ? forms.at(i) : number));
+                // Looking a gone window up by its number would be a fatal error: its object is
+                // watched instead.
+                const QPointer<QWidget> gone = shown.at(i);
+                JVtestServer::waitUntil([&gone] { return !gone || gone->isHidden(); }, 5000);
+            }
+            spin(50);
+            // The item menu's first entry, or the box's first button: an answer for a window
+            // that is gone.
+            return QVariant(0);
+        });
+        for (int i = 0; i < SESSIONS; ++i) {
+            JVtestConnection *peer = peers.at(i);
+            const int asked = JVdialogs::requests().size();
+            ended = i;
+            if (window == QLatin1String("menu")) {
+                auto *menu = qobject_cast<JVmenu *>(shown.at(i).data());
+                QVERIFY(menu && menu->button(0));
+                QTest::mousePress(menu->button(0), Qt::RightButton);
+            } else {
+                peer->sendLine(QStringLiteral("<LV>|BOGUS|%1|</LV>").arg(windows.at(i)));
+            }
+            QVERIFY(JVtestServer::waitUntil(
+                [asked] { return JVdialogs::requests().size() > asked; }, 5000));
+            QVERIFY(JVtestServer::waitUntil([&ended] { return ended < 0; }, 5000));
+            if (ending == QLatin1String("form")) {
+                // The session's first form goes, and with it the session.
+                QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(i + 1); }, 5000));
+            } else if (ending == QLatin1String("delete")) {
+                // The session goes on; the gone window's box sent nothing.
+                pl_Controller *controller = w->controllers[size_t(i + 1)];
+                QVERIFY(controller);
+                const int from = peer->answerLines().size();
+                controller->respond(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
+                QVERIFY(peer->waitForAnswer(QStringLiteral("!<SQUERY>|MARK|"), from) >= 0);
+                QCOMPARE(peer->answerLines().filter(QStringLiteral("ACTION")), QStringList());
+            }
+        }
+        for (JVtestConnection *peer : peers)
+            peer->abort();
+        checkAllEnded(w.get());
     }
 };
 
