@@ -20,6 +20,7 @@
 #include "forms/JVmenu.h"
 #include "lists/LView.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -139,7 +140,7 @@ class TestFaultWire : public JVtestCase
 
     // What every row ends with: no session left, the login screen, no wait cursor, the program
     // up, and a sound data location.
-    void checkAllEnded(jvMain *w)
+    void checkAllEnded(jvMain *w, const QHash<QString, QByteArray> &complete = {})
     {
         QVERIFY(JVtestServer::waitUntil(
             [w] {
@@ -157,7 +158,7 @@ class TestFaultWire : public JVtestCase
             QVERIFY2(request.kind != JVdialogs::FatalError, qPrintable(request.text));
         // A transfer the burst started ends once the server ended its connection too.
         QVERIFY(JVtestServer::waitUntil([] { return FileMove::liveTransfers().isEmpty(); }, 10000));
-        const QStringList problems = JVdataLocation::problems(dataBefore);
+        const QStringList problems = JVdataLocation::problems(dataBefore, complete);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
@@ -315,6 +316,117 @@ private slots:
             peer->abort();
         }
         checkAllEnded(w.get());
+    }
+
+    void transfersCut_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("download, transfer connection cut") << "GET"
+                                                           << "data" << 11u;
+        QTest::newRow("download, session cut") << "GET"
+                                               << "session" << 12u;
+        QTest::newRow("download, both cut") << "GET"
+                                            << "both" << 13u;
+        QTest::newRow("download, cut before the server is ready") << "GET"
+                                                                  << "ready" << 14u;
+        QTest::newRow("upload, session cut") << "SEND"
+                                             << "session" << 16u;
+    }
+    // A download or upload runs in every session when its transfer connection, its session
+    // connection or both are cut at a random point: a cut transfer reports its failure to a
+    // session still there, and a download leaves no part file, only the old file or the whole
+    // new one.
+    void transfersCut()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QString, cut);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        constexpr int size = 1500000;
+        const bool download = direction == QLatin1String("GET");
+        const bool dataCut = cut == QLatin1String("data") || cut == QLatin1String("both");
+        const bool sessionCut = cut == QLatin1String("session") || cut == QLatin1String("both");
+        JVtransferPlan plan;
+        plan.pieceSize = 16384;
+        plan.keepUploads = false;
+        if (cut == QLatin1String("ready"))
+            plan.ready = JVtransferPlan::NoReady;
+        server->setTransferPlan(plan);
+        server->serveGenerated(QStringLiteral("/srv/files/big.bin"), size);
+        const QString uploads = JVtest::rootDir() + QStringLiteral("/uploads");
+        QVERIFY(QDir().mkpath(uploads));
+        const QByteArray source = JVtestTransfer::generated(0, size);
+
+        auto w = makeWindow();
+        QHash<QString, QByteArray> complete;
+        QList<JVtestConnection *> peers;
+        for (int i = 0; i < SESSIONS; ++i) {
+            const QString name = QStringLiteral("t%1.bin").arg(i + 1);
+            if (download) {
+                // Every other target holds an old file, which stays until a whole new one is
+                // there.
+                QFile::remove(dataPath(name));
+                if (i % 2)
+                    QVERIFY(JVtest::writeFile(dataPath(name), "old content"));
+                complete.insert(name, source);
+            } else {
+                QVERIFY(JVtest::writeFile(uploads + QLatin1Char('/') + name, source));
+            }
+        }
+        dataBefore = JVdataLocation::snapshot();
+        const QList<JVtestConnection *> sessionPeers = openSessions(w.get());
+        QCOMPARE(sessionPeers.size(), SESSIONS);
+        for (int i = 0; i < SESSIONS; ++i) {
+            QVERIFY(waitForSession(w.get(), i, i + 1));
+            // Each transfer connection is cut once its own random count of bytes passed.
+            plan.cutAfter = dataCut ? qint64(random.bounded(quint32(size - 1))) + 1 : -1;
+            server->setTransferPlan(plan);
+            const QString name = QStringLiteral("t%1.bin").arg(i + 1);
+            const int transfers = server->transfers().size();
+            sessionPeers.at(i)->sendLine(
+                download ? QStringLiteral("<FILEMOVE>|GET| | | |/srv/files|big.bin| |%1|%2|"
+                                          "</FILEMOVE>")
+                               .arg(name)
+                               .arg(size)
+                         : QStringLiteral("<FILEMOVE>|SEND| | | |%1|%2|/srv/files|%2|</FILEMOVE>")
+                               .arg(uploads, name));
+            // The next plan is for the next transfer only.
+            QVERIFY(JVtestServer::waitUntil([&] { return server->transfers().size() > transfers; },
+                                            5000));
+        }
+        if (cut == QLatin1String("ready")) {
+            for (JVtestConnection *c : server->connections()) {
+                if (c && c->isFileTransfer())
+                    c->abort();
+            }
+        }
+        if (sessionCut) {
+            // Once every transfer is under way.
+            JVtestServer::waitUntil(
+                [&] {
+                    const QList<JVtestTransfer *> all = server->transfers();
+                    return std::none_of(all.begin(), all.end(), [](JVtestTransfer *t) {
+                        return t && t->state() == JVtestTransfer::AwaitingRequest;
+                    });
+                },
+                5000);
+            for (JVtestConnection *peer : sessionPeers)
+                peer->abort();
+        } else {
+            // A session still there hears of its cut transfer.
+            for (JVtestConnection *peer : sessionPeers) {
+                const int at = peer->waitForAnswer(QStringLiteral("!<FILEMOVE>|ERROR|"), 0, 10000);
+                QVERIFY2(at >= 0, qPrintable(peer->answerLines().join(QLatin1Char('\n'))));
+            }
+            for (JVtestConnection *peer : sessionPeers)
+                peer->abort();
+        }
+        checkAllEnded(w.get(), complete);
+        // What was uploaded is as it was.
+        for (int i = 0; i < SESSIONS && !download; ++i)
+            QVERIFY(JVtest::readFile(uploads + QStringLiteral("/t%1.bin").arg(i + 1)) == source);
     }
 
     void windowBoxes_data()
