@@ -215,16 +215,11 @@ private slots:
 
         auto w = makeWindow();
         dataBefore = JVdataLocation::snapshot();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
-        QList<JVtestConnection *> peers;
+        const QList<JVtestConnection *> peers = openSessions(w.get());
+        QCOMPARE(peers.size(), SESSIONS);
         for (int i = 0; i < SESSIONS; ++i) {
-            if (i > 0)
-                w->connect_server(QStringLiteral("APP%1").arg(i), QString(), -1);
-            JVtestConnection *peer = waitForSession(w.get(), i, i + 1);
-            QVERIFY2(peer, qPrintable(QStringLiteral("session %1 did not start").arg(i + 1)));
-            peers << peer;
+            QVERIFY2(waitForSession(w.get(), i, i + 1),
+                     qPrintable(QStringLiteral("session %1 did not start").arg(i + 1)));
         }
 
         if (where == QLatin1String("box")) {
