@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSslSocket>
 #include <QTimer>
@@ -44,6 +45,33 @@ QByteArray preview(const QByteArray &bytes)
     return bytes.left(200).replace('\n', "\\n").replace('\r', "\\r");
 }
 
+// A modal progress dialog's setValue runs the event loop, and a release that comes meanwhile (a
+// failed transfer frees its dialog at once) must not free the dialog under its own setValue: it
+// waits until the outermost call is back.
+const char *const SETTING_VALUE = "jvSettingValue";
+const char *const RELEASE_AFTER = "jvReleaseAfter";
+
+void setDialogValue(QProgressDialog *dialog, int value)
+{
+    QPointer<QProgressDialog> guard(dialog);
+    const int depth = dialog->property(SETTING_VALUE).toInt();
+    dialog->setProperty(SETTING_VALUE, depth + 1);
+    dialog->setValue(value);
+    if (!guard)
+        return;
+    dialog->setProperty(SETTING_VALUE, depth);
+    if (depth == 0 && dialog->property(RELEASE_AFTER).toBool())
+        dialog->deleteLater();
+}
+
+void releaseDialog(QProgressDialog *dialog)
+{
+    if (dialog->property(SETTING_VALUE).toInt() > 0)
+        dialog->setProperty(RELEASE_AFTER, true);
+    else
+        dialog->deleteLater();
+}
+
 } // namespace
 
 FileMove::FileMove(const QString &h, int p, const QString &u, const QString &pw)
@@ -63,7 +91,7 @@ FileMove::~FileMove()
     if (progressDialog) {
         progressDialog->disconnect(this);
         progressDialog->hide();
-        progressDialog->deleteLater();
+        releaseDialog(progressDialog);
     }
 }
 
@@ -204,7 +232,9 @@ void FileMove::startUpload()
         return;
     createProgressDialog(QStringLiteral("Uploading File: ") + localPath, totalSize);
     progressDialog->show();
-    connect(this, &FileMove::progressUpdate, progressDialog.data(), &QProgressDialog::setValue);
+    QProgressDialog *dialog = progressDialog;
+    connect(this, &FileMove::progressUpdate, dialog,
+            [dialog](int value) { setDialogValue(dialog, value); });
     connect(dataPipe.data(), &jvNetwork::NewData, this, &FileMove::dataReceived);
     status = ST_STARTED;
 }
@@ -253,7 +283,7 @@ void FileMove::dataReceived(const QByteArray &byte_data)
         const int shown = dialogValue(bytesReceived);
         // The dialog's setValue may run the event loop: it comes last.
         if (shown > value + progressDialog->maximum() / 4 || value < 0)
-            progressDialog->setValue(shown);
+            setDialogValue(progressDialog, shown);
     }
 }
 
@@ -430,15 +460,17 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
         transferFile.close();
     if (dataPipe)
         QTimer::singleShot(pipeDelay, dataPipe.data(), &QObject::deleteLater);
-    if (progressDialog)
-        QTimer::singleShot(dialogDelay, progressDialog.data(), &QObject::deleteLater);
+    if (progressDialog) {
+        QProgressDialog *dialog = progressDialog;
+        QTimer::singleShot(dialogDelay, dialog, [dialog] { releaseDialog(dialog); });
+    }
     QPointer<FileMove> self(this);
     emit sendComplete(FILEMOVE_TAG, result);
     if (!self)
         return;
     // Last, since the dialog's setValue may run the event loop.
     if (progressDialog && direction == FROM_SERVER && result.startsWith(QLatin1String("COMPLETE")))
-        progressDialog->setValue(dialogValue(bytesReceived));
+        setDialogValue(progressDialog, dialogValue(bytesReceived));
     if (self)
         releaseWhenIdle();
 }

@@ -326,8 +326,12 @@ private slots:
                                             << "both" << 13u;
         QTest::newRow("download, cut before the server is ready") << "GET"
                                                                   << "ready" << 14u;
+        QTest::newRow("upload, transfer connection cut") << "SEND"
+                                                         << "data" << 15u;
         QTest::newRow("upload, session cut") << "SEND"
                                              << "session" << 16u;
+        QTest::newRow("upload, both cut") << "SEND"
+                                          << "both" << 17u;
     }
     // A download or upload runs in every session when its transfer connection, its session
     // connection or both are cut at a random point: a cut transfer reports its failure to a
