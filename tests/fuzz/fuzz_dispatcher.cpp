@@ -6,6 +6,7 @@
 // end the input. Nothing is compared: a crash, a sanitizer finding or a hang is the finding.
 // Each line of the input is one delivery.
 
+#include "FuzzHome.h"
 #include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -113,22 +114,10 @@ void clearUp()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never torn down, so that no exit-time leak check sees Qt's
-    // platform objects half destroyed.
+    // Kept for the whole run, like the application object. Transfers to a bare file name write
+    // in the working directory, the home folder.
     world = new World;
-    const QByteArray home = world->home.path().toLocal8Bit();
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/config");
-    qputenv("XDG_DATA_HOME", home + "/data");
-    qputenv("XDG_CACHE_HOME", home + "/cache");
-    // Transfers to a bare file name write in the working directory. Every path given to the
-    // fuzzer must therefore be absolute.
-    QDir::setCurrent(world->home.path());
-    std::atexit([] { world->home.remove(); });
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    startInOwnHome(&world->home, argc, argv);
     JVdialogs::setScripted(true);
     JVlauncher::setRecording(true);
     JVbrowserFactory::setMaker([](QWidget *parent, const QString &, int) -> JVbrowserWidget * {

@@ -18,6 +18,7 @@
 //   server aborts rather than closes at the end; bit 4: an older file sits where the download
 //   goes; bit 5: the download has an extra text for its result.
 
+#include "FuzzHome.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
@@ -59,6 +60,12 @@ const QByteArray OLD_CONTENT = QByteArrayLiteral("the older file\n");
 const int UPLOAD_SIZES[] = {0, 15, 1001, 70000};
 // Waits end here even when their condition never came: a bound for the harness, not a check.
 const int WAIT_MS = 5000;
+
+[[noreturn]] void cannotStart(const char *what)
+{
+    std::fprintf(stderr, "fuzz_transfer cannot start: %s\n", what);
+    std::exit(2);
+}
 
 [[noreturn]] void finding(const char *what)
 {
@@ -209,19 +216,9 @@ void clearFolder(const QString &path)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run, so that no exit-time leak check sees Qt half torn down.
+    // Kept for the whole run, like the application object.
     world = new World;
-    const QByteArray home = world->home.path().toLocal8Bit();
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/config");
-    qputenv("XDG_DATA_HOME", home + "/data");
-    qputenv("XDG_CACHE_HOME", home + "/cache");
-    QDir::setCurrent(world->home.path());
-    std::atexit([] { world->home.remove(); });
-    static QApplication *app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    startInOwnHome(&world->home, argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("JolvaneLLC"));
     QCoreApplication::setApplicationName(QStringLiteral("Jolvane"));
     JVdialogs::setScripted(true);
@@ -244,7 +241,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     for (int size : UPLOAD_SIZES) {
         QFile file(world->uploads + QStringLiteral("/%1-").arg(size) + UPLOAD_NAME);
         if (!file.open(QIODevice::WriteOnly) || file.write(uploadBytes(size)) != size)
-            finding("cannot write an upload file");
+            cannotStart("cannot write an upload file");
     }
 
     world->peer = new Peer;
@@ -252,11 +249,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         QSslCertificate::fromPath(certs + QStringLiteral("/server.pem"));
     QFile keyFile(certs + QStringLiteral("/server.key"));
     if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
-        finding("no test certificate: build the jv_test_certs target");
+        cannotStart("no test certificate: build the jv_test_certs target");
     world->peer->certificate = chain.first();
     world->peer->key = QSslKey(keyFile.readAll(), QSsl::Ec);
     if (world->peer->key.isNull() || !world->peer->listen(QHostAddress::LocalHost))
-        finding("the server cannot start");
+        cannotStart("the server cannot start");
     return 0;
 }
 
@@ -282,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (olderFile) {
         QFile old(target);
         if (!old.open(QIODevice::WriteOnly) || old.write(OLD_CONTENT) != OLD_CONTENT.size())
-            finding("cannot write the older file");
+            cannotStart("cannot write the older file");
     }
     const QStringList namesBefore = folderNames();
     const QString uploadPath =
