@@ -13,7 +13,8 @@
 // Input: byte 0 flags, bytes 1-2 the announced download size (little-endian; 0 is refused), then
 // the deliveries separated by 0xFF. A delivery that is the single byte 0xFE presses Cancel in
 // the progress dialog instead. Inside a delivery, 0xFD cuts it into writes that go out without
-// waiting for the client in between.
+// waiting for the client in between; a last delivery that ends in 0xFD has the connection end
+// right after it.
 //   flags bit 0: upload; bits 1-2: the upload's size (0, 15, 1001 or 70000 bytes); bit 3: the
 //   server aborts rather than closes at the end; bit 4: an older file sits where the download
 //   goes; bit 5: the download has an extra text for its result.
@@ -323,7 +324,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (pipe)
         pumpUntil([&] { return peer->received.contains(LOGIN_END) || pipeDone(); });
     qint64 serverSent = 0;
-    for (const QByteArray &delivery : deliveries) {
+    // A last delivery that ends in 0xFD is followed by the end at once, while the client may
+    // still be handling it.
+    const bool endAtOnce = deliveries.last().endsWith(BACK_TO_BACK);
+    for (int i = 0; i < deliveries.size(); ++i) {
+        const QByteArray &delivery = deliveries.at(i);
         if (pipeDone() || peerGone())
             break;
         if (delivery == CANCEL_MARK) {
@@ -346,6 +351,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             peer->socket->flush();
             serverSent += write.size();
         }
+        if (endAtOnce && i == deliveries.size() - 1)
+            break;
         pumpUntil([&] { return clientRead >= serverSent || pipeDone() || peerGone(); });
     }
     // What the client must send after its login: the request line, and an upload's file.
@@ -361,11 +368,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     const bool complete = !results.isEmpty() && results.first().startsWith("COMPLETE|");
     // The file was all written before DONE counted; it may still be on its way.
-    if (upload && complete)
+    if (upload && complete && !endAtOnce)
         pumpUntil([&] { return peerGone() || afterLogin().size() >= sent.size(); });
     if (!sent.startsWith(afterLogin()))
         finding("the client sent something other than its request and file");
-    if (upload && complete && afterLogin() != sent)
+    if (upload && complete && !endAtOnce && afterLogin() != sent)
         finding("a complete upload's file did not reach the server whole");
 
     if (peer->socket) {
