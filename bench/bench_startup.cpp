@@ -6,16 +6,12 @@
 // Run by hand: build/bench/bench_startup [RUNS [PROGRAM]]
 
 #include "JVtestServer.h"
-#include "core/SessionRecord.h"
+#include "bench/BenchWorld.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -23,75 +19,10 @@
 namespace {
 
 const QString certDir = QStringLiteral(JV_BENCH_CERT_DIR);
-const QString buildDir = QStringLiteral(JV_BENCH_BUILD_DIR);
-
-struct World
-{
-    QTemporaryDir root;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QString platform;
-
-    QString path(const QString &name) const { return root.path() + QLatin1Char('/') + name; }
-
-    bool writeFile(const QString &file, const QByteArray &bytes)
-    {
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QSaveFile out(file);
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-    }
-
-    // Its own home and XDG folders, the program's settings trusting the test CA, and a data
-    // directory laid out as the demo does it, pointing at the server.
-    bool prepare(quint16 port)
-    {
-        if (!root.isValid())
-            return false;
-        for (const char *dir : {"home", "config", "data", "runtime"})
-            QDir().mkpath(path(QString::fromLatin1(dir)));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                   QFileDevice::WriteOwner |
-                                                                   QFileDevice::ExeOwner);
-        environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
-        if (platform.isEmpty()) {
-            platform = QStringLiteral("offscreen");
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        }
-
-        const QByteArray conf =
-            "[General]\nextraCaCertificates=" + (certDir + QStringLiteral("/ca.pem")).toUtf8() +
-            "\nallowedCertDomains=localhost\n";
-        if (!writeFile(path(QStringLiteral("config/JolvaneLLC/Jolvane.conf")), conf))
-            return false;
-
-        const QString data = path(QStringLiteral("data/JolvaneLLC/Jolvane"));
-        for (const QString &folder : {QStringLiteral("resources"), QStringLiteral("css")}) {
-            QProcess copy;
-            const QString target =
-                folder == QLatin1String("css") ? data + QStringLiteral("/css") : data;
-            QDir().mkpath(target);
-            copy.start(QStringLiteral("cp"),
-                       {QStringLiteral("-r"),
-                        buildDir + QLatin1Char('/') + folder + QStringLiteral("/."), target});
-            if (!copy.waitForFinished() || copy.exitCode() != 0)
-                return false;
-        }
-        SessionRecord record;
-        record.setWeight(50);
-        record.setStamp(SessionRecord::Stamp);
-        record.setServerAddress(QStringLiteral("localhost"));
-        record.setServerPort(port);
-        record.setStartApplication(QStringLiteral("DEMO"));
-        return writeFile(data + QStringLiteral("/sessionsettings.dat"), record.bytes());
-    }
-};
 
 // Starts the program, returns the milliseconds from the start to the arrival of its login at
 // the server (-1 when none came within 10 s), then stops it.
-double timeToLogin(JVtestServer &server, World &world, const QString &program,
+double timeToLogin(JVtestServer &server, BenchWorld &world, const QString &program,
                    const QStringList &arguments)
 {
     QProcess process;
@@ -150,7 +81,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "server: %s\n", qPrintable(server.errorText()));
         return 1;
     }
-    World world;
+    BenchWorld world(certDir, QStringLiteral(JV_BENCH_BUILD_DIR));
     if (!world.prepare(server.port())) {
         std::fprintf(stderr, "cannot prepare the private folders\n");
         return 1;
