@@ -35,11 +35,14 @@ enum Outcome {
     MemoryGrows = 4,
 };
 
-// The limit for steady growth over the second half: 1 % of the warm resident size per 10
-// minutes. Every cycle builds and frees far more than that (each list fill alone is megabytes),
-// so a leak of any window or row a cycle makes shows as tens of percent over a run, while the
-// allocator's and Qt's caches settle during the warm-up and stay well below it afterwards.
-constexpr double GROWTH_LIMIT_PERCENT = 1.0;
+// The limit for steady growth over the second half: 10 % of the warm resident size per 10
+// minutes, about 13 KB a cycle at the usual pace of a cycle in 1.3 s. A window that a cycle makes
+// and is never freed costs more than that (the smallest, a memo or a menu, is a few dozen
+// objects and some tens of KB; a list window with its rows is hundreds), so any such leak fails
+// the run. What stays below it is the heap's own slow creep, about 6 KB a cycle, that remains
+// once Qt's pixmap cache has filled to its fixed bound during the first minutes: the live heap
+// and the count of live objects stay flat meanwhile.
+constexpr double GROWTH_LIMIT_PERCENT = 10.0;
 // Below this many cycles in the second half the fit says nothing.
 constexpr int FIT_MIN_POINTS = 8;
 // How long an answer may take before the program counts as stuck.
