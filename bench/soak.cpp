@@ -43,7 +43,11 @@ enum Outcome {
 // once Qt's pixmap cache has filled to its fixed bound during the first minutes: the live heap
 // and the count of live objects stay flat meanwhile.
 constexpr double GROWTH_LIMIT_PERCENT = 10.0;
-// Below this many cycles in the second half the fit says nothing.
+// Qt's pixmap cache (the style's button and frame pictures, a new set for each new widget
+// palette) fills to its fixed bound of 10 MB during the first four minutes or so: the warm size is
+// taken after that, and the fit never starts before it.
+constexpr double WARM_UP_SECONDS = 300;
+// Below this many cycles after the warm-up the fit says nothing.
 constexpr int FIT_MIN_POINTS = 8;
 // How long an answer may take before the program counts as stuck.
 constexpr int ANSWER_LIMIT_MS = 120000;
@@ -659,10 +663,10 @@ int main(int argc, char **argv)
         return soak.outcome;
     }
 
-    // Warm: the first cycle end after a minute (a quarter of a short run), and not before the
+    // Warm: the first cycle end after the warm-up (half of a shorter run), and not before the
     // second cycle.
     const QVector<Soak::Sample> &ends = soak.cycleEnds;
-    const double warmAt = qMin(60.0, runSeconds / 4);
+    const double warmAt = qMin(WARM_UP_SECONDS, runSeconds / 2);
     int warm = 0;
     while (warm < ends.size() - 1 && (warm < 1 || ends.at(warm).seconds < warmAt))
         ++warm;
@@ -672,10 +676,14 @@ int main(int argc, char **argv)
                 startRss, warmRss, warm + 1, ends.isEmpty() ? 0.0 : ends.at(warm).seconds / 60,
                 endRss, peak, soak.highestRss);
 
-    const int from = ends.size() / 2;
+    // The second half, and nothing of the warm-up.
+    int from = ends.size() / 2;
+    while (from < ends.size() && ends.at(from).seconds < WARM_UP_SECONDS)
+        ++from;
     if (ends.size() - from < FIT_MIN_POINTS) {
-        std::printf("too few cycles (%d) for a fit of the second half: no verdict on growth\n",
-                    int(ends.size()));
+        std::printf("no verdict on growth: too few cycles after the warm-up of %.0f minutes (a "
+                    "run of %.0f minutes or more gives one)\n",
+                    WARM_UP_SECONDS / 60, 2 * WARM_UP_SECONDS / 60);
         return Passed;
     }
     QVector<double> x, y;
