@@ -3,6 +3,7 @@
 // the same texts. Each side runs in a child process of its own, so that the peak memory of one
 // does not hide in the other's. Run by hand: build/bench/bench_gridfill
 
+#include "bench/ProcStatus.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/widgets/jvGridLayout.h"
@@ -28,19 +29,6 @@ constexpr int RUNS = 3;
 QString cellText(int row, int col)
 {
     return QStringLiteral("r%1c%2 value").arg(row).arg(col);
-}
-
-// The peak resident size of this process so far, in kB.
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
 }
 
 void settle()
@@ -121,9 +109,9 @@ int child(int argc, char **argv, bool grid)
     new jvGridLayout(&page, 100, 100, 0, -1);
     page.show();
     settle();
-    const long before = peakKb();
+    const long before = procStatusKb(QStringLiteral("self"), "VmHWM:");
     const double seconds = grid ? fillGrid(&page) : fillFloor(&page);
-    std::printf("%f %ld %ld\n", seconds, before, peakKb());
+    std::printf("%f %ld %ld\n", seconds, before, procStatusKb(QStringLiteral("self"), "VmHWM:"));
     return seconds < 0 ? 1 : 0;
 }
 

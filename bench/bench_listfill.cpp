@@ -5,6 +5,7 @@
 // the growth from 10k to 100k rows, and the share of the list's time that the framing alone (line
 // cut and field split, no window) takes.
 
+#include "bench/ProcStatus.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/jvprotocol.h"
@@ -34,19 +35,6 @@ QString cellsOf(int i)
         .arg(i % 1000);
 }
 
-// Kilobytes from /proc: the peak and the current resident size.
-long statusValue(const char *name)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(int(strlen(name))).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 void showAndSettle(QWidget *widget)
 {
     widget->show();
@@ -65,7 +53,7 @@ int runFloor(int rows)
     texts.reserve(rows);
     for (int i = 1; i <= rows; ++i)
         texts << cellsOf(i);
-    const long before = statusValue("VmRSS:");
+    const long before = procStatusKb(QStringLiteral("self"), "VmRSS:");
     QElapsedTimer clock;
     clock.start();
     QList<QTreeWidgetItem *> items;
@@ -74,7 +62,8 @@ int runFloor(int rows)
         items << new QTreeWidgetItem(text.split(QLatin1Char('^')));
     tree.addTopLevelItems(items);
     showAndSettle(&tree);
-    std::printf("%lld %ld\n", clock.elapsed(), statusValue("VmHWM:") - before);
+    std::printf("%lld %ld\n", clock.elapsed(),
+                procStatusKb(QStringLiteral("self"), "VmHWM:") - before);
     return 0;
 }
 
@@ -133,7 +122,7 @@ int runList(int rows)
 
     // The text arrives as the connection delivers it: in pieces of up to 256000 characters.
     const QString text = fillText(rows);
-    const long before = statusValue("VmRSS:");
+    const long before = procStatusKb(QStringLiteral("self"), "VmRSS:");
     QElapsedTimer clock;
     clock.start();
     for (int at = 0; at < text.size(); at += 256000) {
@@ -147,7 +136,8 @@ int runList(int rows)
         return 1;
     }
     // The generated text itself is not the list's memory.
-    std::printf("%lld %ld\n", clock.elapsed(), statusValue("VmHWM:") - before);
+    std::printf("%lld %ld\n", clock.elapsed(),
+                procStatusKb(QStringLiteral("self"), "VmHWM:") - before);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "JVtestServer.h"
 #include "bench/BenchWorld.h"
+#include "bench/ProcStatus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,19 +57,6 @@ constexpr int SETTLE_MS = 1000;
 constexpr int SAMPLE_MS = 2000;
 // Grid editor numbers are never reused within a run of the program.
 constexpr int GRID_EDITOR_BUDGET = 900;
-
-// Kilobytes of a "Vm" line in /proc/<pid>/status; 0 when it cannot be read.
-long statusKb(qint64 pid, const char *name)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 const char *const customers[] = {
     "Charles Babbage", "Grace Hopper",      "Alan Turing",  "Edsger Dijkstra", "Barbara Liskov",
@@ -150,8 +138,8 @@ public:
 
     void stopping() { stopping_ = true; }
 
-    long rss() const { return statusKb(pid_, "VmRSS:"); }
-    long hwm() const { return statusKb(pid_, "VmHWM:"); }
+    long rss() const { return procStatusKb(QString::number(pid_), "VmRSS:"); }
+    long hwm() const { return procStatusKb(QString::number(pid_), "VmHWM:"); }
 
     void sample()
     {
