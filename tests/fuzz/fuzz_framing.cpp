@@ -49,13 +49,16 @@ int tagNumber(const QString &text)
     return commandTags.indexOf(text);
 }
 
+// The first and the last field, without splitting the line: a line of thousands of fields is
+// checked once per pending piece, and a split each time made such inputs take seconds.
 bool modelIsCommand(const QString &line, bool requireEnd)
 {
-    const QStringList parts = line.split(QLatin1Char('|'));
-    const int index = tagNumber(parts.first());
+    const int firstBar = line.indexOf(QLatin1Char('|'));
+    const int index = tagNumber(firstBar < 0 ? line : line.left(firstBar));
     if (index < 0)
         return false;
-    return !requireEnd || parts.last() == closingTag(commandTags.at(index));
+    return !requireEnd ||
+           line.mid(line.lastIndexOf(QLatin1Char('|')) + 1) == closingTag(commandTags.at(index));
 }
 
 bool modelComplete(const QString &line)
