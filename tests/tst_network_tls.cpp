@@ -169,9 +169,7 @@ int main(int argc, char **argv)
     JVtest::prepareApplication();
     NetworkTlsTest tc;
     JVtest::checkTestCase(&tc);
-    const int status = QTest::qExec(&tc, argc, argv);
-    JVtest::endProgram();
-    return status;
+    return JVtest::runTests(&tc, argc, argv);
 }
 
 #include "tst_network_tls.moc"

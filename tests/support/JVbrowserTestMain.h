@@ -14,7 +14,5 @@
         JVtest::prepareApplication();                                                              \
         JVbrowserFactory::setModuleDirectory(JVtest::buildDir());                                  \
         TestObject tc;                                                                             \
-        const int status = QTest::qExec(&tc, argc, argv);                                          \
-        JVtest::endProgram();                                                                      \
-        return status;                                                                             \
+        return JVtest::runTests(&tc, argc, argv);                                                  \
     }

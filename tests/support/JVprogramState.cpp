@@ -24,6 +24,7 @@
 #include "print/JVprintSeam.h"
 
 #include <QApplication>
+#include <QTest>
 
 namespace JVtest {
 
@@ -58,11 +59,13 @@ void resetProgramState()
         QApplication::restoreOverrideCursor();
 }
 
-void endProgram()
+int runTests(QObject *testObject, int argc, char **argv)
 {
+    const int status = QTest::qExec(testObject, argc, argv);
     qDeleteAll(FileMove::liveTransfers());
     resetProgramState();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
 
 } // namespace JVtest

@@ -38,9 +38,10 @@ void resetSeams();
 // boxes, recorded launches, plain saves) and the wait cursor. Runs before each test function.
 void resetProgramState();
 
-// After the last test: frees what is still under way (file transfers waiting out their delays,
-// windows on their way out, recorded processes), so that a leak check at exit sees only leaks.
-void endProgram();
+// Runs the test functions, then frees what is still under way (file transfers waiting out their
+// delays, windows on their way out, recorded processes), so that a leak check at exit sees only
+// leaks. Gives qExec's status.
+int runTests(QObject *testObject, int argc, char **argv);
 
 // Fails the run when a test class would skip the reset: its own init() slot hides the base's.
 void checkTestCase(const QObject *testObject);
@@ -70,7 +71,5 @@ private slots:
                       "test classes derive from JVtestCase");                                      \
         TestObject tc;                                                                             \
         JVtest::checkTestCase(&tc);                                                                \
-        const int status = QTest::qExec(&tc, argc, argv);                                          \
-        JVtest::endProgram();                                                                      \
-        return status;                                                                             \
+        return JVtest::runTests(&tc, argc, argv);                                                  \
     }
