@@ -57,18 +57,21 @@ QVector<int> pathOf(QTreeWidgetItem *item)
     return path;
 }
 
-// Tool tips take rich text: the cell's text is escaped, and a long one wraps. A text with nothing
-// to escape is shared with the cell rather than copied.
-QString toolTipFor(const QString &shown)
+// The tool tip of a cell shows the characters the cell shows. A text that mark-up could take
+// ("<" or "&") is escaped and then marked as rich text, so that its escaping shows as the
+// characters again; any other text is shared with the cell as it is. A long tip wraps.
+QString cellToolTip(const QString &shown)
 {
     const bool special = std::any_of(shown.cbegin(), shown.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') ||
-               c == QLatin1Char('"');
+        return c == QLatin1Char('<') || c == QLatin1Char('&');
     });
-    const QString escaped = special ? shown.toHtmlEscaped() : shown;
     if (shown.size() > 80)
-        return QLatin1String("<div>") + escaped + QLatin1String("</div>");
-    return escaped;
+        return QLatin1String("<div>") + (special ? shown.toHtmlEscaped() : shown) +
+               QLatin1String("</div>");
+    if (!special)
+        return shown;
+    return QLatin1String("<p style=\"white-space:pre\">") + shown.toHtmlEscaped() +
+           QLatin1String("</p>");
 }
 
 // What simplified() would change: white space at either end, other than single blanks, or runs.
@@ -156,6 +159,13 @@ QString ListView::currentKeyText() const
 }
 
 // ------------------------------------------------------------------------------------ rows
+
+qlonglong ListView::keyValue(const QString &key)
+{
+    bool ok = false;
+    const qlonglong value = key.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
 
 void ListView::flushPendingRows()
 {
@@ -245,7 +255,7 @@ void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
         const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
         row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
         if (adding) {
-            row->setNewCell(i, toolTipFor(shown), box ? boxAlign : align);
+            row->setNewCell(i, cellToolTip(shown), box ? boxAlign : align);
         } else if (box) {
             setColumnAlignment(i, boxAlign);
         } else if (!money && align != FIXED_ALIGN) {
@@ -263,7 +273,7 @@ void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
 void ListView::addItem(const QString &pKey, const QString &key, const QString &item,
                        const QString &theme, JVListViewItem *after)
 {
-    JVLVItem *parentRow = numberFrom(pKey) >= 1 ? getItem(pKey) : nullptr;
+    JVLVItem *parentRow = keyValue(pKey) >= 1 ? getItem(pKey) : nullptr;
     if (selectionTimer)
         selectionTimer->stop();
     int rowTheme = 0;
@@ -323,9 +333,7 @@ void ListView::deleteItem(const QString &key)
 {
     if (selectionTimer)
         selectionTimer->stop();
-    bool ok = false;
-    const qlonglong value = key.toLongLong(&ok);
-    if (key.isEmpty() || !ok || value == 0) {
+    if (keyValue(key) == 0) {
         if (owner)
             owner->enterLoop();
         QPointer<LView> window = owner;

@@ -39,6 +39,9 @@ public:
     QString currentKey;
     QByteArray initialHeaderState;
 
+    // The one conversion of row keys: a 64-bit decimal number, 0 for a text that is none.
+    static qlonglong keyValue(const QString &key);
+
     JVLVItem *getLastRootItemAdded() const { return lastRootItemAdded; }
     // The last visible row, found by walking down the open rows from the last top-level one.
     JVLVItem *lastVisibleRow();

@@ -3,6 +3,7 @@
 // sub-commands, caption and saved header layout.
 
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -140,7 +141,7 @@ private slots:
         JVLVItem *row = shown.view()->getItem("1");
         QVERIFY(row->toolTip(0).startsWith("<div>"));
         QVERIFY(row->toolTip(0).endsWith("</div>"));
-        QCOMPARE(row->toolTip(3), QStringLiteral("&lt;i&gt;"));
+        QCOMPARE(JVtest::shownText(row->toolTip(3)), QStringLiteral("<i>"));
         // The header's right alignment of column 1 goes to its money cell.
         QCOMPARE(row->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(row->textAlignment(2), int(Qt::AlignHCenter | Qt::AlignVCenter));
