@@ -7,6 +7,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 
@@ -14,6 +16,8 @@ class QTreeWidget;
 
 class JVLVItem : public JVListViewItem
 {
+    struct CellLook;
+
 public:
     // A row holds at most this many cells.
     static constexpr int MAXCELLS = 100;
@@ -33,16 +37,44 @@ public:
     void showTheme(int theme);
     QString plainText(int column) const;
 
-    // Tool tips, alignments and colours are kept by the row itself (see CellLook); every other
-    // role as a tree item keeps it.
+    // The cells of a new row, gathered first and given to the row in one step.
+    class NewCells
+    {
+    public:
+        // Cell texts as setCellText takes them (`suffix` follows the text), the text the cell's
+        // tool tip shows, its alignment and its cell theme (-1: none given, else the number read;
+        // `themeGiven`: the theme part was a number).
+        void add(QStringView text, QLatin1String suffix, QStringView tip, int alignment,
+                 bool themeGiven, int theme);
+        int count() const { return int(cells.size()); }
+
+    private:
+        friend class JVLVItem;
+        struct Cell
+        {
+            int textFrom = 0, textLength = 0;
+            int tipFrom = -1, tipLength = 0;
+            quint8 icon = 0;
+            quint8 tip = 0;
+            int alignment = 0;
+            bool themeGiven = false;
+            int theme = 0;
+        };
+        QVarLengthArray<QChar, 512> chars;
+        QVarLengthArray<Cell, 16> cells;
+    };
+    // Gives a row that has no cells yet its cells, then its row theme when `themed` (what
+    // setCellText, the alignments, setCellTheme and setRowTheme would do one by one).
+    void setNewCells(const NewCells &cells, bool themed, int rowTheme);
+
+    // Tool tips, alignments, icons, colours and texts of the row's cells are kept by the row
+    // itself (see CellLook); every other role as a tree item keeps it.
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
-    // A cell of a row being built gets its tool tip and alignment (after its text).
-    void setNewCell(int column, const QString &toolTip, int alignment);
-    // Room for the tool tips of this many cells, so that a new row allocates them once.
-    void reserveCells(int count);
-    // Once a row's alignments and colours are set: shares them with a recent row that looks the
-    // same.
+    // The row's cells, or more when the tree item keeps a value further right. Hides the tree
+    // item's count, which the tree reads only of rows that have children: those get theirs too.
+    int columnCount() const;
+    // Once a row's looks are set: shares them with a recent row that looks the same.
     void shareLooks();
 
     int getRowTheme() const { return rowTheme; }
@@ -55,6 +87,8 @@ public:
 
     // Brushes shared by every row painted in the same colour.
     static QBrush sharedBrush(const QColor &colour);
+    // The tool tip that shows `text` as a cell shows it.
+    static QString cellToolTip(const QString &text);
 
 private:
     void paintColumn(int column, const QColor &background, const QColor &foreground);
@@ -73,23 +107,30 @@ private:
         QColor foreground;
     };
     const CellColours *cellColours(int column) const;
+    CellColours *storeCellColours(int theme, int column);
     QVector<CellColours> cells;
 
-    // The alignment and colours of one cell. Long lists hold rows that look alike, so a row keeps
-    // one list of these that it shares with rows that look the same, instead of three values per
-    // cell of its own.
+    // The alignment, icon, tool tip and colours of one cell. Long lists hold rows that look
+    // alike, so a row keeps one list of these that it shares with rows that look the same,
+    // instead of values per cell of its own.
     struct CellLook
     {
-        enum : quint8 { HasAlignment = 1, HasBackground = 2, HasForeground = 4 };
+        enum : quint8 { HasAlignment = 1, HasBackground = 2, HasForeground = 4, HasIcon = 8 };
+        // Where the tool tip's text comes from: none kept here, the cell's text, the cell's text
+        // without the four blanks after an amount, or a text of its own kept with the cells.
+        enum : quint8 { NoTip = 0, TipIsText, TipIsAmount, TipOfItsOwn };
         quint8 has = 0;
+        quint8 icon = 0;
+        quint8 tip = NoTip;
         // Brushes by their number in the program's table of shared brushes (0: none).
         quint16 background = 0;
         quint16 foreground = 0;
         int alignment = 0;
         bool operator==(const CellLook &other) const
         {
-            return has == other.has && alignment == other.alignment &&
-                   background == other.background && foreground == other.foreground;
+            return has == other.has && icon == other.icon && tip == other.tip &&
+                   alignment == other.alignment && background == other.background &&
+                   foreground == other.foreground;
         }
     };
     static quint8 lookFlag(int role);
@@ -98,7 +139,17 @@ private:
     void storeLook(int column, const CellLook &wanted, quint8 changed);
     friend class QTypeInfo<CellLook>;
     QVector<CellLook> looks;
-    QVector<QVariant> toolTips;
+
+    // The cell texts, then the tool tips of their own in column order, each after its length
+    // (one character, or 0xffff and two more for a long one).
+    QString store;
+    int cellCount = 0;
+    QStringView storedPart(int index) const;
+    QString cellText(int column) const;
+    QString ownTip(int column) const;
+    void replaceParts(int column, const QString *text, const QString *tip);
+    // Gives the tree item as many columns as the row has cells, for the tree to read.
+    void syncTreeColumns();
     // Whether the tree item ever kept one of those roles (only past the last cell, or a type the
     // look does not hold): then it must forget it when the row's own value changes.
     bool itemHoldsLooks = false;

@@ -23,23 +23,37 @@ QPointer<JVListView> ListView::copyWindow;
 
 namespace {
 
-bool isMoney(const QString &cell)
+bool isMoney(QStringView cell)
 {
     return cell.size() >= 2 &&
            (cell.startsWith(QLatin1Char('$')) || cell.startsWith(QLatin1String("-$")));
 }
 
-bool isCheckBox(const QString &cell)
+bool isCheckBox(QStringView cell)
 {
     return cell.size() >= 3 && cell.at(0) == QLatin1Char('[') &&
            (cell.at(1) == QLatin1Char('_') || cell.at(1) == QLatin1Char('X')) &&
            cell.at(2) == QLatin1Char(']');
 }
 
-bool isNumber(const QString &text, int *value)
+// What toInt gives, worked out directly for the short decimal numbers rows carry.
+bool isNumber(QStringView text, int *value)
 {
+    const int n = int(text.size());
+    const bool sign = n > 0 && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'));
+    const int from = sign ? 1 : 0;
+    if (n > from && n - from <= 9) {
+        int v = 0;
+        int k = from;
+        for (; k < n && text.at(k).unicode() >= '0' && text.at(k).unicode() <= '9'; ++k)
+            v = v * 10 + (text.at(k).unicode() - '0');
+        if (k == n) {
+            *value = sign && text.at(0) == QLatin1Char('-') ? -v : v;
+            return true;
+        }
+    }
     bool ok = false;
-    *value = text.toInt(&ok);
+    *value = text.toString().toInt(&ok);
     return ok;
 }
 
@@ -57,25 +71,8 @@ QVector<int> pathOf(QTreeWidgetItem *item)
     return path;
 }
 
-// The tool tip of a cell shows the characters the cell shows. A text that mark-up could take
-// ("<" or "&") is escaped and then marked as rich text, so that its escaping shows as the
-// characters again; any other text is shared with the cell as it is. A long tip wraps.
-QString cellToolTip(const QString &shown)
-{
-    const bool special = std::any_of(shown.cbegin(), shown.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('&');
-    });
-    if (shown.size() > 80)
-        return QLatin1String("<div>") + (special ? shown.toHtmlEscaped() : shown) +
-               QLatin1String("</div>");
-    if (!special)
-        return shown;
-    return QLatin1String("<p style=\"white-space:pre\">") + shown.toHtmlEscaped() +
-           QLatin1String("</p>");
-}
-
 // What simplified() would change: white space at either end, other than single blanks, or runs.
-bool needsSimplifying(const QString &text)
+bool needsSimplifying(QStringView text)
 {
     bool previousSpace = true;
     for (const QChar c : text) {
@@ -87,12 +84,52 @@ bool needsSimplifying(const QString &text)
     return previousSpace && !text.isEmpty();
 }
 
-// Decoded and simplified; most cells hold neither references nor extra white space, and keep
-// their text as it came.
-QString shownText(const QString &raw)
+// The cell's text decoded and simplified: most cells hold neither references nor extra white
+// space and are shown as they came, with nothing made; `holder` keeps a text that was.
+QStringView shownText(QStringView raw, QString *holder)
 {
-    const QString decoded = raw.contains(QLatin1Char('&')) ? JVglobals::unescapeText(raw) : raw;
-    return needsSimplifying(decoded) ? decoded.simplified() : decoded;
+    QStringView shown = raw;
+    if (raw.contains(QLatin1Char('&'))) {
+        *holder = JVglobals::unescapeText(raw.toString());
+        shown = *holder;
+    }
+    if (needsSimplifying(shown)) {
+        *holder = shown.toString().simplified();
+        shown = *holder;
+    }
+    return shown;
+}
+
+// The cells of a row text: split at "^", each cell's text before "~" and its theme after it.
+template<typename Cell>
+int forEachCell(const QString &item, Cell &&cell)
+{
+    const QStringView text(item);
+    int from = 0;
+    int index = 0;
+    for (;; ++index) {
+        int end = int(item.indexOf(QLatin1Char('^'), from));
+        if (end < 0)
+            end = int(item.size());
+        if (index < JVLVItem::MAXCELLS) {
+            const QStringView whole = text.mid(from, end - from);
+            const int tilde = int(whole.indexOf(QLatin1Char('~')));
+            QStringView theme;
+            if (tilde >= 0) {
+                theme = whole.mid(tilde + 1);
+                const int next = int(theme.indexOf(QLatin1Char('~')));
+                if (next >= 0)
+                    theme = theme.left(next);
+            }
+            cell(index, tilde < 0 ? whole : whole.left(tilde), tilde >= 0, theme);
+        }
+        if (end == item.size())
+            break;
+        from = end + 1;
+    }
+    if (index >= JVLVItem::MAXCELLS)
+        qWarning("ListView: a row of %d cells, only %d are shown", index + 1, JVLVItem::MAXCELLS);
+    return qMin(index + 1, int(JVLVItem::MAXCELLS));
 }
 
 constexpr int FIXED_ALIGN = Qt::AlignLeft | Qt::AlignVCenter;
@@ -191,6 +228,24 @@ void ListView::indexSubtree(QTreeWidgetItem *item, bool add)
         indexSubtree(item->child(i), add);
 }
 
+void ListView::ensureIndex()
+{
+    if (indexComplete)
+        return;
+    flushPendingRows();
+    keyIndex.clear();
+    keyIndex.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        indexSubtree(topLevelItem(i), true);
+    indexComplete = true;
+}
+
+int ListView::rowsIndexed()
+{
+    ensureIndex();
+    return int(keyIndex.size());
+}
+
 void ListView::clearRows()
 {
     flushTimer.stop();
@@ -198,6 +253,7 @@ void ListView::clearRows()
     pendingRows.clear();
     pendingAnchor = nullptr;
     keyIndex.clear();
+    indexComplete = false;
     lastRootItemAdded = nullptr;
     clear();
 }
@@ -214,6 +270,7 @@ JVLVItem *ListView::lastVisibleRow()
 JVLVItem *ListView::getItem(const QString &key)
 {
     flushPendingRows();
+    ensureIndex();
     const QList<JVLVItem *> found = keyIndex.values(key);
     if (found.isEmpty())
         return nullptr;
@@ -231,43 +288,55 @@ JVLVItem *ListView::getItem(const QString &key)
     return first;
 }
 
-void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
+int ListView::cellAlignment(int column)
 {
-    const QStringList cells = item.split(QLatin1Char('^'));
-    if (cells.size() > JVLVItem::MAXCELLS)
-        qWarning("ListView: a row of %d cells, only %d are shown", int(cells.size()),
-                 JVLVItem::MAXCELLS);
-    const int count = qMin(int(cells.size()), JVLVItem::MAXCELLS);
-    QTreeWidgetItem *head = headerItem();
-    if (adding)
-        row->reserveCells(count);
-    for (int i = 0; i < count; ++i) {
-        const QString &cell = cells.at(i);
-        // Only a cell with a theme of its own carries "~".
-        const QStringList parts =
-            cell.contains(QLatin1Char('~')) ? cell.split(QLatin1Char('~')) : QStringList();
-        const QString &raw = parts.isEmpty() ? cell : parts.at(0);
-        const QString shown = shownText(raw);
-        const bool money = isMoney(raw);
-        const bool box = isCheckBox(raw);
-        const int headAlign = i < columnCount() ? head->textAlignment(i) : 0;
-        const int align = headAlign ? headAlign : FIXED_ALIGN;
-        const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
-        row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
-        if (adding) {
-            row->setNewCell(i, cellToolTip(shown), box ? boxAlign : align);
-        } else if (box) {
-            setColumnAlignment(i, boxAlign);
-        } else if (!money && align != FIXED_ALIGN) {
-            row->setTextAlignment(i, align);
+    if (alignmentsSeen != alignmentChanges() || alignments.size() != columnCount()) {
+        alignmentsSeen = alignmentChanges();
+        alignments.resize(columnCount());
+        QTreeWidgetItem *head = headerItem();
+        for (int i = 0; i < alignments.size(); ++i) {
+            const int align = head->textAlignment(i);
+            alignments[i] = align ? align : FIXED_ALIGN;
         }
-        int cellTheme = 0;
-        if (parts.size() > 1 && isNumber(parts.at(1), &cellTheme))
-            row->setCellTheme(cellTheme, i);
     }
-    // A new row gets its row theme next, and shares its look after that.
-    if (!adding)
-        row->shareLooks();
+    return column < alignments.size() ? alignments.at(column) : FIXED_ALIGN;
+}
+
+void ListView::addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme)
+{
+    JVLVItem::NewCells cells;
+    const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    forEachCell(item, [&](int i, QStringView raw, bool hasTheme, QStringView theme) {
+        QString holder;
+        const QStringView shown = shownText(raw, &holder);
+        // The money and check-box tests look at the cell as it arrived.
+        const bool money = isMoney(raw);
+        int cellTheme = 0;
+        const bool themeGiven = hasTheme && isNumber(theme, &cellTheme);
+        cells.add(shown, money ? QLatin1String("    ") : QLatin1String(""), shown,
+                  isCheckBox(raw) ? boxAlign : cellAlignment(i), themeGiven, cellTheme);
+    });
+    row->setNewCells(cells, themed, rowTheme);
+}
+
+void ListView::changeCells(JVLVItem *row, const QString &item)
+{
+    const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    forEachCell(item, [&](int i, QStringView raw, bool hasTheme, QStringView theme) {
+        QString holder;
+        const QString shown = shownText(raw, &holder).toString();
+        const bool money = isMoney(raw);
+        row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
+        const int align = cellAlignment(i);
+        if (isCheckBox(raw))
+            setColumnAlignment(i, boxAlign);
+        else if (!money && align != FIXED_ALIGN)
+            row->setTextAlignment(i, align);
+        int cellTheme = 0;
+        if (hasTheme && isNumber(theme, &cellTheme))
+            row->setCellTheme(cellTheme, i);
+    });
+    row->shareLooks();
 }
 
 void ListView::addItem(const QString &pKey, const QString &key, const QString &item,
@@ -303,12 +372,10 @@ void ListView::addItem(const QString &pKey, const QString &key, const QString &i
         else if (!flushTimer.isActive())
             flushTimer.start();
     }
-    applyCells(row, item, true);
     row->key = key;
-    keyIndex.insert(key, row);
-    if (themed)
-        row->setRowTheme(rowTheme);
-    row->shareLooks();
+    addCells(row, item, themed, rowTheme);
+    if (indexComplete)
+        keyIndex.insert(key, row);
 }
 
 void ListView::changeItem(const QString &, const QString &key, const QString &item,
@@ -320,7 +387,7 @@ void ListView::changeItem(const QString &, const QString &key, const QString &it
     if (!row)
         return;
     flushPendingRows();
-    applyCells(row, item, false);
+    changeCells(row, item);
     int rowTheme = 0;
     if (isNumber(theme, &rowTheme))
         row->setRowTheme(rowTheme);
