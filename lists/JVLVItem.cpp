@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -62,6 +63,20 @@ quint8 iconNumber(const char *tag)
     return 0;
 }
 
+constexpr int TOKEN_COUNT = int(sizeof(markupTokens) / sizeof(markupTokens[0]));
+
+// The icon number of each token, in the tokens' order.
+quint8 tokenIcon(int token)
+{
+    static const std::array<quint8, TOKEN_COUNT> icons = [] {
+        std::array<quint8, TOKEN_COUNT> numbers{};
+        for (int t = 0; t < TOKEN_COUNT; ++t)
+            numbers[size_t(t)] = iconNumber(markupTokens[t].icon);
+        return numbers;
+    }();
+    return icons[size_t(token)];
+}
+
 const QIcon &iconAt(quint8 number)
 {
     MarkupIcon &entry = iconTable()[number];
@@ -94,31 +109,29 @@ quint8 applyMarkup(QString &shown)
         shown.replace(QLatin1String("&#xD;"), QLatin1String(" "));
         shown.replace(QLatin1String("&#xA;"), QLatin1String(" "));
     }
-    if (!shown.contains(QLatin1Char('[')) || !shown.contains(QLatin1Char(']')))
+    const int firstOpen = int(shown.indexOf(QLatin1Char('[')));
+    if (firstOpen < 0 || !shown.contains(QLatin1Char(']')))
         return 0;
-    for (const Token &t : markupTokens) {
-        const QLatin1String token(t.token);
-        if (!shown.contains(token))
-            continue;
-        shown.remove(token);
-        return iconNumber(t.icon);
+    // Every token begins with "[": only the places of one are tried.
+    int best = TOKEN_COUNT;
+    for (int at = firstOpen; at >= 0 && best > 0;
+         at = int(shown.indexOf(QLatin1Char('['), at + 1))) {
+        const QStringView rest = QStringView(shown).mid(at);
+        for (int t = 0; t < best; ++t) {
+            if (rest.startsWith(QLatin1String(markupTokens[t].token))) {
+                best = t;
+                break;
+            }
+        }
     }
-    return 0;
+    if (best == TOKEN_COUNT)
+        return 0;
+    shown.remove(QLatin1String(markupTokens[best].token));
+    return tokenIcon(best);
 }
 
-bool mayHoldMarkup(QStringView text)
-{
-    bool open = false, close = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('&'))
-            return true;
-        open = open || c == QLatin1Char('[');
-        close = close || c == QLatin1Char(']');
-    }
-    return open && close;
-}
-
-void appendPart(QVarLengthArray<QChar, 512> &chars, QStringView part)
+template<int Prealloc>
+void appendPart(QVarLengthArray<QChar, Prealloc> &chars, QStringView part)
 {
     const int n = int(part.size());
     if (n < 0xffff) {
@@ -315,37 +328,31 @@ void JVLVItem::setCellText(int column, const QString &text)
     setText(column, shown);
 }
 
-void JVLVItem::NewCells::add(QStringView text, QLatin1String suffix, QStringView tip, int alignment,
+void JVLVItem::NewCells::add(QStringView text, bool amount, bool plain, int alignment,
                              bool themeGiven, int theme)
 {
     Cell cell;
     cell.alignment = alignment;
     cell.themeGiven = themeGiven;
     cell.theme = theme;
-    cell.textFrom = int(chars.size());
-    if (mayHoldMarkup(text)) {
+    const QLatin1String suffix = amount ? QLatin1String("    ") : QLatin1String("");
+    if (!plain || text.size() + suffix.size() >= 0xffff) {
         QString shown = text.toString();
         shown += suffix;
         cell.icon = applyMarkup(shown);
-        chars.append(shown.constData(), shown.size());
+        appendPart(texts, shown);
+        if (shown.size() == text.size() + suffix.size() && shown.startsWith(text))
+            cell.tip = amount ? CellLook::TipIsAmount : CellLook::TipIsText;
     } else {
-        chars.append(text.data(), text.size());
+        texts.append(QChar(ushort(text.size() + suffix.size())));
+        texts.append(text.data(), int(text.size()));
         for (const char c : suffix)
-            chars.append(QLatin1Char(c));
+            texts.append(QLatin1Char(c));
+        cell.tip = amount ? CellLook::TipIsAmount : CellLook::TipIsText;
     }
-    cell.textLength = int(chars.size()) - cell.textFrom;
-    const QStringView shown(chars.constData() + cell.textFrom, cell.textLength);
-    if (shown == tip)
-        cell.tip = CellLook::TipIsText;
-    else if (suffix == QLatin1String("    ") && shown.size() == tip.size() + 4 &&
-             shown.startsWith(tip) && shown.endsWith(suffix))
-        cell.tip = CellLook::TipIsAmount;
-    else
+    if (!cell.tip) {
         cell.tip = CellLook::TipOfItsOwn;
-    if (cell.tip == CellLook::TipOfItsOwn) {
-        cell.tipFrom = int(chars.size());
-        cell.tipLength = int(tip.size());
-        chars.append(tip.data(), tip.size());
+        appendPart(tips, text);
     }
     cells.append(cell);
 }
@@ -353,14 +360,11 @@ void JVLVItem::NewCells::add(QStringView text, QLatin1String suffix, QStringView
 void JVLVItem::setNewCells(const NewCells &newCells, bool themed, int theme)
 {
     const int count = newCells.count();
-    QVarLengthArray<QChar, 512> chars;
-    for (const NewCells::Cell &c : newCells.cells)
-        appendPart(chars, QStringView(newCells.chars.constData() + c.textFrom, c.textLength));
-    for (const NewCells::Cell &c : newCells.cells) {
-        if (c.tip == CellLook::TipOfItsOwn)
-            appendPart(chars, QStringView(newCells.chars.constData() + c.tipFrom, c.tipLength));
-    }
-    store = QString(chars.constData(), int(chars.size()));
+    const int textChars = int(newCells.texts.size());
+    // Made to its exact size: a row keeps it as long as it lives.
+    store = QString(textChars + int(newCells.tips.size()), Qt::Uninitialized);
+    std::copy(newCells.texts.cbegin(), newCells.texts.cend(), store.data());
+    std::copy(newCells.tips.cbegin(), newCells.tips.cend(), store.data() + textChars);
     cellCount = count;
 
     // The looks, as the cells' own steps would leave them: a cell theme first paints the cells
@@ -406,11 +410,7 @@ void JVLVItem::setNewCells(const NewCells &newCells, bool themed, int theme)
                 paint(i, background, foreground);
         }
     }
-    looks.resize(0);
-    looks.reserve(count);
-    for (const CellLook &look : wanted)
-        looks.append(look);
-    shareLooks();
+    takeLooks(wanted.constData(), count);
     syncTreeColumns();
     if (treeWidget())
         emitDataChanged();
@@ -687,12 +687,34 @@ void JVLVItem::setData(int column, int role, const QVariant &value)
     storeLook(column, wanted, flag);
 }
 
+namespace {
+
+// A few looks seen last: a list whose rows alternate between some looks still shares them.
+template<typename Look>
+struct RecentLooks
+{
+    QVector<Look> seen[4];
+    int next = 0;
+    void keep(const QVector<Look> &looks)
+    {
+        seen[next] = looks;
+        next = (next + 1) % 4;
+    }
+};
+
+template<typename Look>
+RecentLooks<Look> &recentLooks()
+{
+    static RecentLooks<Look> recent;
+    return recent;
+}
+
+} // namespace
+
 void JVLVItem::shareLooks()
 {
-    // A few looks seen last: a list whose rows alternate between some looks still shares them.
-    static QVector<CellLook> recent[4];
-    static int next = 0;
-    for (const QVector<CellLook> &seen : recent) {
+    RecentLooks<CellLook> &recent = recentLooks<CellLook>();
+    for (const QVector<CellLook> &seen : recent.seen) {
         if (seen.constData() == looks.constData())
             return;
         if (seen == looks) {
@@ -700,8 +722,24 @@ void JVLVItem::shareLooks()
             return;
         }
     }
-    recent[next] = looks;
-    next = (next + 1) % 4;
+    recent.keep(looks);
+}
+
+// The looks of a new row: those of a recent row when they are the same, else a list of its own.
+void JVLVItem::takeLooks(const CellLook *wanted, int count)
+{
+    RecentLooks<CellLook> &recent = recentLooks<CellLook>();
+    for (const QVector<CellLook> &seen : recent.seen) {
+        if (seen.size() == count && std::equal(wanted, wanted + count, seen.constData())) {
+            looks = seen;
+            return;
+        }
+    }
+    looks.clear();
+    looks.reserve(count);
+    for (int i = 0; i < count; ++i)
+        looks.append(wanted[i]);
+    recent.keep(looks);
 }
 
 QString JVLVItem::plainText(int column) const

@@ -41,26 +41,27 @@ public:
     class NewCells
     {
     public:
-        // Cell texts as setCellText takes them (`suffix` follows the text), the text the cell's
-        // tool tip shows, its alignment and its cell theme (-1: none given, else the number read;
-        // `themeGiven`: the theme part was a number).
-        void add(QStringView text, QLatin1String suffix, QStringView tip, int alignment,
-                 bool themeGiven, int theme);
+        // The next cell: the text it shows as setCellText takes it (four blanks follow an
+        // amount), which is also the text of its tool tip; `plain` when the text holds no "&" and
+        // not both "[" and "]", so that there is no mark-up to look for. Its cell theme when
+        // `themeGiven` (a theme part that was a number).
+        void add(QStringView text, bool amount, bool plain, int alignment, bool themeGiven,
+                 int theme);
         int count() const { return int(cells.size()); }
 
     private:
         friend class JVLVItem;
         struct Cell
         {
-            int textFrom = 0, textLength = 0;
-            int tipFrom = -1, tipLength = 0;
             quint8 icon = 0;
             quint8 tip = 0;
-            int alignment = 0;
             bool themeGiven = false;
+            int alignment = 0;
             int theme = 0;
         };
-        QVarLengthArray<QChar, 512> chars;
+        // The texts and the tool tips of their own as the row stores them.
+        QVarLengthArray<QChar, 512> texts;
+        QVarLengthArray<QChar, 64> tips;
         QVarLengthArray<Cell, 16> cells;
     };
     // Gives a row that has no cells yet its cells, then its row theme when `themed` (what
@@ -137,6 +138,7 @@ private:
     static quint16 brushNumber(const QColor &colour);
     void paintBrushes(int column, quint16 background, quint16 foreground);
     void storeLook(int column, const CellLook &wanted, quint8 changed);
+    void takeLooks(const CellLook *wanted, int count);
     friend class QTypeInfo<CellLook>;
     QVector<CellLook> looks;
 

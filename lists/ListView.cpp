@@ -85,19 +85,33 @@ bool needsSimplifying(QStringView text)
 }
 
 // The cell's text decoded and simplified: most cells hold neither references nor extra white
-// space and are shown as they came, with nothing made; `holder` keeps a text that was.
-QStringView shownText(QStringView raw, QString *holder)
+// space and are shown as they came, with nothing made; `holder` keeps a text that was. `plain`
+// tells whether the text may hold mark-up ("&", or both "[" and "]").
+QStringView shownText(QStringView raw, QString *holder, bool *plain)
 {
-    QStringView shown = raw;
-    if (raw.contains(QLatin1Char('&'))) {
+    bool ampersand = false, open = false, close = false, simplify = false;
+    bool previousSpace = true;
+    for (const QChar c : raw) {
+        const ushort u = c.unicode();
+        ampersand = ampersand || u == '&';
+        open = open || u == '[';
+        close = close || u == ']';
+        const bool space = u == ' ' || (u >= 9 && u <= 13) || (u > 127 && c.isSpace());
+        simplify = simplify || (space && (previousSpace || u != ' '));
+        previousSpace = space;
+    }
+    simplify = simplify || (previousSpace && !raw.isEmpty());
+    *plain = !ampersand && !(open && close);
+    if (ampersand) {
         *holder = JVglobals::unescapeText(raw.toString());
-        shown = *holder;
+        if (needsSimplifying(*holder))
+            *holder = holder->simplified();
+        return *holder;
     }
-    if (needsSimplifying(shown)) {
-        *holder = shown.toString().simplified();
-        shown = *holder;
-    }
-    return shown;
+    if (!simplify)
+        return raw;
+    *holder = raw.toString().simplified();
+    return *holder;
 }
 
 // The cells of a row text: split at "^", each cell's text before "~" and its theme after it.
@@ -199,6 +213,16 @@ QString ListView::currentKeyText() const
 
 qlonglong ListView::keyValue(const QString &key)
 {
+    // Most keys are short decimal numbers: worked out directly, the same as toLongLong.
+    const int n = int(key.size());
+    if (n > 0 && n <= 18) {
+        qlonglong value = 0;
+        int k = 0;
+        for (; k < n && key.at(k).unicode() >= '0' && key.at(k).unicode() <= '9'; ++k)
+            value = value * 10 + (key.at(k).unicode() - '0');
+        if (k == n)
+            return value;
+    }
     bool ok = false;
     const qlonglong value = key.toLongLong(&ok, 10);
     return ok ? value : 0;
@@ -288,7 +312,7 @@ JVLVItem *ListView::getItem(const QString &key)
     return first;
 }
 
-int ListView::cellAlignment(int column)
+const QVector<int> &ListView::cellAlignments()
 {
     if (alignmentsSeen != alignmentChanges() || alignments.size() != columnCount()) {
         alignmentsSeen = alignmentChanges();
@@ -299,22 +323,26 @@ int ListView::cellAlignment(int column)
             alignments[i] = align ? align : FIXED_ALIGN;
         }
     }
-    return column < alignments.size() ? alignments.at(column) : FIXED_ALIGN;
+    return alignments;
 }
 
 void ListView::addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme)
 {
     JVLVItem::NewCells cells;
     const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    const QVector<int> &aligns = cellAlignments();
     forEachCell(item, [&](int i, QStringView raw, bool hasTheme, QStringView theme) {
         QString holder;
-        const QStringView shown = shownText(raw, &holder);
-        // The money and check-box tests look at the cell as it arrived.
-        const bool money = isMoney(raw);
+        bool plain = true;
+        const QStringView shown = shownText(raw, &holder, &plain);
         int cellTheme = 0;
         const bool themeGiven = hasTheme && isNumber(theme, &cellTheme);
-        cells.add(shown, money ? QLatin1String("    ") : QLatin1String(""), shown,
-                  isCheckBox(raw) ? boxAlign : cellAlignment(i), themeGiven, cellTheme);
+        // The money and check-box tests look at the cell as it arrived.
+        cells.add(shown, isMoney(raw), plain,
+                  isCheckBox(raw)     ? boxAlign
+                  : i < aligns.size() ? aligns.at(i)
+                                      : FIXED_ALIGN,
+                  themeGiven, cellTheme);
     });
     row->setNewCells(cells, themed, rowTheme);
 }
@@ -324,10 +352,12 @@ void ListView::changeCells(JVLVItem *row, const QString &item)
     const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
     forEachCell(item, [&](int i, QStringView raw, bool hasTheme, QStringView theme) {
         QString holder;
-        const QString shown = shownText(raw, &holder).toString();
+        bool plain = true;
+        const QString shown = shownText(raw, &holder, &plain).toString();
         const bool money = isMoney(raw);
         row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
-        const int align = cellAlignment(i);
+        const QVector<int> &aligns = cellAlignments();
+        const int align = i < aligns.size() ? aligns.at(i) : FIXED_ALIGN;
         if (isCheckBox(raw))
             setColumnAlignment(i, boxAlign);
         else if (!money && align != FIXED_ALIGN)

@@ -99,7 +99,7 @@ private:
     // The key index is made only when a row is first looked up, then kept up to date.
     void ensureIndex();
     // The header's alignment of each column, or left and centred where it has none.
-    int cellAlignment(int column);
+    const QVector<int> &cellAlignments();
 
     QPointer<LView> owner;
     JVLVItem *lastRootItemAdded = nullptr;
