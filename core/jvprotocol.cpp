@@ -4,6 +4,16 @@ int keyMap[KEYMAP_SIZE] = {};
 
 int numberFrom(const QString &text)
 {
+    // Most numbers are a few plain digits: worked out directly, the same as toInt.
+    const int n = int(text.size());
+    if (n > 0 && n <= 9) {
+        int value = 0;
+        int k = 0;
+        for (; k < n && text.at(k).unicode() >= '0' && text.at(k).unicode() <= '9'; ++k)
+            value = value * 10 + (text.at(k).unicode() - '0');
+        if (k == n)
+            return value;
+    }
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     return ok ? value : 0;

@@ -93,6 +93,11 @@ QStringView shownText(QStringView raw, QString *holder, bool *plain)
     bool previousSpace = true;
     for (const QChar c : raw) {
         const ushort u = c.unicode();
+        // Most characters are none of those looked for.
+        if (u > ' ' && u < 127 && u != '&' && u != '[' && u != ']') {
+            previousSpace = false;
+            continue;
+        }
         ampersand = ampersand || u == '&';
         open = open || u == '[';
         close = close || u == ']';
