@@ -200,8 +200,6 @@ JVLVItem::JVLVItem(JVLVItem *parent, QTreeWidgetItem *after)
 {
     setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     parentKey = parent && !parent->key.isEmpty() ? parent->key : QStringLiteral("0");
-    if (parent)
-        parent->syncTreeColumns();
 }
 
 JVLVItem::JVLVItem(QTreeWidget *list, QTreeWidgetItem *after)
@@ -227,14 +225,6 @@ JVLVItem::JVLVItem(const QColor &background, const QColor &foreground)
 int JVLVItem::columnCount() const
 {
     return qMax(cellCount, QTreeWidgetItem::columnCount());
-}
-
-void JVLVItem::syncTreeColumns()
-{
-    // The tree asks a row with children how many columns they may have; an empty value of a
-    // role nobody reads makes the tree item's count the row's.
-    if (childCount() > 0 && QTreeWidgetItem::columnCount() < cellCount)
-        QTreeWidgetItem::setData(cellCount - 1, Qt::UserRole + 0x4c56, QVariant());
 }
 
 // ------------------------------------------------------------------------------ cell texts
@@ -411,7 +401,6 @@ void JVLVItem::setNewCells(const NewCells &newCells, bool themed, int theme)
         }
     }
     takeLooks(wanted.constData(), count);
-    syncTreeColumns();
     if (treeWidget())
         emitDataChanged();
 }
@@ -632,7 +621,6 @@ void JVLVItem::setData(int column, int role, const QVariant &value)
             look.tip = CellLook::TipOfItsOwn;
             storeLook(column, look, 0);
         }
-        syncTreeColumns();
         if (treeWidget())
             emitDataChanged();
         return;

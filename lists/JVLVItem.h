@@ -73,7 +73,7 @@ public:
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant &value) override;
     // The row's cells, or more when the tree item keeps a value further right. Hides the tree
-    // item's count, which the tree reads only of rows that have children: those get theirs too.
+    // item's count, which no longer sees the cells (the tree takes its columns from the header).
     int columnCount() const;
     // Once a row's looks are set: shares them with a recent row that looks the same.
     void shareLooks();
@@ -150,8 +150,6 @@ private:
     QString cellText(int column) const;
     QString ownTip(int column) const;
     void replaceParts(int column, const QString *text, const QString *tip);
-    // Gives the tree item as many columns as the row has cells, for the tree to read.
-    void syncTreeColumns();
     // Whether the tree item ever kept one of those roles (only past the last cell, or a type the
     // look does not hold): then it must forget it when the row's own value changes.
     bool itemHoldsLooks = false;
