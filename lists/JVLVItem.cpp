@@ -360,16 +360,8 @@ void JVLVItem::setNewCells(const NewCells &newCells, bool themed, int theme)
     // The looks, as the cells' own steps would leave them: a cell theme first paints the cells
     // made so far in the row colours, then its own cell; the row theme paints every cell last.
     QVarLengthArray<CellLook, 16> wanted(count);
-    const quint8 colours = CellLook::HasBackground | CellLook::HasForeground;
-    auto paint = [&wanted, colours](int column, quint16 background, quint16 foreground) {
-        CellLook &look = wanted[column];
-        look.has &= quint8(~colours);
-        look.background = background;
-        look.foreground = foreground;
-        if (background)
-            look.has |= CellLook::HasBackground;
-        if (foreground)
-            look.has |= CellLook::HasForeground;
+    auto paint = [&wanted](int column, quint16 background, quint16 foreground) {
+        wanted[column].setBrushes(background, foreground);
     };
     auto number = [](const QColor &c) { return c.isValid() ? brushNumber(c) : quint16(0); };
     for (int i = 0; i < count; ++i) {
@@ -464,15 +456,8 @@ void JVLVItem::paintColumn(int column, const QColor &background, const QColor &f
 void JVLVItem::paintBrushes(int column, quint16 background, quint16 foreground)
 {
     CellLook wanted = column < looks.size() ? looks.at(column) : CellLook();
-    const quint8 colours = CellLook::HasBackground | CellLook::HasForeground;
-    wanted.has &= quint8(~colours);
-    wanted.background = background;
-    wanted.foreground = foreground;
-    if (background)
-        wanted.has |= CellLook::HasBackground;
-    if (foreground)
-        wanted.has |= CellLook::HasForeground;
-    storeLook(column, wanted, colours);
+    wanted.setBrushes(background, foreground);
+    storeLook(column, wanted, CellLook::HasBackground | CellLook::HasForeground);
 }
 
 void JVLVItem::paintRow()

@@ -127,6 +127,17 @@ private:
         quint16 background = 0;
         quint16 foreground = 0;
         int alignment = 0;
+        // Brushes by number, 0 for none.
+        void setBrushes(quint16 back, quint16 fore)
+        {
+            has &= quint8(~(HasBackground | HasForeground));
+            background = back;
+            foreground = fore;
+            if (back)
+                has |= HasBackground;
+            if (fore)
+                has |= HasForeground;
+        }
         bool operator==(const CellLook &other) const
         {
             return has == other.has && icon == other.icon && tip == other.tip &&

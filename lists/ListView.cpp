@@ -39,18 +39,12 @@ bool isCheckBox(QStringView cell)
 // What toInt gives, worked out directly for the short decimal numbers rows carry.
 bool isNumber(QStringView text, int *value)
 {
-    const int n = int(text.size());
-    const bool sign = n > 0 && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'));
-    const int from = sign ? 1 : 0;
-    if (n > from && n - from <= 9) {
-        int v = 0;
-        int k = from;
-        for (; k < n && text.at(k).unicode() >= '0' && text.at(k).unicode() <= '9'; ++k)
-            v = v * 10 + (text.at(k).unicode() - '0');
-        if (k == n) {
-            *value = sign && text.at(0) == QLatin1Char('-') ? -v : v;
-            return true;
-        }
+    const bool sign =
+        !text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'));
+    qlonglong digits = 0;
+    if (plainDigits(sign ? text.mid(1) : text, 9, &digits)) {
+        *value = int(sign && text.at(0) == QLatin1Char('-') ? -digits : digits);
+        return true;
     }
     bool ok = false;
     *value = text.toString().toInt(&ok);
@@ -218,16 +212,9 @@ QString ListView::currentKeyText() const
 
 qlonglong ListView::keyValue(const QString &key)
 {
-    // Most keys are short decimal numbers: worked out directly, the same as toLongLong.
-    const int n = int(key.size());
-    if (n > 0 && n <= 18) {
-        qlonglong value = 0;
-        int k = 0;
-        for (; k < n && key.at(k).unicode() >= '0' && key.at(k).unicode() <= '9'; ++k)
-            value = value * 10 + (key.at(k).unicode() - '0');
-        if (k == n)
-            return value;
-    }
+    qlonglong digits = 0;
+    if (plainDigits(key, 18, &digits))
+        return digits;
     bool ok = false;
     const qlonglong value = key.toLongLong(&ok, 10);
     return ok ? value : 0;
