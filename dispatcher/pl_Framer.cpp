@@ -81,11 +81,15 @@ bool pl_Framer::isCommand(const QString &line, bool requireEnd) const
 bool pl_Framer::splitFields(const QString &line, QStringList *fields)
 {
     fields->clear();
-    const ushort *text = line.utf16();
-    const int count = int(std::count(text, text + line.size(), ushort('|'))) + 1;
-    if (count > maxFields)
-        return false;
-    fields->reserve(count);
+    // A line has at most one field more than characters: only a line that long is counted.
+    int count = 0;
+    if (line.size() >= maxFields) {
+        const ushort *text = line.utf16();
+        count = int(std::count(text, text + line.size(), ushort('|'))) + 1;
+        if (count > maxFields)
+            return false;
+    }
+    fields->reserve(count > 0 ? count : qMax(int(lastFields.size()), 1));
     const QStringView view(line);
     int from = 0;
     for (int k = 0;; ++k) {

@@ -47,8 +47,8 @@ public:
     int fieldLimit() const { return maxFields; }
 
     // The fields of a command line: split at "|" with empty parts kept, each trimmed, an empty
-    // one holding one blank. False, with `fields` empty, when there are more than the cap; the
-    // fields are counted before anything is allocated. A field equal to the one at its place in
+    // one holding one blank. False, with `fields` empty, when there are more than the cap; that
+    // is known before anything is allocated. A field equal to the one at its place in
     // the line split before shares that one's text: streams of alike lines repeat most fields.
     bool splitFields(const QString &line, QStringList *fields);
 
