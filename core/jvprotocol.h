@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The command numbers: a tag's number selects its handler.
 enum CommandNumber {
@@ -141,6 +142,11 @@ extern int keyMap[KEYMAP_SIZE];
 
 // The one conversion of server numbers: a text that is no decimal number reads as 0.
 int numberFrom(const QString &text);
+
+// The value of a text of 1 to `maxDigits` (at most 18) plain decimal digits, worked out directly;
+// false for any other text, which the general conversion then reads. Most numbers in commands are
+// such texts.
+bool plainDigits(QStringView text, int maxDigits, qlonglong *value);
 
 // Data field k of a command line: the blank " " when it is missing or is the closing tag.
 QString field(const QStringList &args, int k);

@@ -49,6 +49,7 @@ QString pl_Framer::pendingText() const
 void pl_Framer::clear()
 {
     buffer = QString();
+    lastFields.clear();
     bufferHead = scanPos = 0;
     scan = LineScan();
 }
@@ -77,23 +78,35 @@ bool pl_Framer::isCommand(const QString &line, bool requireEnd) const
     return last == QStringView(closingSuffixes[size_t(index)]).mid(1);
 }
 
-bool pl_Framer::splitFields(const QString &line, QStringList *fields) const
+bool pl_Framer::splitFields(const QString &line, QStringList *fields)
 {
     fields->clear();
-    const int count = line.count(BAR) + 1;
-    if (count > maxFields)
-        return false;
-    fields->reserve(count);
+    // A line has at most one field more than characters: only a line that long is counted.
+    int count = 0;
+    if (line.size() >= maxFields) {
+        const ushort *text = line.utf16();
+        count = int(std::count(text, text + line.size(), ushort('|'))) + 1;
+        if (count > maxFields)
+            return false;
+    }
+    fields->reserve(count > 0 ? count : qMax(int(lastFields.size()), 1));
     const QStringView view(line);
     int from = 0;
-    for (;;) {
+    for (int k = 0;; ++k) {
         const int bar = line.indexOf(BAR, from);
         const QStringView part = view.mid(from, (bar < 0 ? line.size() : bar) - from).trimmed();
-        fields->append(part.isEmpty() ? QStringLiteral(" ") : part.toString());
+        if (part.isEmpty())
+            fields->append(QStringLiteral(" "));
+        else if (k < lastFields.size() && lastFields.at(k) == part)
+            fields->append(lastFields.at(k));
+        else
+            fields->append(part.toString());
         if (bar < 0)
-            return true;
+            break;
         from = bar + 1;
     }
+    lastFields = *fields;
+    return true;
 }
 
 // Cuts complete lines from the head of the stream. Nothing but members carries the position

@@ -47,9 +47,10 @@ public:
     int fieldLimit() const { return maxFields; }
 
     // The fields of a command line: split at "|" with empty parts kept, each trimmed, an empty
-    // one holding one blank. False, with `fields` empty, when there are more than the cap; the
-    // fields are counted before anything is allocated.
-    bool splitFields(const QString &line, QStringList *fields) const;
+    // one holding one blank. False, with `fields` empty, when there are more than the cap; that
+    // is known before anything is allocated. A field equal to the one at its place in
+    // the line split before shares that one's text: streams of alike lines repeat most fields.
+    bool splitFields(const QString &line, QStringList *fields);
 
     // The number of `tag` in the table, or -1.
     int tagIndex(QStringView tag) const;
@@ -73,6 +74,7 @@ private:
 
     QStringList tags;
     std::vector<QString> closingSuffixes; // "|" + closing tag, by command number
+    QStringList lastFields;               // the fields of the line split last
     int maxHeld = MAX_HELD_CHARS;
     int maxFields = MAX_FIELDS;
 

@@ -151,8 +151,7 @@ LView::LView(const QStringList &fields, QObject *mainWindow, QWidget *parent, in
 
 LView::~LView()
 {
-    if (!settingsSaved)
-        saveSettings(settingsTag, settingsTag);
+    saveHeaderLayout();
     hide();
     // No wait cursor stays on for a window that is gone.
     setBusy(false);
@@ -212,6 +211,9 @@ Trigger *LView::titleButton(int index) const
 
 void LView::release()
 {
+    // The header layout is saved now: a list made with the same tag before this one is freed
+    // restores what the user left here.
+    saveHeaderLayout();
     if (slot > 0 && lviewTable[slot] == this)
         lviewTable[slot] = nullptr;
     setBusy(false);
@@ -329,8 +331,9 @@ void LView::doAction(const QStringList &fields)
     if (sub == QLatin1String("ADD")) {
         setBusy(true);
         const QString parentKey = field(fields, 3);
-        JVListViewItem *after = numberFrom(parentKey) == 0 ? listView->getLastRootItemAdded()
-                                                           : listView->lastVisibleRow();
+        JVListViewItem *after = ListView::keyValue(parentKey) == 0
+                                    ? listView->getLastRootItemAdded()
+                                    : listView->lastVisibleRow();
         listView->addItem(parentKey, field(fields, 4), field(fields, 5), field(fields, 6), after);
     } else if (sub == QLatin1String("SETDISPLAY")) {
         setDisplay(fields);
@@ -502,6 +505,12 @@ void LView::restoreColumnOrder()
 }
 
 // ------------------------------------------------------------------------- header settings
+
+void LView::saveHeaderLayout()
+{
+    if (!settingsSaved)
+        saveSettings(settingsTag, settingsTag);
+}
 
 void LView::saveSettings(const QString &tag, const QString &)
 {

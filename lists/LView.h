@@ -46,7 +46,8 @@ public:
     // The session (its controller) that made the window.
     void setOwner(QObject *session) { controller = session; }
     QObject *owningController() const { return controller; }
-    // Out of the table, hidden and cut off; freed once no nested loop of its own runs.
+    // Out of the table, its header layout saved, hidden and cut off; freed once no nested loop
+    // of its own runs.
     void release();
     // A nested loop (a box, the popup menu) of this window starts or ends.
     void enterLoop() { ++loopDepth; }
@@ -90,6 +91,8 @@ private:
     void buildColumns(const QString &spec);
     GridLabel *makeDisplay(const QString &spec, const char *name);
     void restoreColumnOrder();
+    // Once per window: when it is released, or when it is freed without a release.
+    void saveHeaderLayout();
 
     QPointer<QLabel> titleLabel;
     int slot = 0;

@@ -23,23 +23,31 @@ QPointer<JVListView> ListView::copyWindow;
 
 namespace {
 
-bool isMoney(const QString &cell)
+bool isMoney(QStringView cell)
 {
     return cell.size() >= 2 &&
            (cell.startsWith(QLatin1Char('$')) || cell.startsWith(QLatin1String("-$")));
 }
 
-bool isCheckBox(const QString &cell)
+bool isCheckBox(QStringView cell)
 {
     return cell.size() >= 3 && cell.at(0) == QLatin1Char('[') &&
            (cell.at(1) == QLatin1Char('_') || cell.at(1) == QLatin1Char('X')) &&
            cell.at(2) == QLatin1Char(']');
 }
 
-bool isNumber(const QString &text, int *value)
+// What toInt gives, worked out directly for the short decimal numbers rows carry.
+bool isNumber(QStringView text, int *value)
 {
+    const bool sign =
+        !text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'));
+    qlonglong digits = 0;
+    if (plainDigits(sign ? text.mid(1) : text, 9, &digits)) {
+        *value = int(sign && text.at(0) == QLatin1Char('-') ? -digits : digits);
+        return true;
+    }
     bool ok = false;
-    *value = text.toInt(&ok);
+    *value = text.toString().toInt(&ok);
     return ok;
 }
 
@@ -57,22 +65,8 @@ QVector<int> pathOf(QTreeWidgetItem *item)
     return path;
 }
 
-// Tool tips take rich text: the cell's text is escaped, and a long one wraps. A text with nothing
-// to escape is shared with the cell rather than copied.
-QString toolTipFor(const QString &shown)
-{
-    const bool special = std::any_of(shown.cbegin(), shown.cend(), [](QChar c) {
-        return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') ||
-               c == QLatin1Char('"');
-    });
-    const QString escaped = special ? shown.toHtmlEscaped() : shown;
-    if (shown.size() > 80)
-        return QLatin1String("<div>") + escaped + QLatin1String("</div>");
-    return escaped;
-}
-
 // What simplified() would change: white space at either end, other than single blanks, or runs.
-bool needsSimplifying(const QString &text)
+bool needsSimplifying(QStringView text)
 {
     bool previousSpace = true;
     for (const QChar c : text) {
@@ -84,12 +78,71 @@ bool needsSimplifying(const QString &text)
     return previousSpace && !text.isEmpty();
 }
 
-// Decoded and simplified; most cells hold neither references nor extra white space, and keep
-// their text as it came.
-QString shownText(const QString &raw)
+// The cell's text decoded and simplified: most cells hold neither references nor extra white
+// space and are shown as they came, with nothing made; `holder` keeps a text that was. `plain`
+// tells whether the text may hold mark-up ("&", or both "[" and "]").
+QStringView shownText(QStringView raw, QString *holder, bool *plain)
 {
-    const QString decoded = raw.contains(QLatin1Char('&')) ? JVglobals::unescapeText(raw) : raw;
-    return needsSimplifying(decoded) ? decoded.simplified() : decoded;
+    bool ampersand = false, open = false, close = false, simplify = false;
+    bool previousSpace = true;
+    for (const QChar c : raw) {
+        const ushort u = c.unicode();
+        // Most characters are none of those looked for.
+        if (u > ' ' && u < 127 && u != '&' && u != '[' && u != ']') {
+            previousSpace = false;
+            continue;
+        }
+        ampersand = ampersand || u == '&';
+        open = open || u == '[';
+        close = close || u == ']';
+        const bool space = u == ' ' || (u >= 9 && u <= 13) || (u > 127 && c.isSpace());
+        simplify = simplify || (space && (previousSpace || u != ' '));
+        previousSpace = space;
+    }
+    simplify = simplify || (previousSpace && !raw.isEmpty());
+    *plain = !ampersand && !(open && close);
+    if (ampersand) {
+        *holder = JVglobals::unescapeText(raw.toString());
+        if (needsSimplifying(*holder))
+            *holder = holder->simplified();
+        return *holder;
+    }
+    if (!simplify)
+        return raw;
+    *holder = raw.toString().simplified();
+    return *holder;
+}
+
+// The cells of a row text: split at "^", each cell's text before "~" and its theme after it.
+template<typename Cell>
+int forEachCell(const QString &item, Cell &&cell)
+{
+    const QStringView text(item);
+    int from = 0;
+    int index = 0;
+    for (;; ++index) {
+        int end = int(item.indexOf(QLatin1Char('^'), from));
+        if (end < 0)
+            end = int(item.size());
+        if (index < JVLVItem::MAXCELLS) {
+            const QStringView whole = text.mid(from, end - from);
+            const int tilde = int(whole.indexOf(QLatin1Char('~')));
+            QStringView theme;
+            if (tilde >= 0) {
+                theme = whole.mid(tilde + 1);
+                const int next = int(theme.indexOf(QLatin1Char('~')));
+                if (next >= 0)
+                    theme = theme.left(next);
+            }
+            cell(index, tilde < 0 ? whole : whole.left(tilde), tilde >= 0, theme);
+        }
+        if (end == item.size())
+            break;
+        from = end + 1;
+    }
+    if (index >= JVLVItem::MAXCELLS)
+        qWarning("ListView: a row of %d cells, only %d are shown", index + 1, JVLVItem::MAXCELLS);
+    return qMin(index + 1, int(JVLVItem::MAXCELLS));
 }
 
 constexpr int FIXED_ALIGN = Qt::AlignLeft | Qt::AlignVCenter;
@@ -157,6 +210,16 @@ QString ListView::currentKeyText() const
 
 // ------------------------------------------------------------------------------------ rows
 
+qlonglong ListView::keyValue(const QString &key)
+{
+    qlonglong digits = 0;
+    if (plainDigits(key, 18, &digits))
+        return digits;
+    bool ok = false;
+    const qlonglong value = key.toLongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
 void ListView::flushPendingRows()
 {
     flushTimer.stop();
@@ -181,6 +244,24 @@ void ListView::indexSubtree(QTreeWidgetItem *item, bool add)
         indexSubtree(item->child(i), add);
 }
 
+void ListView::ensureIndex()
+{
+    if (indexComplete)
+        return;
+    flushPendingRows();
+    keyIndex.clear();
+    keyIndex.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        indexSubtree(topLevelItem(i), true);
+    indexComplete = true;
+}
+
+int ListView::rowsIndexed()
+{
+    ensureIndex();
+    return int(keyIndex.size());
+}
+
 void ListView::clearRows()
 {
     flushTimer.stop();
@@ -188,6 +269,7 @@ void ListView::clearRows()
     pendingRows.clear();
     pendingAnchor = nullptr;
     keyIndex.clear();
+    indexComplete = false;
     lastRootItemAdded = nullptr;
     clear();
 }
@@ -204,6 +286,7 @@ JVLVItem *ListView::lastVisibleRow()
 JVLVItem *ListView::getItem(const QString &key)
 {
     flushPendingRows();
+    ensureIndex();
     const QList<JVLVItem *> found = keyIndex.values(key);
     if (found.isEmpty())
         return nullptr;
@@ -221,49 +304,67 @@ JVLVItem *ListView::getItem(const QString &key)
     return first;
 }
 
-void ListView::applyCells(JVLVItem *row, const QString &item, bool adding)
+const QVector<int> &ListView::cellAlignments()
 {
-    const QStringList cells = item.split(QLatin1Char('^'));
-    if (cells.size() > JVLVItem::MAXCELLS)
-        qWarning("ListView: a row of %d cells, only %d are shown", int(cells.size()),
-                 JVLVItem::MAXCELLS);
-    const int count = qMin(int(cells.size()), JVLVItem::MAXCELLS);
-    QTreeWidgetItem *head = headerItem();
-    if (adding)
-        row->reserveCells(count);
-    for (int i = 0; i < count; ++i) {
-        const QString &cell = cells.at(i);
-        // Only a cell with a theme of its own carries "~".
-        const QStringList parts =
-            cell.contains(QLatin1Char('~')) ? cell.split(QLatin1Char('~')) : QStringList();
-        const QString &raw = parts.isEmpty() ? cell : parts.at(0);
-        const QString shown = shownText(raw);
-        const bool money = isMoney(raw);
-        const bool box = isCheckBox(raw);
-        const int headAlign = i < columnCount() ? head->textAlignment(i) : 0;
-        const int align = headAlign ? headAlign : FIXED_ALIGN;
-        const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
-        row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
-        if (adding) {
-            row->setNewCell(i, toolTipFor(shown), box ? boxAlign : align);
-        } else if (box) {
-            setColumnAlignment(i, boxAlign);
-        } else if (!money && align != FIXED_ALIGN) {
-            row->setTextAlignment(i, align);
+    if (alignmentsSeen != alignmentChanges() || alignments.size() != columnCount()) {
+        alignmentsSeen = alignmentChanges();
+        alignments.resize(columnCount());
+        QTreeWidgetItem *head = headerItem();
+        for (int i = 0; i < alignments.size(); ++i) {
+            const int align = head->textAlignment(i);
+            alignments[i] = align ? align : FIXED_ALIGN;
         }
-        int cellTheme = 0;
-        if (parts.size() > 1 && isNumber(parts.at(1), &cellTheme))
-            row->setCellTheme(cellTheme, i);
     }
-    // A new row gets its row theme next, and shares its look after that.
-    if (!adding)
-        row->shareLooks();
+    return alignments;
+}
+
+void ListView::addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme)
+{
+    JVLVItem::NewCells cells;
+    const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    const QVector<int> &aligns = cellAlignments();
+    forEachCell(item, [&](int i, QStringView raw, bool hasTheme, QStringView theme) {
+        QString holder;
+        bool plain = true;
+        const QStringView shown = shownText(raw, &holder, &plain);
+        int cellTheme = 0;
+        const bool themeGiven = hasTheme && isNumber(theme, &cellTheme);
+        // The money and check-box tests look at the cell as it arrived.
+        cells.add(shown, isMoney(raw), plain,
+                  isCheckBox(raw)     ? boxAlign
+                  : i < aligns.size() ? aligns.at(i)
+                                      : FIXED_ALIGN,
+                  themeGiven, cellTheme);
+    });
+    row->setNewCells(cells, themed, rowTheme);
+}
+
+void ListView::changeCells(JVLVItem *row, const QString &item)
+{
+    const int boxAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    forEachCell(item, [&](int i, QStringView raw, bool hasTheme, QStringView theme) {
+        QString holder;
+        bool plain = true;
+        const QString shown = shownText(raw, &holder, &plain).toString();
+        const bool money = isMoney(raw);
+        row->setCellText(i, money ? shown + QLatin1String("    ") : shown);
+        const QVector<int> &aligns = cellAlignments();
+        const int align = i < aligns.size() ? aligns.at(i) : FIXED_ALIGN;
+        if (isCheckBox(raw))
+            setColumnAlignment(i, boxAlign);
+        else if (!money && align != FIXED_ALIGN)
+            row->setTextAlignment(i, align);
+        int cellTheme = 0;
+        if (hasTheme && isNumber(theme, &cellTheme))
+            row->setCellTheme(cellTheme, i);
+    });
+    row->shareLooks();
 }
 
 void ListView::addItem(const QString &pKey, const QString &key, const QString &item,
                        const QString &theme, JVListViewItem *after)
 {
-    JVLVItem *parentRow = numberFrom(pKey) >= 1 ? getItem(pKey) : nullptr;
+    JVLVItem *parentRow = keyValue(pKey) >= 1 ? getItem(pKey) : nullptr;
     if (selectionTimer)
         selectionTimer->stop();
     int rowTheme = 0;
@@ -293,12 +394,10 @@ void ListView::addItem(const QString &pKey, const QString &key, const QString &i
         else if (!flushTimer.isActive())
             flushTimer.start();
     }
-    applyCells(row, item, true);
     row->key = key;
-    keyIndex.insert(key, row);
-    if (themed)
-        row->setRowTheme(rowTheme);
-    row->shareLooks();
+    addCells(row, item, themed, rowTheme);
+    if (indexComplete)
+        keyIndex.insert(key, row);
 }
 
 void ListView::changeItem(const QString &, const QString &key, const QString &item,
@@ -310,7 +409,7 @@ void ListView::changeItem(const QString &, const QString &key, const QString &it
     if (!row)
         return;
     flushPendingRows();
-    applyCells(row, item, false);
+    changeCells(row, item);
     int rowTheme = 0;
     if (isNumber(theme, &rowTheme))
         row->setRowTheme(rowTheme);
@@ -323,9 +422,7 @@ void ListView::deleteItem(const QString &key)
 {
     if (selectionTimer)
         selectionTimer->stop();
-    bool ok = false;
-    const qlonglong value = key.toLongLong(&ok);
-    if (key.isEmpty() || !ok || value == 0) {
+    if (keyValue(key) == 0) {
         if (owner)
             owner->enterLoop();
         QPointer<LView> window = owner;

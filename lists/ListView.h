@@ -39,6 +39,9 @@ public:
     QString currentKey;
     QByteArray initialHeaderState;
 
+    // The one conversion of row keys: a 64-bit decimal number, 0 for a text that is none.
+    static qlonglong keyValue(const QString &key);
+
     JVLVItem *getLastRootItemAdded() const { return lastRootItemAdded; }
     // The last visible row, found by walking down the open rows from the last top-level one.
     JVLVItem *lastVisibleRow();
@@ -49,7 +52,8 @@ public:
     // The popup menu last built (tests read it; null once it is gone).
     QMenu *lastPopup() const;
     QTimer *getSelectionTimer() const { return selectionTimer; }
-    int rowsIndexed() const { return int(keyIndex.size()); }
+    // Rows the key index holds (it is made first when it waits).
+    int rowsIndexed();
     // The copy window shared by every list (null until the first Ctrl+C).
     static JVListView *getCopyWindow();
     int getInactiveHighlightTheme() const { return inactiveHighlightTheme; }
@@ -87,9 +91,15 @@ private:
     void send(const QString &code, const QString &text);
     QString currentKeyText() const;
     void showCopyWindow();
-    // Cells of a row text, applied to a row; `adding` for a new row (tool tips, alignments).
-    void applyCells(JVLVItem *row, const QString &item, bool adding);
+    // The cells of a row text given to a new row, and its row theme when `themed`.
+    void addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme);
+    // The cells of a row text written over an existing row's.
+    void changeCells(JVLVItem *row, const QString &item);
     void indexSubtree(QTreeWidgetItem *item, bool add);
+    // The key index is made only when a row is first looked up, then kept up to date.
+    void ensureIndex();
+    // The header's alignment of each column, or left and centred where it has none.
+    const QVector<int> &cellAlignments();
 
     QPointer<LView> owner;
     JVLVItem *lastRootItemAdded = nullptr;
@@ -105,6 +115,9 @@ private:
 
     // Rows by key; a key several rows share resolves to the first in pre-order.
     QMultiHash<QString, JVLVItem *> keyIndex;
+    bool indexComplete = false;
+    QVector<int> alignments;
+    int alignmentsSeen = -1;
     // Root rows made but not yet in the tree, and the top-level row they go after.
     QList<QTreeWidgetItem *> pendingRows;
     JVLVItem *pendingAnchor = nullptr;

@@ -145,6 +145,44 @@ private slots:
         QCOMPARE(framer.splitFields(line, &got), accepted);
         QCOMPARE(got, fields);
     }
+
+    void fieldsOfAlikeLines_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("repeated and changed fields")
+            << QString("<LV>|ADD|1001|0|17|a^b|0|</LV>")
+            << QString("<LV>|ADD|1001|0|18|a^c|0|</LV>")
+            << QStringList{"<LV>", "ADD", "1001", "0", "18", "a^c", "0", "</LV>"};
+        QTest::newRow("same length, other text")
+            << QString("<LV>|ADD|1001|</LV>") << QString("<LV>|CHG|1002|</LV>")
+            << QStringList{"<LV>", "CHG", "1002", "</LV>"};
+        QTest::newRow("fields moved along")
+            << QString("<FORM>|A|B|C|</FORM>") << QString("<FORM>|B|C| |A|</FORM>")
+            << QStringList{"<FORM>", "B", "C", " ", "A", "</FORM>"};
+        QTest::newRow("fewer fields, then more")
+            << QString("<LV>|a|</LV>") << QString("<LV>|a| b |c|d|</LV>")
+            << QStringList{"<LV>", "a", "b", "c", "d", "</LV>"};
+    }
+
+    // Each line gives its own fields, whatever the line before held.
+    void fieldsOfAlikeLines()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        pl_Framer framer(commandTags);
+        QStringList first, second;
+        QVERIFY(framer.splitFields(before, &first));
+        const QStringList kept = first;
+        QVERIFY(framer.splitFields(line, &second));
+        QCOMPARE(second, fields);
+        QCOMPARE(first, kept);
+        // The caller's list may be the one it passed before.
+        QVERIFY(framer.splitFields(before, &second));
+        QCOMPARE(second, kept);
+    }
 };
 
 QTEST_APPLESS_MAIN(FramerTest)

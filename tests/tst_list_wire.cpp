@@ -3,6 +3,7 @@
 // windows, tab forms and forms.
 
 #include "JVsessionFixture.h"
+#include "JVshownText.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "forms/Form.h"
@@ -10,6 +11,7 @@
 #include "lists/LView.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -151,6 +153,73 @@ private slots:
 
         QVERIFY(run("<LV>|CLEARDATA|1001|</LV>"));
         QCOMPARE(view->topLevelItemCount(), 0);
+    }
+
+    // Keys are 64-bit numbers wherever they are read: a parent key past the 32-bit range still
+    // names its row.
+    void parentKeysPastTheIntRange()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QVERIFY(session->play({"<LV>|ADD|1001|0|3000000000|parent|</LV>",
+                               "<LV>|ADD|1001|3000000000|3000000001|first|</LV>",
+                               "<LV>|ADD|1001|3000000000|3000000002|second|</LV>",
+                               "<LV>|ADD|1001|0|9223372036854775807|last|</LV>",
+                               "<LV>|ADD|1001|9223372036854775807|5|under the last|</LV>",
+                               "<LV>|ENDOFSET|1001|</LV>"}));
+        ListView *view = list1001()->getListView();
+        JVLVItem *parent = view->getItem("3000000000");
+        QVERIFY(parent);
+        QCOMPARE(view->topLevelItemCount(), 2);
+        QCOMPARE(parent->childCount(), 2);
+        QCOMPARE(static_cast<JVLVItem *>(parent->child(0))->key, QStringLiteral("3000000001"));
+        QCOMPARE(static_cast<JVLVItem *>(parent->child(1))->parentKey,
+                 QStringLiteral("3000000000"));
+        QCOMPARE(view->getItem("5")->parent(), view->getItem("9223372036854775807"));
+        QVERIFY(run("<LV>|DELITEM|1001| |3000000000|</LV>"));
+        QVERIFY(!view->getItem("3000000002"));
+        QCOMPARE(view->topLevelItemCount(), 1);
+    }
+
+    // The user's column change survives a list the server replaces in one batch: the old window
+    // is freed only after the new one read the layout.
+    void headerLayoutOfAListReplacedInOneBatch()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        list1001()->getListView()->header()->resizeSection(0, 150);
+        QVERIFY(run("<FORM>|DELETE|1001|</FORM>"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QCOMPARE(list1001()->getListView()->header()->sectionSize(0), 150);
+
+        list1001()->getListView()->header()->resizeSection(0, 222);
+        const int from = peer()->answerLines().size();
+        peer()->send(("<FORM>|DELETE|1001|</FORM>\n" + createOnForm1.arg(0) + "\n").toLatin1());
+        QVERIFY(peer()->waitForAnswer(QStringLiteral("!<LV>|CREATED|1001"), from) >= 0);
+        QCOMPARE(list1001()->getListView()->header()->sectionSize(0), 222);
+    }
+
+    // A cell's tool tip shows on screen what the cell shows, whatever characters it holds.
+    void cellToolTipsShowTheCell()
+    {
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        const QString longText = QStringLiteral("Smith &#038; Sons <b>Ltd</b> ").repeated(4);
+        QVERIFY(run(QStringLiteral("<LV>|ADD|1001|0|1|AT&#038;T^12\"^<b>x</b>^&lt;i&gt;^AT&T^$5 "
+                                   "&#038; up^%1|0|</LV>")
+                        .arg(longText)));
+        JVLVItem *row = list1001()->getListView()->getItem("1");
+        QVERIFY(row);
+        const QStringList cells{"AT&T", "12\"", "<b>x</b>", "&lt;i&gt;", "AT&T", "$5 & up"};
+        for (int i = 0; i < cells.size(); ++i) {
+            QCOMPARE(JVtest::shownText(row->toolTip(i)), cells.at(i));
+            QCOMPARE(row->text(i).trimmed(), cells.at(i));
+        }
+        const QString shownLong = JVglobals::unescapeText(longText).simplified();
+        QVERIFY(row->toolTip(6).startsWith(QLatin1String("<div>")));
+        QCOMPARE(JVtest::shownText(row->toolTip(6)), shownLong);
+        QCOMPARE(row->text(6), shownLong);
     }
 
     void busyListDeletedGivesBackTheCursor()

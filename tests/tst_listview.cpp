@@ -3,6 +3,7 @@
 // sub-commands, caption and saved header layout.
 
 #include "JVanswerRecorder.h"
+#include "JVshownText.h"
 #include "JVtestenv.h"
 
 #include "core/JVdialogs.h"
@@ -140,13 +141,36 @@ private slots:
         JVLVItem *row = shown.view()->getItem("1");
         QVERIFY(row->toolTip(0).startsWith("<div>"));
         QVERIFY(row->toolTip(0).endsWith("</div>"));
-        QCOMPARE(row->toolTip(3), QStringLiteral("&lt;i&gt;"));
+        QCOMPARE(JVtest::shownText(row->toolTip(3)), QStringLiteral("<i>"));
         // The header's right alignment of column 1 goes to its money cell.
         QCOMPARE(row->textAlignment(1), int(Qt::AlignRight | Qt::AlignVCenter));
         QCOMPARE(row->textAlignment(2), int(Qt::AlignHCenter | Qt::AlignVCenter));
         QCOMPARE(row->textAlignment(0), int(Qt::AlignLeft | Qt::AlignVCenter));
         shown.add("0", "2", QString(80, 'b'));
         QCOMPARE(shown.view()->getItem("2")->toolTip(0), QString(80, 'b'));
+    }
+
+    // CHG writes over the cells it reaches and leaves the tool tips as they came with ADD.
+    void changeKeepsToolTips()
+    {
+        ShownList shown;
+        shown.add("0", "1", "Smith &#038; Co^$5^[x]Paid");
+        shown.act("<LV>|ENDOFSET|1001|</LV>");
+        shown.act("<LV>|CHG|1001|0|1|Jones^$7^done^new|</LV>");
+        JVLVItem *row = shown.view()->getItem("1");
+        QCOMPARE(row->columnCount(), 4);
+        const QStringList texts{"Jones", "$7    ", "done", "new"};
+        const QStringList tips{"Smith & Co", "$5", "[x]Paid", ""};
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(row->text(i), texts.at(i));
+            QCOMPARE(JVtest::shownText(row->toolTip(i)), tips.at(i));
+        }
+        // The icon the first text gave stays.
+        QVERIFY(!row->icon(2).isNull());
+        shown.act("<LV>|CHG|1001|0|1|Brown|</LV>");
+        QCOMPARE(row->text(0), QStringLiteral("Brown"));
+        QCOMPARE(row->text(1), QStringLiteral("$7    "));
+        QCOMPARE(JVtest::shownText(row->toolTip(0)), QStringLiteral("Smith & Co"));
     }
 
     void rowAndCellThemes()
@@ -177,8 +201,13 @@ private slots:
     void childRowsWithoutColoursUseTheList()
     {
         ShownList shown;
-        shown.add("0", "2", "parent");
-        shown.add("2", "21", "child~5");
+        shown.add("0", "2", "parent^second");
+        shown.add("2", "21", "child~5^child two^child three");
+        // The tree reads a child's cells, also past the cells of its parent row.
+        QAbstractItemModel *model = shown.view()->model();
+        const QModelIndex parent = model->index(0, 0);
+        QCOMPARE(model->index(0, 1, parent).data().toString(), QStringLiteral("child two"));
+        QCOMPARE(model->index(0, 2, parent).data().toString(), QStringLiteral("child three"));
         JVLVItem *child = shown.view()->getItem("21");
         QVERIFY(child);
         QCOMPARE(child->parentKey, QStringLiteral("2"));

@@ -61,6 +61,7 @@ void JVListView::setColumnAlignment(int column, int alignment)
 {
     if (column < 0 || column >= columnCount())
         return;
+    ++alignmentChangeCount;
     headerItem()->setTextAlignment(column, alignment);
 }
 

@@ -18,6 +18,8 @@ public:
 
     void addColumn(const QString &label, int width);
     void setColumnAlignment(int column, int alignment);
+    // Counts the calls of setColumnAlignment, for views that keep the alignments at hand.
+    int alignmentChanges() const { return alignmentChangeCount; }
     // Makes the item current without the view scrolling to it.
     void setCurrentItemNoScroll(QTreeWidgetItem *item);
     JVListViewItem *firstChild() const;
@@ -52,4 +54,5 @@ private:
     int bottomRow() const;
 
     QStringList headerLabels;
+    int alignmentChangeCount = 0;
 };
