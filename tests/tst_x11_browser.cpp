@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QWebEngineSettings>
 #include <memory>
 
@@ -161,6 +162,41 @@ private slots:
         QVERIFY(!b->isVisible());
         b->applySavedZoom();
         QCOMPARE(b->zoomLabel->text(), QStringLiteral("30%"));
+    }
+
+    void anyOwnerButAFormGetsAWindow_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<int>("skipWindowFlag");
+        QTest::newRow("none") << "none" << 0;
+        QTest::newRow("a widget") << "widget" << 0;
+        QTest::newRow("a widget, no window flag") << "widget" << 1;
+        QTest::newRow("a form's splitter") << "splitter" << 0;
+    }
+
+    // Only a form takes a browser in as a pane: any other owner leaves it a window of its own,
+    // which goes when its owner goes.
+    void anyOwnerButAFormGetsAWindow()
+    {
+        QFETCH(QString, owner);
+        QFETCH(int, skipWindowFlag);
+        std::unique_ptr<QWidget> holder;
+        if (owner == QLatin1String("splitter"))
+            holder = std::make_unique<QSplitter>();
+        else if (owner == QLatin1String("widget"))
+            holder = std::make_unique<QWidget>();
+        QPointer<wkBrowser> b =
+            new wkBrowser(QUrl(), holder.get(), QString(), QStringLiteral("x"), 0, skipWindowFlag);
+        QVERIFY(!b->parentWidget());
+        QVERIFY(b->isWindow());
+        QCOMPARE(b->ownerWidget.data(), holder ? holder.get() : b.data());
+        if (!holder) {
+            delete b.data();
+            return;
+        }
+        holder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!b);
     }
 
     void geometryFromTheStore()
