@@ -542,20 +542,62 @@ private slots:
         b->hide();
     }
 
+    void popupOpensAWindowOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("features");
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("dialog, closed by its page") << "width=300"
+                                                    << "page";
+        QTest::newRow("dialog, closed by the user") << "width=300"
+                                                    << "user";
+        QTest::newRow("tab, closed by its page") << ""
+                                                 << "page";
+        QTest::newRow("tab, goes with the browser") << ""
+                                                    << "browser";
+        QTest::newRow("tab, goes with the browser while loading") << ""
+                                                                  << "loading";
+    }
+
+    // Every popup, one with window features (a dialog) too, is a window of its own that shows
+    // the page; it closes on the page's window.close() or by the user, and is freed then.
     void popupOpensAWindowOfItsOwn()
     {
+        QFETCH(QString, features);
+        QFETCH(QString, closedBy);
         http.page("/opener.html",
-                  "<html><head><title>Opener</title></head><body>"
-                  "<script>window.open('/second.html', '_blank', 'width=300');</script>"
-                  "</body></html>");
+                  "<html><head><title>Opener</title></head><body><script>window.open("
+                  "'/second.html', '_blank', '" +
+                      features.toLatin1() + "');</script></body></html>");
         QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/opener.html"));
         QVERIFY(b);
         b->view->page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
         b->view->reload();
         QVERIFY(waitFor([&] { return b->view->popupView; }));
-        QVERIFY(
-            waitFor([&] { return b->view->popupView->title() == QLatin1String("Second page"); }));
-        b->hide();
+        QPointer<JVwebView> popup = b->view->popupView;
+        QPointer<QWidget> window = popup->window();
+        QVERIFY(window != b.data());
+        QVERIFY(window->isWindow());
+        QCOMPARE(b->view->popupWindows.size(), 1);
+        QCOMPARE(b->view->popupWindows.first().data(), window.data());
+        if (closedBy == QLatin1String("loading")) {
+            delete b.data();
+            QVERIFY(!window && !popup);
+            return;
+        }
+        QVERIFY(waitFor([&] {
+            return window->windowTitle() == QLatin1String("Second page") && window->isVisible() &&
+                   popup->isVisible();
+        }));
+
+        if (closedBy == QLatin1String("page"))
+            popup->page->runJavaScript(QStringLiteral("window.close();"));
+        else if (closedBy == QLatin1String("user"))
+            QVERIFY(window->close());
+        else
+            delete b.data();
+        QVERIFY(waitFor([&] { return !window && !popup; }, 10000));
+        if (b)
+            b->hide();
     }
 };
 

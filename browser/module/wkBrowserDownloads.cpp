@@ -104,8 +104,7 @@ void wkBrowser::downloadRequested(QWebEngineDownloadItem *item)
     if (!item || item->state() != QWebEngineDownloadItem::DownloadRequested)
         return;
     // A download of another browser's page is not ours.
-    if (view && item->page() && item->page() != view->page.data() &&
-        !view->popupViews.contains(qobject_cast<JVwebView *>(item->page()->view())))
+    if (view && item->page() && !view->showsPage(item->page()))
         return;
     downloadItem = item;
     // Only a plain name is used; the folder is ours to choose.
