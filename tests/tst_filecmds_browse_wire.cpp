@@ -6,6 +6,7 @@
 #include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVlauncher.h"
+#include "core/LaunchEntry.h"
 #include "forms/Form.h"
 
 #include <QFileInfo>
@@ -306,6 +307,35 @@ private slots:
             QVERIFY(form);
             QVERIFY(form->findChildren<JVbrowserWidget *>().isEmpty());
         }
+    }
+
+    // Without the browser module a server page cannot be shown: the user is told once in a box,
+    // whether the page came by command or from a launch entry, and nothing else happens.
+    void moduleThatCannotLoadIsToldOnce()
+    {
+        JVbrowserFactory::setMaker(nullptr);
+        JVbrowserFactory::setModuleDirectory(JVtest::rootDir() + QStringLiteral("/no-module"));
+        QVERIFY(startSession());
+        const QString line = QStringLiteral("<BROWSE>|https://<JVSERVER>/page.html|Page|</BROWSE>");
+        QVERIFY(run(line));
+        QVERIFY(!browserIn(controller()->controllerNumber));
+        QVERIFY(!JVbrowserFactory::moduleLoaded());
+        const QList<JVdialogs::Request> boxes = JVdialogs::requests();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().kind, JVdialogs::MessageBox);
+        QCOMPARE(boxes.first().icon, int(QMessageBox::Warning));
+        QCOMPARE(boxes.first().title, QStringLiteral("Browser unavailable"));
+        QVERIFY(boxes.first().text.startsWith(
+            QLatin1String("Web pages cannot be shown: the browser module could not be loaded.")));
+
+        QVERIFY(run(line));
+        LaunchRule::BrowserRequest request;
+        request.url = QUrl(QStringLiteral("https://example.com/"));
+        request.objectName = QStringLiteral("lbarBrowser");
+        QVERIFY(!JVbrowserFactory::openLaunchPage(request));
+        QCoreApplication::processEvents();
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(made.size(), 0);
     }
 
     // A session numbered past the table uses its last slot rather than going without a browser.

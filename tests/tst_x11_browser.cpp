@@ -306,6 +306,7 @@ private slots:
         QVERIFY(!box.text.contains(QLatin1String("secret")));
         QVERIFY(box.text.endsWith(QLatin1String("/second.html")));
         QCOMPARE(box.textFormat, Qt::PlainText);
+        QVERIFY(box.selectableText);
     }
 
     void backSkipsThePlaceholder()
@@ -494,12 +495,21 @@ private slots:
                  QStringLiteral("Invoice12drafta_b-c.pdf"));
     }
 
+    void savePageAsPdf_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("saved and opened") << true;
+        QTest::newRow("folder missing") << false;
+    }
     void savePageAsPdf()
     {
+        QFETCH(bool, folderExists);
         QPointer<wkBrowser> b =
             shownBrowser(QStringLiteral("/page.html"), QStringLiteral("Order #7 [copy]"));
         QVERIFY(b);
-        const QString target = JVtest::rootDir() + QStringLiteral("/order");
+        const QString target =
+            JVtest::rootDir() +
+            (folderExists ? QStringLiteral("/order") : QStringLiteral("/no-such-folder/order"));
         JVdialogs::setHandler([&](const JVdialogs::Request &r, QDialog *) -> QVariant {
             if (r.kind == JVdialogs::PopupMenu)
                 return int(r.buttons.indexOf(QStringLiteral("Save Page as PDF")));
@@ -508,6 +518,18 @@ private slots:
             return QVariant();
         });
         b->ShowContextMenu(QPoint(5, 5));
+        if (!folderExists) {
+            // The box names the path on a line of its own, in plain text.
+            QVERIFY(waitFor([] { return JVdialogs::lastRequest().kind == JVdialogs::MessageBox; }));
+            const JVdialogs::Request box = JVdialogs::lastRequest();
+            QCOMPARE(box.icon, int(QMessageBox::Warning));
+            QCOMPARE(box.text, QStringLiteral("Error saving to selected path:\n") + target +
+                                   QStringLiteral(".pdf"));
+            QCOMPARE(box.textFormat, Qt::PlainText);
+            QVERIFY(JVlauncher::openedUrls().isEmpty());
+            b->hide();
+            return;
+        }
         QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
         const JVdialogs::Request save = JVdialogs::lastRequest();
         QCOMPARE(save.kind, JVdialogs::SaveFile);

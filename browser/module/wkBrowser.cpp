@@ -516,6 +516,8 @@ void wkBrowser::showUrl()
     JVdialogs::BoxLook look;
     if (JVglobals::isUsingStyleSheets())
         look.styleSheet = JVglobals::loadStyleSheet(QStringLiteral("jolvane1"));
+    // The address is the page's: the user may select and copy it, but it opens nothing.
+    look.selectableText = true;
     JVdialogs::message(nullptr, QMessageBox::Information, title, shown, QMessageBox::Ok,
                        QMessageBox::NoButton, look);
 }

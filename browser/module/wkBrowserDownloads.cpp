@@ -349,6 +349,6 @@ void wkBrowser::viewPDF(const QString &pdf)
     JVdialogs::BoxLook look;
     look.styleSheet = styleSheetIfOn();
     JVdialogs::message(nullptr, QMessageBox::Warning, view ? view->title() : windowTitle(),
-                       QStringLiteral("Error saving to selected path:<br>") + name, QMessageBox::Ok,
+                       QStringLiteral("Error saving to selected path:\n") + name, QMessageBox::Ok,
                        QMessageBox::NoButton, look);
 }
