@@ -29,6 +29,14 @@ QString getLine(const QString &remoteName, const QString &localName, const QStri
            QStringLiteral("|</FILEMOVE>");
 }
 
+// The address sanitizer keeps freed memory in quarantine: there the resident size does not tell
+// whether memory was given back, and only the structural checks hold.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool residentMemoryTells = false;
+#else
+constexpr bool residentMemoryTells = true;
+#endif
+
 } // namespace
 
 class PrintWireTest : public JVsessionTest
@@ -192,13 +200,12 @@ private slots:
             if (job == 5)
                 settledKb = procStatusKb(QStringLiteral("self"), "VmRSS:");
         }
-#ifndef __SANITIZE_ADDRESS__
-        // Each job's images are some 13 MB: the fifteen after the first five would add about
-        // 190 MB if they stayed. (The address sanitizer keeps freed memory in quarantine, so
-        // there only the checks above hold.)
-        const long grownKb = procStatusKb(QStringLiteral("self"), "VmRSS:") - settledKb;
-        QVERIFY2(settledKb > 0 && grownKb < 48 * 1024, qPrintable(QString::number(grownKb)));
-#endif
+        if (residentMemoryTells) {
+            // Each job's images are some 13 MB: the fifteen after the first five would add
+            // about 190 MB if they stayed.
+            const long grownKb = procStatusKb(QStringLiteral("self"), "VmRSS:") - settledKb;
+            QVERIFY2(settledKb > 0 && grownKb < 48 * 1024, qPrintable(QString::number(grownKb)));
+        }
     }
 
     // A job that comes while the last one is still open gets a viewer of its own; a later job
