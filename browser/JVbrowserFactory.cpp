@@ -1,9 +1,12 @@
 #include "JVbrowserFactory.h"
 
+#include "core/JVdialogs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <QTimer>
 
 JVbrowserWidget::~JVbrowserWidget() = default;
 
@@ -30,6 +33,8 @@ QString &lastError()
 }
 
 JVbrowserModule *loadedModule = nullptr;
+// The user hears once per run that no page can be shown.
+bool failureTold = false;
 
 const char *const moduleBaseName = "jvbrowser";
 
@@ -73,6 +78,17 @@ JVbrowserWidget *JVbrowserFactory::create(const QUrl &, QWidget *parent, const Q
     if (!module) {
         qWarning("JVbrowserFactory: the browser module cannot be loaded: %s",
                  qPrintable(lastError()));
+        if (!failureTold) {
+            failureTold = true;
+            // After the caller is done: its own state must not change under the box's loop.
+            const QString why = lastError();
+            QTimer::singleShot(0, qApp, [why] {
+                JVdialogs::warning(nullptr, QStringLiteral("Browser unavailable"),
+                                   QStringLiteral("Web pages cannot be shown: the browser module "
+                                                  "could not be loaded.\n\n") +
+                                       why);
+            });
+        }
         return nullptr;
     }
     return module->createBrowser(parent, objectName, skipWindowFlag);
@@ -117,6 +133,12 @@ bool JVbrowserFactory::moduleLoaded()
 QString JVbrowserFactory::loadError()
 {
     return lastError();
+}
+
+void JVbrowserFactory::resetProgramWide()
+{
+    testMaker() = Maker();
+    failureTold = false;
 }
 
 void JVbrowserFactory::setMaker(Maker maker)

@@ -16,8 +16,10 @@ public:
     using Maker = std::function<JVbrowserWidget *(QWidget *parent, const QString &objectName,
                                                   int skipWindowFlag)>;
 
-    // A new browser, or null (with one diagnostic line) when the module cannot be loaded. The
-    // url, title and notFile are not used: the page and its title come with navigate().
+    // A new browser, or null (with one diagnostic line) when the module cannot be loaded; the
+    // first such failure of a run is also told to the user in a box, once the caller has
+    // returned. The url, title and notFile are not used: the page and its title come with
+    // navigate().
     static JVbrowserWidget *create(const QUrl &url, QWidget *parent, const QString &title,
                                    const QString &objectName, int notFile, int skipWindowFlag);
 
@@ -36,6 +38,8 @@ public:
     static QString loadError();
 
     // ---- tests ----
+    // No maker, and a load failure not yet told.
+    static void resetProgramWide();
     // A maker in place of the module (an empty one restores the module).
     static void setMaker(Maker maker);
     // A folder searched before the program's own folder for the module.

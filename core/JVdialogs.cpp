@@ -95,6 +95,7 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
         Request request = makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon);
         request.styleSheet = look.styleSheet;
         request.stayOnTop = look.stayOnTop;
+        request.selectableText = look.selectableText;
         for (const auto &shortcut : look.shortcuts) {
             if (buttons & shortcut.first)
                 request.shortcuts << shortcut.second.toString();
@@ -121,6 +122,9 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
         box.setStyleSheet(look.styleSheet);
     if (look.stayOnTop)
         box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    // Selectable, still plain: the text opens nothing.
+    if (look.selectableText)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (const auto &shortcut : look.shortcuts) {
         if (QAbstractButton *button = box.button(shortcut.first))
             button->setShortcut(shortcut.second);

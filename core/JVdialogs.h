@@ -53,15 +53,18 @@ public:
         // How a box shows its text: always as plain characters, so that mark-up in a server's
         // text neither loads the files it names nor opens links.
         Qt::TextFormat textFormat = Qt::PlainText;
+        // The box lets the mouse select its text (to copy an address, say).
+        bool selectableText = false;
     };
 
     // What a message box adds to its texts: its own style sheet, staying above other windows,
-    // and a key for each of some of its buttons.
+    // a key for each of some of its buttons, and text the mouse can select.
     struct BoxLook
     {
         QString styleSheet;
         bool stayOnTop = false;
         QList<QPair<QMessageBox::StandardButton, QKeySequence>> shortcuts;
+        bool selectableText = false;
     };
 
     // Message box with standard buttons; returns the button pressed.

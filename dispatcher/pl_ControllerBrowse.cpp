@@ -44,7 +44,8 @@ void pl_Controller::doBROWSE(const QStringList &args)
     // Later sessions than the table holds share its last slot rather than go without a browser.
     const int slot = qBound(0, controllerNumber, BROWSER_SLOTS - 1);
     const int formNumber = args.size() > 3 ? fieldNumber(args, 3) : 0;
-    Form *form = formNumber >= 1 && formNumber <= 99 ? Form::getForm(formNumber, this) : nullptr;
+    // A form that is gone, or another session's, leaves the page to the window browser.
+    Form *form = formNumber >= 1 && formNumber <= 99 ? Form::findForm(formNumber, this) : nullptr;
     const QUrl url(address);
     const QString user = connection ? connection->loginUserName() : QString();
 

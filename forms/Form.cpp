@@ -173,6 +173,13 @@ Form *Form::getForm(int number, const QObject *session)
     return getForm(number);
 }
 
+Form *Form::findForm(int number, const QObject *session)
+{
+    if (number < 1 || number >= MAXFORMS || !formTable[number])
+        return nullptr;
+    return getForm(number, session);
+}
+
 int Form::validTheme(int theme)
 {
     return theme >= 0 && theme < THEME_COUNT ? theme : 0;

@@ -39,6 +39,10 @@ public:
     // The same for one session: a live form that another session made is refused with one
     // diagnostic line (and null), so that no server reaches another server's windows.
     static Form *getForm(int number, const QObject *session);
+    // The live form of this session with that number, or null without the fatal box: for the
+    // commands that go on without a form when it is gone (another session's form is refused
+    // as above).
+    static Form *findForm(int number, const QObject *session);
     // Creators ask first: the full-table box then runs before any form is half built, so
     // nothing deleted during its loop can be under construction.
     static bool hasFreeSlot();

@@ -105,6 +105,19 @@ JVpMain::JVpMain(QWidget *parent, const QString &descriptionFile, const QString 
 
 JVpMain::~JVpMain() = default;
 
+void JVpMain::openFile(const QString &descriptionFile, const QString &key)
+{
+    responseKey = key;
+    printView->responseKey = key;
+    restoreWindow();
+    printView->open(descriptionFile);
+    pageLabel->setText(QStringLiteral("1 of ") + QString::number(printView->lastPage + 1));
+    show();
+    activateWindow();
+    raise();
+    printView->setFocus();
+}
+
 void JVpMain::restoreWindow()
 {
     QSettings settings;

@@ -19,6 +19,8 @@ public:
     ~JVpMain() override;
 
     void restoreWindow();
+    // Shows another description file in this viewer, answering with its own key.
+    void openFile(const QString &descriptionFile, const QString &responseKey);
 
     QPointer<QScrollArea> scrollArea;
     int screenWidth = 0;

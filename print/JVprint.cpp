@@ -70,27 +70,32 @@ QString alignmentGroup(const QString &printer)
 
 JVprint::JVprint(QWidget *parent, const QString &file, int, int)
     : QWidget(parent)
-    , descriptionFile(file)
 {
     setObjectName(QStringLiteral("jvprint"));
     pageBuffer = QPixmap(size());
     QPalette look = palette();
     look.setColor(QPalette::All, backgroundRole(), Qt::white);
     setPalette(look);
+    open(file);
+}
 
+void JVprint::open(const QString &file)
+{
+    descriptionFile = file;
+    formFile.clear();
+    formX = 0;
+    formY = 0;
+    formImage = QImage();
+    pageFont = QFont();
     loadPages(descriptionFile);
 
-    if (!formFile.isEmpty()) {
-        const QString path = dataFilePath(formFile);
+    if (!formFile.isEmpty() && !loadFormImage()) {
         const QString shown = JVglobals::dataDirectory() + QLatin1Char('/') + formFile;
-        if (path.isEmpty() || !formImage.load(path)) {
-            formImage = QImage();
-            // The box runs its own event loop: it waits until the viewer is built.
-            QTimer::singleShot(0, this, [shown] {
-                JVdialogs::information(nullptr, QStringLiteral("jvprint"),
-                                       QStringLiteral("Unable to load the form file: ") + shown);
-            });
-        }
+        // The box runs its own event loop: it waits until the viewer is built.
+        QTimer::singleShot(0, this, [shown] {
+            JVdialogs::information(nullptr, QStringLiteral("jvprint"),
+                                   QStringLiteral("Unable to load the form file: ") + shown);
+        });
     }
 
     pageWidth = SCREEN_PAGE_WIDTH;
@@ -99,6 +104,22 @@ JVprint::JVprint(QWidget *parent, const QString &file, int, int)
     restorePrinterSettings();
     currentPage = 0;
     renderPage(0);
+}
+
+bool JVprint::loadFormImage()
+{
+    if (!formImage.isNull())
+        return true;
+    const QString path = dataFilePath(formFile);
+    if (path.isEmpty() || !formImage.load(path))
+        formImage = QImage();
+    return !formImage.isNull();
+}
+
+void JVprint::releaseImages()
+{
+    pageBuffer = QPixmap();
+    formImage = QImage();
 }
 
 JVprint::~JVprint() = default;
@@ -373,6 +394,24 @@ void JVprint::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void JVprint::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A closed viewer is only hidden: it keeps its pages, not their images.
+    if (!printing)
+        releaseImages();
+}
+
+void JVprint::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (pageBuffer.isNull()) {
+        if (!formFile.isEmpty())
+            loadFormImage();
+        renderPage(currentPage);
+    }
+}
+
 void JVprint::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -520,7 +559,7 @@ bool JVprint::printPages(QPrinter *printer, int first, int last)
     const bool began = painter.begin(printer) && printer->printerState() != QPrinter::Error;
     if (began) {
         QPixmap form;
-        if (withForm && !formFile.isEmpty() && !formImage.isNull())
+        if (withForm && !formFile.isEmpty() && loadFormImage())
             form =
                 QPixmap::fromImage(formImage.scaled(printer->width(), printer->height(),
                                                     Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -35,6 +35,9 @@ public:
     JVprint(QWidget *parent, const QString &descriptionFile, int width = 0, int height = 0);
     ~JVprint() override;
 
+    // Reads a description file and shows its first page: at construction, and again for each
+    // job a reused viewer takes.
+    void open(const QString &descriptionFile);
     void loadPages(const QString &descriptionFile);
     void drawPage(QPainter *painter, int index);
     void drawRotatedText(QPainter *painter, int angle, int x, int y, const QString &text);
@@ -105,6 +108,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -113,6 +118,10 @@ private:
     friend class JVpMain;
 
     void updatePageLabel();
+    // The form image, read again when it was released; false when it cannot be read.
+    bool loadFormImage();
+    // Drops the page and form images; a show builds them again.
+    void releaseImages();
     void applyFont(const QString &line, const QString &defaultFamily);
     void drawGrid(QPainter *painter);
 };

@@ -1,6 +1,7 @@
 #include "JVprintSeam.h"
 
 #include "JVpMain.h"
+#include "JVprint.h"
 
 #include <QHash>
 
@@ -24,6 +25,19 @@ JVpMain *JVprintSeam::createViewer(QWidget *parent, const QString &file, const Q
 {
     if (state().factory)
         return state().factory(parent, file, key);
+    // A closed viewer is only hidden: the owner's next job takes it rather than adding one more
+    // window for every job.
+    if (parent) {
+        for (JVpMain *viewer :
+             parent->findChildren<JVpMain *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (viewer->isVisible() || !viewer->printView)
+                continue;
+            // The caller connects the answer of the new job.
+            QObject::disconnect(viewer, &JVpMain::printed, nullptr, nullptr);
+            viewer->openFile(file, key);
+            return viewer;
+        }
+    }
     return new JVpMain(parent, file, key);
 }
 

@@ -15,7 +15,8 @@ public:
     using ViewerFactory =
         std::function<JVpMain *(QWidget *parent, const QString &file, const QString &key)>;
 
-    // A new print viewer on a description file; null when the stand-in made none.
+    // A print viewer on a description file: a hidden one of the same parent when there is one,
+    // else a new one; null when the stand-in made none.
     static JVpMain *createViewer(QWidget *parent, const QString &file, const QString &key);
     // An empty factory restores the real viewer.
     static void setViewerFactory(ViewerFactory factory);

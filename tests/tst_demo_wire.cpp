@@ -2,6 +2,7 @@
 // test: every screen it builds appears and every step it waits for is answered.
 
 #include "JVsessionFixture.h"
+#include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/LBAR.h"
@@ -48,6 +49,10 @@ private slots:
         QVERIFY2(
             script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
             qPrintable(error));
+        // No web engine on the offscreen platform: the demo's web page gets no browser, and no
+        // box says so (the browser tests show the page).
+        JVbrowserFactory::setMaker(
+            [](QWidget *, const QString &, int) -> JVbrowserWidget * { return nullptr; });
         // The user answers the file question with a file of their own.
         QTemporaryDir folder;
         QVERIFY(folder.isValid());

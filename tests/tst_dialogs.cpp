@@ -22,6 +22,27 @@ class TestDialogs : public JVtestCase
     Q_OBJECT
 
 private slots:
+    // A box may let the mouse select its text, whatever the style's default; it is still plain
+    // text that opens nothing.
+    void selectableTextStaysPlain()
+    {
+        JVdialogs::BoxLook look;
+        look.selectableText = true;
+        JVdialogs::message(nullptr, QMessageBox::Information, QStringLiteral("T"), markup,
+                           QMessageBox::Ok, QMessageBox::NoButton, look);
+        QVERIFY(JVdialogs::lastRequest().selectableText);
+
+        JVdialogs::setScripted(false);
+        SeenBox seen;
+        answerNextBox(&seen, QStringLiteral("Return"));
+        JVdialogs::message(nullptr, QMessageBox::Information, QStringLiteral("T"), markup,
+                           QMessageBox::Ok, QMessageBox::NoButton, look);
+        QVERIFY(seen.shown);
+        QVERIFY(seen.textInteraction & Qt::TextSelectableByMouse);
+        QCOMPARE(seen.textFormat, Qt::PlainText);
+        QVERIFY(!seen.opensLinks);
+    }
+
     void realBoxesShowPlainText_data()
     {
         QTest::addColumn<int>("kind");

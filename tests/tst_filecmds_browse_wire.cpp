@@ -6,6 +6,7 @@
 #include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVlauncher.h"
+#include "core/LaunchEntry.h"
 #include "forms/Form.h"
 
 #include <QFileInfo>
@@ -251,6 +252,90 @@ private slots:
         QVERIFY(run(line));
         QCOMPARE(made.size(), 1);
         QCOMPARE(browser->navigations.size(), 2);
+    }
+
+    void noLiveFormOfTheSessionUsesTheWindowBrowser_data()
+    {
+        QTest::addColumn<bool>("otherSession");
+        QTest::newRow("a form since deleted") << false;
+        QTest::newRow("another session's form") << true;
+    }
+
+    // A form number that names no live form of this session gets the window browser: no box,
+    // and another session's form gets no pane.
+    void noLiveFormOfTheSessionUsesTheWindowBrowser()
+    {
+        QFETCH(bool, otherSession);
+        QVERIFY(startSession());
+        std::unique_ptr<JVsessionFixture> other;
+        JVsessionFixture *maker = session.get();
+        if (otherSession) {
+            other = std::make_unique<JVsessionFixture>();
+            QVERIFY(other->start(2));
+            maker = other.get();
+        }
+        // The making session's first form stays: deleting that one would end the session.
+        QVERIFY(!maker
+                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
+                           QStringLiteral("!<FORM>|LAYOUT|"))
+                     .isEmpty());
+        const int number = JVsessionFixture::numberIn(
+            maker->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Named| | |</FORM>"),
+                       QStringLiteral("!<FORM>|LAYOUT|")));
+        QPointer<Form> form = Form::getForm(number);
+        QVERIFY(form);
+        if (otherSession) {
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qPrintable(
+                    QStringLiteral("Form::getForm window %1 belongs to another session, refused")
+                        .arg(number)));
+        } else {
+            QVERIFY(run(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(number)));
+            QVERIFY(JVtestServer::waitUntil([&] { return !form; }, 5000));
+        }
+        QVERIFY(run(
+            QStringLiteral("<BROWSE>|https://<JVSERVER>/page.html|Page|%1|</BROWSE>").arg(number)));
+        QVERIFY(!JVdialogs::fatalRaised());
+        QCOMPARE(made.size(), 1);
+        RecordingBrowser *browser = browserIn(controller()->controllerNumber);
+        QVERIFY(browser);
+        QCOMPARE(browser->skipWindowFlag, 1);
+        QCOMPARE(browser->parentWidget(), session->page.get());
+        QCOMPARE(browser->navigations.size(), 1);
+        if (otherSession) {
+            QVERIFY(form);
+            QVERIFY(form->findChildren<JVbrowserWidget *>().isEmpty());
+        }
+    }
+
+    // Without the browser module a server page cannot be shown: the user is told once in a box,
+    // whether the page came by command or from a launch entry, and nothing else happens.
+    void moduleThatCannotLoadIsToldOnce()
+    {
+        JVbrowserFactory::setMaker(nullptr);
+        JVbrowserFactory::setModuleDirectory(JVtest::rootDir() + QStringLiteral("/no-module"));
+        QVERIFY(startSession());
+        const QString line = QStringLiteral("<BROWSE>|https://<JVSERVER>/page.html|Page|</BROWSE>");
+        QVERIFY(run(line));
+        QVERIFY(!browserIn(controller()->controllerNumber));
+        QVERIFY(!JVbrowserFactory::moduleLoaded());
+        const QList<JVdialogs::Request> boxes = JVdialogs::requests();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().kind, JVdialogs::MessageBox);
+        QCOMPARE(boxes.first().icon, int(QMessageBox::Warning));
+        QCOMPARE(boxes.first().title, QStringLiteral("Browser unavailable"));
+        QVERIFY(boxes.first().text.startsWith(
+            QLatin1String("Web pages cannot be shown: the browser module could not be loaded.")));
+
+        QVERIFY(run(line));
+        LaunchRule::BrowserRequest request;
+        request.url = QUrl(QStringLiteral("https://example.com/"));
+        request.objectName = QStringLiteral("lbarBrowser");
+        QVERIFY(!JVbrowserFactory::openLaunchPage(request));
+        QCoreApplication::processEvents();
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(made.size(), 0);
     }
 
     // A session numbered past the table uses its last slot rather than going without a browser.

@@ -408,6 +408,29 @@ private slots:
         QVERIFY(JVdialogs::requests().isEmpty());
     }
 
+    // A hidden viewer lets go of its page and form images and draws the same page again when it
+    // is shown, on the page it was at.
+    void hiddenViewerReleasesItsImages()
+    {
+        writeImage(data(QStringLiteral("form.png")), QSize(459, 594), QColor(0, 0, 255));
+        JVpMain viewer(nullptr,
+                       writeJvp(".form:10,20,form.png\n.text:100,100,one\n.newPage:\n"
+                                ".drawLine:0,100,816,100\n"),
+                       QString());
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.printView->nextPage();
+        const QImage before = shown(viewer.printView);
+        viewer.hide();
+        QVERIFY(viewer.printView->pageBuffer.isNull());
+        QVERIFY(viewer.printView->formImage.isNull());
+        viewer.show();
+        QCOMPARE(viewer.printView->formImage.size(), QSize(459, 594));
+        QCOMPARE(viewer.printView->currentPage, 1);
+        QCOMPARE(shown(viewer.printView), before);
+        QCoreApplication::processEvents();
+        QVERIFY(JVdialogs::requests().isEmpty());
+    }
+
     void missingForm_data()
     {
         QTest::addColumn<QString>("name");

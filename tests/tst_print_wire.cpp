@@ -2,6 +2,7 @@
 // and a print run answers the server on the session connection, against the test server.
 
 #include "JVsessionFixture.h"
+#include "bench/ProcStatus.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "print/JVpMain.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -26,6 +28,14 @@ QString getLine(const QString &remoteName, const QString &localName, const QStri
            QStringLiteral("|[TEMP]|") + localName + QLatin1Char('|') + size + tail +
            QStringLiteral("|</FILEMOVE>");
 }
+
+// The address sanitizer keeps freed memory in quarantine: there the resident size does not tell
+// whether memory was given back, and only the structural checks hold.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool residentMemoryTells = false;
+#else
+constexpr bool residentMemoryTells = true;
+#endif
 
 } // namespace
 
@@ -128,6 +138,103 @@ private slots:
         const int before = peer()->answerLines().size();
         viewer->printView->print();
         QCOMPARE(session->answersSince(before), QStringList());
+    }
+
+    // One print job from the server, fetched and shown: the viewer showing it, or null.
+    JVpMain *openJob(const QByteArray &pages, const QString &localName, const QString &key)
+    {
+        session->server->serveFile(QStringLiteral("/srv/forms/job.jvp"), pages);
+        const int from = peer()->answerLines().size();
+        peer()->sendLine(getLine(QStringLiteral("job.jvp"), localName,
+                                 QString::number(pages.size()), QStringLiteral("|[EXEC]|") + key));
+        if (!transferResult(from).startsWith(QStringLiteral("!<FILEMOVE>|COMPLETE|")))
+            return nullptr;
+        JVpMain *shown = nullptr;
+        JVtestServer::waitUntil(
+            [&] {
+                for (JVpMain *viewer : viewers()) {
+                    if (viewer->isVisible() && viewer->responseKey == key &&
+                        viewer->printView->descriptionFile.endsWith(localName))
+                        shown = viewer;
+                }
+                return shown != nullptr;
+            },
+            5000);
+        return shown;
+    }
+
+    // Prints the job a viewer shows and returns the answer line, "" when none came.
+    QString printJob(JVpMain *viewer, const QString &pdf)
+    {
+        JVdialogs::setHandler(printTo(pdf));
+        const int from = peer()->answerLines().size();
+        QTest::keyClick(viewer->printView, Qt::Key_P);
+        const int at = peer()->waitForAnswer(QStringLiteral("<JVPRINT>|"), from, 10000);
+        JVdialogs::setHandler(nullptr);
+        return at < 0 ? QString() : peer()->answerLines().at(at);
+    }
+
+    // Twenty print jobs, each shown, printed and closed in turn, leave one viewer behind, which
+    // holds no page images while it is hidden: memory does not grow with the jobs.
+    void printJobsDoNotPileUp()
+    {
+        // A form background the size of a scanned page, so that each job's images weigh.
+        QImage form(1275, 1650, QImage::Format_RGB32);
+        form.fill(Qt::white);
+        QVERIFY(form.save(JVglobals::dataDirectory() + QStringLiteral("/scanform.png"), "PNG"));
+        const QByteArray pages = ".form:0,0,scanform.png\n.text:100,100,Invoice\n";
+        long settledKb = 0;
+        for (int job = 1; job <= 20; ++job) {
+            const QString key = QStringLiteral("J%1").arg(job);
+            JVpMain *viewer = openJob(pages, QStringLiteral("job%1.jvp").arg(job), key);
+            QVERIFY2(viewer, qPrintable(key));
+            QVERIFY(!viewer->printView->pageBuffer.isNull());
+            QVERIFY(!viewer->printView->formImage.isNull());
+            QCOMPARE(printJob(viewer, work + QStringLiteral("/%1.pdf").arg(key)),
+                     QStringLiteral("<JVPRINT>|PRINTED|") + key + QStringLiteral("||</JVPRINT>"));
+            QVERIFY(viewer->close());
+            QVERIFY(!viewer->isVisible());
+            QVERIFY(viewer->printView->pageBuffer.isNull());
+            QVERIFY(viewer->printView->formImage.isNull());
+            QCOMPARE(viewers().size(), 1);
+            if (job == 5)
+                settledKb = procStatusKb(QStringLiteral("self"), "VmRSS:");
+        }
+        if (residentMemoryTells) {
+            // Each job's images are some 13 MB: the fifteen after the first five would add
+            // about 190 MB if they stayed.
+            const long grownKb = procStatusKb(QStringLiteral("self"), "VmRSS:") - settledKb;
+            QVERIFY2(settledKb > 0 && grownKb < 48 * 1024, qPrintable(QString::number(grownKb)));
+        }
+    }
+
+    // A job that comes while the last one is still open gets a viewer of its own; a later job
+    // takes a closed one, and its answer goes out once, with its own key.
+    void anOpenViewerKeepsItsJob()
+    {
+        const QByteArray pages = ".text:100,100,Invoice\n";
+        QPointer<JVpMain> first = openJob(pages, QStringLiteral("first.jvp"), QStringLiteral("A"));
+        QVERIFY(first);
+        QPointer<JVpMain> second =
+            openJob(pages, QStringLiteral("second.jvp"), QStringLiteral("B"));
+        QVERIFY(second);
+        QVERIFY(first != second);
+        QVERIFY(first->isVisible());
+        QVERIFY(first->printView->descriptionFile.endsWith(QLatin1String("first.jvp")));
+        QCOMPARE(first->responseKey, QStringLiteral("A"));
+
+        QVERIFY(first->close());
+        QPointer<JVpMain> third = openJob(pages, QStringLiteral("third.jvp"), QStringLiteral("C"));
+        QCOMPARE(third.data(), first.data());
+        QCOMPARE(viewers().size(), 2);
+        QCOMPARE(third->pageLabel->text(), QStringLiteral("1 of 1"));
+        const int from = peer()->answerLines().size();
+        QCOMPARE(printJob(third, work + QStringLiteral("/third.pdf")),
+                 QStringLiteral("<JVPRINT>|PRINTED|C||</JVPRINT>"));
+        QCOMPARE(
+            session->answersSince(from).count(QStringLiteral("<JVPRINT>|PRINTED|C||</JVPRINT>")),
+            1);
+        QCOMPARE(second->responseKey, QStringLiteral("B"));
     }
 
     void nothingOpened_data()

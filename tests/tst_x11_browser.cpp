@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QWebEngineSettings>
 #include <memory>
 
@@ -163,6 +164,41 @@ private slots:
         QCOMPARE(b->zoomLabel->text(), QStringLiteral("30%"));
     }
 
+    void anyOwnerButAFormGetsAWindow_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<int>("skipWindowFlag");
+        QTest::newRow("none") << "none" << 0;
+        QTest::newRow("a widget") << "widget" << 0;
+        QTest::newRow("a widget, no window flag") << "widget" << 1;
+        QTest::newRow("a form's splitter") << "splitter" << 0;
+    }
+
+    // Only a form takes a browser in as a pane: any other owner leaves it a window of its own,
+    // which goes when its owner goes.
+    void anyOwnerButAFormGetsAWindow()
+    {
+        QFETCH(QString, owner);
+        QFETCH(int, skipWindowFlag);
+        std::unique_ptr<QWidget> holder;
+        if (owner == QLatin1String("splitter"))
+            holder = std::make_unique<QSplitter>();
+        else if (owner == QLatin1String("widget"))
+            holder = std::make_unique<QWidget>();
+        QPointer<wkBrowser> b =
+            new wkBrowser(QUrl(), holder.get(), QString(), QStringLiteral("x"), 0, skipWindowFlag);
+        QVERIFY(!b->parentWidget());
+        QVERIFY(b->isWindow());
+        QCOMPARE(b->ownerWidget.data(), holder ? holder.get() : b.data());
+        if (!holder) {
+            delete b.data();
+            return;
+        }
+        holder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!b);
+    }
+
     void geometryFromTheStore()
     {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -270,6 +306,7 @@ private slots:
         QVERIFY(!box.text.contains(QLatin1String("secret")));
         QVERIFY(box.text.endsWith(QLatin1String("/second.html")));
         QCOMPARE(box.textFormat, Qt::PlainText);
+        QVERIFY(box.selectableText);
     }
 
     void backSkipsThePlaceholder()
@@ -458,12 +495,21 @@ private slots:
                  QStringLiteral("Invoice12drafta_b-c.pdf"));
     }
 
+    void savePageAsPdf_data()
+    {
+        QTest::addColumn<bool>("folderExists");
+        QTest::newRow("saved and opened") << true;
+        QTest::newRow("folder missing") << false;
+    }
     void savePageAsPdf()
     {
+        QFETCH(bool, folderExists);
         QPointer<wkBrowser> b =
             shownBrowser(QStringLiteral("/page.html"), QStringLiteral("Order #7 [copy]"));
         QVERIFY(b);
-        const QString target = JVtest::rootDir() + QStringLiteral("/order");
+        const QString target =
+            JVtest::rootDir() +
+            (folderExists ? QStringLiteral("/order") : QStringLiteral("/no-such-folder/order"));
         JVdialogs::setHandler([&](const JVdialogs::Request &r, QDialog *) -> QVariant {
             if (r.kind == JVdialogs::PopupMenu)
                 return int(r.buttons.indexOf(QStringLiteral("Save Page as PDF")));
@@ -472,6 +518,18 @@ private slots:
             return QVariant();
         });
         b->ShowContextMenu(QPoint(5, 5));
+        if (!folderExists) {
+            // The box names the path on a line of its own, in plain text.
+            QVERIFY(waitFor([] { return JVdialogs::lastRequest().kind == JVdialogs::MessageBox; }));
+            const JVdialogs::Request box = JVdialogs::lastRequest();
+            QCOMPARE(box.icon, int(QMessageBox::Warning));
+            QCOMPARE(box.text, QStringLiteral("Error saving to selected path:\n") + target +
+                                   QStringLiteral(".pdf"));
+            QCOMPARE(box.textFormat, Qt::PlainText);
+            QVERIFY(JVlauncher::openedUrls().isEmpty());
+            b->hide();
+            return;
+        }
         QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
         const JVdialogs::Request save = JVdialogs::lastRequest();
         QCOMPARE(save.kind, JVdialogs::SaveFile);
@@ -506,20 +564,62 @@ private slots:
         b->hide();
     }
 
+    void popupOpensAWindowOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("features");
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("dialog, closed by its page") << "width=300"
+                                                    << "page";
+        QTest::newRow("dialog, closed by the user") << "width=300"
+                                                    << "user";
+        QTest::newRow("tab, closed by its page") << ""
+                                                 << "page";
+        QTest::newRow("tab, goes with the browser") << ""
+                                                    << "browser";
+        QTest::newRow("tab, goes with the browser while loading") << ""
+                                                                  << "loading";
+    }
+
+    // Every popup, one with window features (a dialog) too, is a window of its own that shows
+    // the page; it closes on the page's window.close() or by the user, and is freed then.
     void popupOpensAWindowOfItsOwn()
     {
+        QFETCH(QString, features);
+        QFETCH(QString, closedBy);
         http.page("/opener.html",
-                  "<html><head><title>Opener</title></head><body>"
-                  "<script>window.open('/second.html', '_blank', 'width=300');</script>"
-                  "</body></html>");
+                  "<html><head><title>Opener</title></head><body><script>window.open("
+                  "'/second.html', '_blank', '" +
+                      features.toLatin1() + "');</script></body></html>");
         QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/opener.html"));
         QVERIFY(b);
         b->view->page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
         b->view->reload();
         QVERIFY(waitFor([&] { return b->view->popupView; }));
-        QVERIFY(
-            waitFor([&] { return b->view->popupView->title() == QLatin1String("Second page"); }));
-        b->hide();
+        QPointer<JVwebView> popup = b->view->popupView;
+        QPointer<QWidget> window = popup->window();
+        QVERIFY(window != b.data());
+        QVERIFY(window->isWindow());
+        QCOMPARE(b->view->popupWindows.size(), 1);
+        QCOMPARE(b->view->popupWindows.first().data(), window.data());
+        if (closedBy == QLatin1String("loading")) {
+            delete b.data();
+            QVERIFY(!window && !popup);
+            return;
+        }
+        QVERIFY(waitFor([&] {
+            return window->windowTitle() == QLatin1String("Second page") && window->isVisible() &&
+                   popup->isVisible();
+        }));
+
+        if (closedBy == QLatin1String("page"))
+            popup->page->runJavaScript(QStringLiteral("window.close();"));
+        else if (closedBy == QLatin1String("user"))
+            QVERIFY(window->close());
+        else
+            delete b.data();
+        QVERIFY(waitFor([&] { return !window && !popup; }, 10000));
+        if (b)
+            b->hide();
     }
 };
 

@@ -11,6 +11,7 @@
 #include "forms/Form.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,12 +129,76 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
     }
 
-    void formNumberOutOfRangeUsesTheWindowBrowser()
+    // A window browser is a window of its own: not a child of the session's page, framed, and
+    // the user moves, resizes and closes it; closing hides it and keeps its geometry and zoom for
+    // the next page. It goes with its session.
+    void windowBrowserIsAWindowOfItsOwn()
     {
-        QVERIFY(run(browseLine(QStringLiteral("/page.html"), QStringLiteral("Window"), 100)));
+        QSettings().remove(QStringLiteral("wkBrowser"));
+        QVERIFY(run(browseLine(QStringLiteral("/page.html"), QStringLiteral("Own"))));
         QPointer<JVbrowserWidget> browser = sessionBrowser();
         QVERIFY(browser);
-        QVERIFY(browser->parentWidget() == session->page.get());
+        QVERIFY(!browser->parentWidget());
+        QVERIFY(browser->isWindow());
+        QVERIFY(!(browser->windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
+        QVERIFY(QTest::qWaitForWindowExposed(browser));
+
+        const QRect placed(120, 90, 640, 480);
+        browser->setGeometry(placed);
+        QVERIFY(JVtestServer::waitUntil([&] { return browser->geometry() == placed; }, 5000));
+        QVERIFY(browser->close());
+        QVERIFY(browser);
+        QVERIFY(!browser->isVisible());
+        QVERIFY(!QSettings().value(QStringLiteral("wkBrowser/geometry")).toByteArray().isEmpty());
+        QVERIFY(QSettings().contains(QStringLiteral("wkBrowser/zoom")));
+
+        browser->resize(320, 240);
+        QVERIFY(run(browseLine(QStringLiteral("/second.html"), QStringLiteral("Again"))));
+        QCOMPARE(sessionBrowser(), browser.data());
+        QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
+        QCOMPARE(browser->size(), placed.size());
+
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!browser);
+    }
+
+    // Without a live form of this session the page goes to the window browser, never a box.
+    void formNumberOutOfRangeUsesTheWindowBrowser_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("no form field") << "";
+        QTest::newRow("form 0") << "0";
+        QTest::newRow("form 100") << "100";
+        QTest::newRow("a form since deleted") << "deleted";
+    }
+    void formNumberOutOfRangeUsesTheWindowBrowser()
+    {
+        QFETCH(QString, form);
+        int number = form.isEmpty() ? -1 : form.toInt();
+        if (form == QLatin1String("deleted")) {
+            // The session's first form stays: deleting that one would end the session.
+            QVERIFY(session
+                        ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
+                              QStringLiteral("!<FORM>|LAYOUT|"))
+                        .size() > 0);
+            const QString layout =
+                session->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Gone| | |</FORM>"),
+                             QStringLiteral("!<FORM>|LAYOUT|"));
+            number = JVsessionFixture::numberIn(layout);
+            QPointer<Form> gone = Form::getForm(number);
+            QVERIFY(gone);
+            QVERIFY(run(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(number)));
+            QVERIFY(JVtestServer::waitUntil([&] { return !gone; }, 5000));
+        }
+        QVERIFY(run(browseLine(QStringLiteral("/page.html"), QStringLiteral("Window"), number)));
+        QVERIFY(!JVdialogs::fatalRaised());
+        QPointer<JVbrowserWidget> browser = sessionBrowser();
+        QVERIFY(browser);
+        QVERIFY(!browser->parentWidget());
+        QVERIFY(browser->isWindow());
+        QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
     }
 
     void documentIsNotShown()

@@ -33,13 +33,17 @@ JVwebView::JVwebView(QWidget *parent, QWebEngineProfile *sharedProfile)
 
 JVwebView::~JVwebView()
 {
-    // Popups first, then the page, then the profile: a profile must outlive its pages.
-    const QList<JVwebView *> popups = popupViews;
-    popupViews.clear();
-    qDeleteAll(popups);
-    for (const QPointer<QWidget> &window : qAsConst(popupWindows))
-        delete window.data();
+    // The page still reports on its way out (a title, a load end): no one may hear of a view
+    // half gone. The opener learns of it here instead.
+    disconnect(this, nullptr, nullptr, nullptr);
+    if (opener)
+        opener->popupSettled(this);
+    // Popup windows first, then the page, then the profile: a profile must outlive its pages.
+    loadingPopups.clear();
+    const QList<QPointer<QWidget>> windows = popupWindows;
     popupWindows.clear();
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
     while (cursorsPushed > 0) {
         --cursorsPushed;
         QGuiApplication::restoreOverrideCursor();
@@ -47,6 +51,17 @@ JVwebView::~JVwebView()
     delete page.data();
     if (ownsProfile)
         delete profile.data();
+}
+
+bool JVwebView::showsPage(const QWebEnginePage *candidate) const
+{
+    if (candidate && candidate == page.data())
+        return true;
+    for (const QPointer<JVwebView> &popup : popupViews) {
+        if (popup && popup->showsPage(candidate))
+            return true;
+    }
+    return false;
 }
 
 void JVwebView::closeEvent(QCloseEvent *event)
@@ -59,49 +74,60 @@ void JVwebView::closeEvent(QCloseEvent *event)
     deleteLater();
 }
 
-QWebEngineView *JVwebView::createWindow(QWebEnginePage::WebWindowType type)
+QWebEngineView *JVwebView::createWindow(QWebEnginePage::WebWindowType)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ++cursorsPushed;
-    auto *layout = new QVBoxLayout;
-    if (type == QWebEnginePage::WebBrowserWindow || type == QWebEnginePage::WebBrowserTab) {
-        auto *window = new QWidget(hostWidget, Qt::Window);
-        hostWidget = window;
-        popupWindows.append(window);
-        window->raise();
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        window->resize(area.width() / 2, area.height() / 2);
-        window->move(area.center() - window->rect().center());
-        window->show();
-    }
-    auto *popup = new JVwebView(hostWidget, profile);
-    popupView = popup;
+    // Every kind of popup, a dialog's too, gets a window of its own, owned by this view so that
+    // it goes with it, and freed as soon as it is closed.
+    auto *window = new QWidget(this, Qt::Window);
+    window->setObjectName(QStringLiteral("popupWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    window->resize(area.width() / 2, area.height() / 2);
+    window->move(area.center() - window->rect().center());
+
+    auto *popup = new JVwebView(window, profile);
+    popup->browserId = browserId;
     popup->setAttribute(Qt::WA_DontShowOnScreen, true);
-    if (hostWidget && !hostWidget->layout())
-        hostWidget->setLayout(layout);
-    else
-        delete layout;
-    if (hostWidget && hostWidget->layout())
-        hostWidget->layout()->addWidget(popup);
-    popup->show();
+    layout->addWidget(popup);
+    connect(popup->page.data(), &QWebEnginePage::windowCloseRequested, window, &QWidget::close);
+    connect(popup, &QWebEngineView::titleChanged, window, &QWidget::setWindowTitle);
     connect(popup, &QWebEngineView::loadFinished, this, &JVwebView::loadCompleted);
+    popup->opener = this;
+    loadingPopups.insert(popup);
+    popupView = popup;
+    popupViews.removeAll(nullptr);
     popupViews.append(popup);
+    popupWindows.removeAll(nullptr);
+    popupWindows.append(window);
+    window->show();
+    window->raise();
+    popup->show();
     return popup;
+}
+
+void JVwebView::popupSettled(const QObject *popup)
+{
+    if (!loadingPopups.remove(popup) || cursorsPushed <= 0)
+        return;
+    --cursorsPushed;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void JVwebView::loadCompleted(bool loadedOk)
 {
-    if (cursorsPushed > 0) {
-        --cursorsPushed;
-        QGuiApplication::restoreOverrideCursor();
-    }
+    auto *popup = qobject_cast<JVwebView *>(sender());
+    popupSettled(popup);
     if (!loadedOk)
         return;
-    if (popupView) {
-        popupView->setAttribute(Qt::WA_DontShowOnScreen, false);
-        popupView->hide();
-        popupView->show();
+    if (popup) {
+        popup->setAttribute(Qt::WA_DontShowOnScreen, false);
+        popup->hide();
+        popup->show();
     } else {
         show();
     }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QWebEngineView>
 
 class QWebEngineProfile;
@@ -17,13 +18,18 @@ public:
     explicit JVwebView(QWidget *parent, QWebEngineProfile *sharedProfile = nullptr);
     ~JVwebView() override;
 
+    // True when `candidate` is this view's page or that of a popup opened from it (at any depth).
+    bool showsPage(const QWebEnginePage *candidate) const;
+
     int browserId = 0;
     QPointer<QWidget> hostWidget;
+    // The newest popup, and every popup still open; each lives in its own window.
     QPointer<JVwebView> popupView;
-    QList<JVwebView *> popupViews;
+    QList<QPointer<JVwebView>> popupViews;
     QPointer<QWebEngineProfile> profile;
     QPointer<QWebEnginePage> page;
-    // The windows made to hold popups.
+    // The windows that hold the popups: each closes on the page's window.close() or by the user
+    // and is freed then; those still open go with this view.
     QList<QPointer<QWidget>> popupWindows;
 
 public slots:
@@ -34,6 +40,13 @@ protected:
     QWebEngineView *createWindow(QWebEnginePage::WebWindowType type) override;
 
 private:
+    // A popup has loaded or is gone: the wait cursor put up for it comes down once.
+    void popupSettled(const QObject *popup);
+
     int cursorsPushed = 0;
     bool ownsProfile = true;
+    // The view whose page opened this one as a popup.
+    QPointer<JVwebView> opener;
+    // Popups whose first load has not ended; each holds one of this view's wait cursors.
+    QSet<const QObject *> loadingPopups;
 };

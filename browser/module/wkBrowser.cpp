@@ -59,12 +59,19 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
     const QString data = JVglobals::dataDirectory();
     QDir().mkpath(data + QStringLiteral("/QtWebEngine/Default"));
 
+    // Only a form takes the browser in as a pane; with any other owner it stays a window of its
+    // own, which the user moves, resizes and closes, and which goes when its owner goes.
     const bool inForm = parent && qstrcmp(parent->metaObject()->className(), "Form") == 0;
-    if (parent)
+    if (inForm)
         setParent(parent);
-    // A pane inside a form stays a pane: only a browser of its own becomes a window.
-    if (skipWindowFlag == 0 && !inForm)
+    else if (skipWindowFlag == 0)
         setWindowFlags(Qt::Window);
+    if (parent && !inForm) {
+        connect(parent, &QObject::destroyed, this, [this] {
+            hide();
+            deleteLater();
+        });
+    }
     setMouseTracking(true);
     raise();
 
@@ -509,6 +516,8 @@ void wkBrowser::showUrl()
     JVdialogs::BoxLook look;
     if (JVglobals::isUsingStyleSheets())
         look.styleSheet = JVglobals::loadStyleSheet(QStringLiteral("jolvane1"));
+    // The address is the page's: the user may select and copy it, but it opens nothing.
+    look.selectableText = true;
     JVdialogs::message(nullptr, QMessageBox::Information, title, shown, QMessageBox::Ok,
                        QMessageBox::NoButton, look);
 }

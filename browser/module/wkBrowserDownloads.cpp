@@ -104,8 +104,7 @@ void wkBrowser::downloadRequested(QWebEngineDownloadItem *item)
     if (!item || item->state() != QWebEngineDownloadItem::DownloadRequested)
         return;
     // A download of another browser's page is not ours.
-    if (view && item->page() && item->page() != view->page.data() &&
-        !view->popupViews.contains(qobject_cast<JVwebView *>(item->page()->view())))
+    if (view && item->page() && !view->showsPage(item->page()))
         return;
     downloadItem = item;
     // Only a plain name is used; the folder is ours to choose.
@@ -350,6 +349,6 @@ void wkBrowser::viewPDF(const QString &pdf)
     JVdialogs::BoxLook look;
     look.styleSheet = styleSheetIfOn();
     JVdialogs::message(nullptr, QMessageBox::Warning, view ? view->title() : windowTitle(),
-                       QStringLiteral("Error saving to selected path:<br>") + name, QMessageBox::Ok,
+                       QStringLiteral("Error saving to selected path:\n") + name, QMessageBox::Ok,
                        QMessageBox::NoButton, look);
 }

@@ -48,7 +48,7 @@ void resetProgramState()
     SessionData::resetProgramWide();
     JVglobals::resetProgramWide();
     JVprintSeam::reset();
-    JVbrowserFactory::setMaker(nullptr);
+    JVbrowserFactory::resetProgramWide();
     LaunchRule::setBrowserOpener(nullptr);
 
     JVclock::setNow(QDateTime());

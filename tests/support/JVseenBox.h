@@ -23,6 +23,7 @@ struct SeenBox
     // How its text label shows the text, and whether the label opens links.
     Qt::TextFormat textFormat = Qt::AutoText;
     bool opensLinks = true;
+    Qt::TextInteractionFlags textInteraction;
 };
 
 inline QString buttonText(QAbstractButton *button)
@@ -51,8 +52,10 @@ inline void answerNextBox(SeenBox *seen, const QString &action)
         seen->buttons.sort();
         seen->defaultButton = buttonText(box->defaultButton());
         seen->textFormat = box->textFormat();
-        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
             seen->opensLinks = label->openExternalLinks();
+            seen->textInteraction = label->textInteractionFlags();
+        }
         if (action == QLatin1String("Escape")) {
             QTest::keyClick(box, Qt::Key_Escape);
         } else if (action == QLatin1String("Return")) {
