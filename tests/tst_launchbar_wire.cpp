@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace JVmainTest;
@@ -247,6 +248,85 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dropMenu::dropMenuInstance());
         QVERIFY(w->isSessionLive(1));
+    }
+
+    void deleteThenCreateInOneReadBuildsANewBar_data()
+    {
+        QTest::addColumn<bool>("styleSheets");
+        QTest::newRow("launch bar") << false;
+        QTest::newRow("drop menu") << true;
+    }
+    void deleteThenCreateInOneReadBuildsANewBar()
+    {
+        QFETCH(bool, styleSheets);
+        if (styleSheets) {
+            QVERIFY(QDir().mkpath(QStringLiteral("css")));
+            QVERIFY(JVtest::writeFile(QStringLiteral("css/dropmenu-left1.css"), "QMenu { }"));
+        }
+        writeServerSettings(styleSheets);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                             "<LBAR>|BUTTON|0| |pop|S|Orders|t|ORDERS| |</LBAR>"}));
+        QPointer<QObject> old = styleSheets ? static_cast<QObject *>(dropMenu::dropMenuInstance())
+                                            : static_cast<QObject *>(LBAR::launchBarInstance());
+        QVERIFY(old);
+
+        // The owner builds the bar again: its whole definition comes in one piece.
+        const int from = first->answerLines().size();
+        first->send("<LBAR>|DELETE| |</LBAR>\n<LBAR>|CREATE|LEFT| |</LBAR>\n"
+                    "<LBAR>|BUTTON|1| |pop|S|Stock|t|STOCK| |</LBAR>\n"
+                    "<LBAR>|ITEM|pop|S|Today| |DAY| |</LBAR>\n"
+                    "<FORM>|START|1| | | | | | |</FORM>\n");
+        QVERIFY(first->waitForAnswer(QStringLiteral("!<FORM>|STARTED"), from) >= 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old);
+        QMenu *popup = nullptr;
+        if (styleSheets) {
+            dropMenu *menu = dropMenu::dropMenuInstance();
+            QVERIFY(menu);
+            QCOMPARE(serverDropMenu.data(), menu);
+            QCOMPARE(w->menuButton->menu(), menu);
+            QCOMPARE(menu->actions().size(), 1);
+            QVERIFY(menu->actionAt(1));
+            popup = menu->actionAt(1)->menu();
+        } else {
+            LBAR *bar = LBAR::launchBarInstance();
+            QVERIFY(bar);
+            QCOMPARE(lbarWidget.data(), bar);
+            QVERIFY(bar->buttonAt(1)->isVisibleTo(bar));
+            QVERIFY(bar->buttonAt(0)->isHidden());
+            popup = bar->buttonAt(1)->popup;
+        }
+        QVERIFY(popup);
+        QCOMPARE(popup->actions().size(), 1);
+        QCOMPARE(popup->actions().first()->text(), QStringLiteral("Today"));
+    }
+
+    void ownerEndingKeepsTheToolbarForTheOtherSessions()
+    {
+        writeServerSettings(false);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                             "<LBAR>|BUTTON|0| | |S|Orders|t|ORDERS| |</LBAR>"}));
+        QVERIFY(w->controllers[1]->lbarOwner);
+        w->connect_server(QStringLiteral("OTHER"), QString(), -1);
+        QVERIFY(waitForSession(w.get(), 1, 2));
+        QVERIFY(!w->sessionToolbar->isHidden());
+
+        // The owner's session ends; the window shows the other one with its toolbar.
+        first->sendLine(QStringLiteral("<OPERATE>|DISCONNECT|</OPERATE>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w->controllers[1]);
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(2));
+        QVERIFY(!w->sessionToolbar->isHidden());
+        QVERIFY(w->sessionButtons[2] && !w->sessionButtons[2]->isHidden());
+        // The bar goes with the session that built it.
+        QVERIFY(!LBAR::launchBarInstance());
     }
 
     void unknownAlignmentEndsTheProgram()
