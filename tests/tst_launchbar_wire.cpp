@@ -3,6 +3,7 @@
 // one further session, and the bar's deletion by its owner and by another session.
 
 #include "JVmainWindowFixture.h"
+#include "JVmenuClick.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "browser/JVbrowserFactory.h"
@@ -120,7 +121,11 @@ private slots:
         QCOMPARE(JVlauncher::started().size(), 1);
         QCOMPARE(JVlauncher::started().first().arguments, QStringList{"a b"});
 
-        bar->buttonAt(2)->click();
+        // One click with the mouse asks for one session.
+        QSignalSpy asked(bar, &LBAR::startSession);
+        QTest::mouseClick(bar->buttonAt(2), Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), (QVariantList{"ORDERS", " ", 2}));
         JVtestConnection *second = waitForSession(w.get(), 1, 2);
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("ORDERS"));
@@ -229,12 +234,18 @@ private slots:
         QCOMPARE(menu->actions().size(), 2);
         QVERIFY(menu->actionAt(1)->isActivated());
 
-        // One trigger of the submenu's item opens exactly one session.
+        // One click on the submenu's item opens exactly one session.
         auto *sub = qobject_cast<dropMenu *>(menu->actionAt(1)->menu());
         QVERIFY(sub);
         QSignalSpy asked(menu, &dropMenu::startSession);
-        sub->actions().first()->trigger();
+        QVERIFY(JVtest::showMenu(menu));
+        JVtest::movePointer(menu, JVtest::entryCentre(menu, menu->actionAt(1)));
+        QTRY_VERIFY(sub->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        JVtest::clickEntry(sub, sub->actions().first());
         QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), (QVariantList{"STOCK", " ", 0}));
+        QTRY_VERIFY(!menu->isVisible());
         JVtestConnection *second = waitForSession(w.get(), 1, 2);
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
