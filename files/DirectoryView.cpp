@@ -21,6 +21,9 @@ DirectoryView::DirectoryView(QWidget *parent, const QString &name)
     tree->setIndentation(20);
     tree->setSortingEnabled(true);
     tree->setWindowTitle(JvTranslate::translateText(QStringLiteral("Dir View")));
+    // The names come in as each folder is read: their column follows them.
+    connect(directoryModel, &QFileSystemModel::directoryLoaded, tree,
+            [this] { tree->resizeColumnToContents(0); });
     addWidget(tree);
     tree->show();
     show();
