@@ -37,8 +37,9 @@ protected:
         parent = std::make_unique<QWidget>();
         LaunchRule::setBrowserOpener([this](const LaunchRule::BrowserRequest &request) {
             browser.requests << request;
+            // A browser window of a menu has no parent: the test's widget keeps it.
             if (!request.existing)
-                browser.made = new QWidget(request.parent);
+                browser.made = new QWidget(request.parent ? request.parent : parent.get());
             return request.existing ? request.existing : browser.made.data();
         });
     }
