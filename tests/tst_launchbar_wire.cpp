@@ -66,6 +66,15 @@ class LaunchBarWireTest : public JVtestCase
         return shown ? peer : nullptr;
     }
 
+    // The drop menu's style sheet, where the program reads its sheets: below its working
+    // folder, which is the data folder once the window is made.
+    static bool offerDropMenuStyle()
+    {
+        const QString folder = QDir::currentPath() + QStringLiteral("/css");
+        return QDir().mkpath(folder) &&
+               JVtest::writeFile(folder + QStringLiteral("/dropmenu-left1.css"), "QMenu { }");
+    }
+
     // Sends lines and waits until the session ran them: its answer to a START comes after them.
     static bool play(JVtestConnection *peer, const QStringList &lines)
     {
@@ -215,10 +224,9 @@ private slots:
 
     void dropMenuInStyleSheetMode()
     {
-        QVERIFY(QDir().mkpath(QStringLiteral("css")));
-        QVERIFY(JVtest::writeFile(QStringLiteral("css/dropmenu-left1.css"), "QMenu { }"));
         writeServerSettings(true);
         auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        QVERIFY(offerDropMenuStyle());
         QVERIFY(useStyleSheets);
         JVtestConnection *first = waitForSession(w.get(), 0, 1);
         QVERIFY(first);
@@ -270,12 +278,9 @@ private slots:
     void deleteThenCreateInOneReadBuildsANewBar()
     {
         QFETCH(bool, styleSheets);
-        if (styleSheets) {
-            QVERIFY(QDir().mkpath(QStringLiteral("css")));
-            QVERIFY(JVtest::writeFile(QStringLiteral("css/dropmenu-left1.css"), "QMenu { }"));
-        }
         writeServerSettings(styleSheets);
         auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        QVERIFY(!styleSheets || offerDropMenuStyle());
         JVtestConnection *first = waitForSession(w.get(), 0, 1);
         QVERIFY(first);
         QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
