@@ -176,6 +176,15 @@ LBAR *LBAR::launchBarInstance()
     return instance();
 }
 
+void LBAR::release()
+{
+    // A CREATE that follows in the same read must build a new bar, not take this one over.
+    if (instance() == this)
+        instance() = nullptr;
+    hide();
+    deleteLater();
+}
+
 QPointer<LBarButton> LBAR::buttonAt(int id) const
 {
     if (id < 0 || id >= BUTTON_COUNT)
@@ -245,9 +254,8 @@ void LBAR::setLBar(const QStringList &fields)
     }
     const QString popupName = field(fields, 4).trimmed();
     if (!popupName.isEmpty()) {
-        // A redefinition replaces the button's popup.
-        if (button->popup)
-            button->popup->deleteLater();
+        // A redefinition replaces the button's popup; the items that follow go into the new one.
+        popupItems.releasePopup(button->popup);
         auto *popup = new AutoPopup(button);
         popup->setObjectName(popupName);
         connectPopup(popup);

@@ -66,6 +66,8 @@ public:
 
     // The live launch bar of the program, or null.
     static LBAR *launchBarInstance();
+    // Takes the bar out of use at once and deletes it later.
+    void release();
 
     // "<LBAR>" BUTTON and ITEM, each given the whole field list.
     void setLBar(const QStringList &fields);

@@ -29,15 +29,56 @@ QString LaunchEntry::assetBase(const QString &label)
     return asset.isEmpty() ? QString() : JVglobals::dataDirectory() + QLatin1Char('/') + asset;
 }
 
+namespace {
+const char *const releasedProperty = "jvLaunchPopupReleased";
+} // namespace
+
 int LaunchItems::indexOf(const QAction *action) const
 {
     if (!action)
         return -1;
-    for (int i = 0; i < popupItemCount && i < CAPACITY; ++i) {
-        if (popupItemActions[size_t(i)] == action)
+    for (int i = 0; i < CAPACITY; ++i) {
+        if (popupItemActions[size_t(i)] == action && !popupItemFields[size_t(i)].isEmpty())
             return i;
     }
     return -1;
+}
+
+int LaunchItems::freeSlot() const
+{
+    for (int i = 0; i < CAPACITY; ++i) {
+        if (popupItemFields[size_t(i)].isEmpty())
+            return i;
+    }
+    return -1;
+}
+
+bool LaunchItems::isReleased(const QObject *object)
+{
+    return object && object->property(releasedProperty).toBool();
+}
+
+void LaunchItems::releasePopup(QMenu *popup)
+{
+    if (!popup)
+        return;
+    for (int i = 0; i < CAPACITY; ++i) {
+        if (popupItemFields[size_t(i)].isEmpty())
+            continue;
+        const QObject *menu = popupItemMenus[size_t(i)];
+        while (menu && menu != popup)
+            menu = menu->parent();
+        // An item whose popup is gone already holds its slot for nothing as well.
+        if (menu || !popupItemMenus[size_t(i)]) {
+            popupItemFields[size_t(i)].clear();
+            popupItemActions[size_t(i)] = nullptr;
+            popupItemMenus[size_t(i)] = nullptr;
+            --popupItemCount;
+        }
+    }
+    popup->setProperty(releasedProperty, true);
+    popup->hide();
+    popup->deleteLater();
 }
 
 void LaunchRule::setBrowserOpener(BrowserOpener o)

@@ -31,17 +31,51 @@ struct LaunchEntry
     static QString assetBase(const QString &label);
 };
 
-// The popup items of a bar or menu: the action and the whole "<LBAR>" ITEM field list of each.
+// The popup items of a bar or menu: the action, the whole "<LBAR>" ITEM field list and the
+// popup of each. A slot is free while its field list is empty; a popup that goes gives the
+// slots of its items back, so that a resent definition finds them again.
 struct LaunchItems
 {
     static constexpr int CAPACITY = 100;
     std::array<QPointer<QAction>, CAPACITY> popupItemActions;
     std::array<QStringList, CAPACITY> popupItemFields;
+    std::array<QPointer<QMenu>, CAPACITY> popupItemMenus;
+    // Slots in use.
     int popupItemCount = 0;
 
     // The index of the item whose action this is, or -1.
     int indexOf(const QAction *action) const;
+    // The lowest free slot, or -1 when the table is full.
+    int freeSlot() const;
+    // Takes a popup out of use: it is no longer found by name, the slots of the items in it
+    // and in its submenus are given back, and it is deleted later.
+    void releasePopup(QMenu *popup);
+
+    // A popup taken out of use (or anything below one).
+    static bool isReleased(const QObject *object);
+    // The first popup of this kind and name below `parent` that is still in use, nearer
+    // children first.
+    template<class Popup>
+    static Popup *livePopup(const QObject *parent, const QString &name);
 };
+
+template<class Popup>
+Popup *LaunchItems::livePopup(const QObject *parent, const QString &name)
+{
+    const QObjectList &children = parent->children();
+    for (QObject *child : children) {
+        auto *popup = qobject_cast<Popup *>(child);
+        if (popup && popup->objectName() == name && !isReleased(popup))
+            return popup;
+    }
+    for (QObject *child : children) {
+        if (isReleased(child))
+            continue;
+        if (Popup *popup = livePopup<Popup>(child, name))
+            return popup;
+    }
+    return nullptr;
+}
 
 class LaunchRule
 {
@@ -95,21 +129,24 @@ template<class Popup>
 void addLaunchItem(QWidget *owner, LaunchItems &items, const QStringList &fields,
                    const std::function<void(Popup *)> &wire, const char *who)
 {
-    if (items.popupItemCount >= LaunchItems::CAPACITY) {
+    const QString name = field(fields, 2).trimmed();
+    // An item that names no popup would hold a slot for nothing.
+    if (name.isEmpty())
+        return;
+    const int index = items.freeSlot();
+    if (index < 0) {
         qWarning("%s: more than %d popup items, item refused", who, LaunchItems::CAPACITY);
         return;
     }
-    const int index = items.popupItemCount++;
+    ++items.popupItemCount;
     items.popupItemFields[size_t(index)] = fields;
-    const QString name = field(fields, 2).trimmed();
-    if (name.isEmpty())
-        return;
-    Popup *popup = owner->findChild<Popup *>(name);
+    Popup *popup = LaunchItems::livePopup<Popup>(owner, name);
     if (!popup) {
         popup = new Popup(owner);
         popup->setObjectName(name);
         wire(popup);
     }
+    items.popupItemMenus[size_t(index)] = popup;
     const QString kind = field(fields, 3);
     const QString itemText = JVglobals::unescapeText(field(fields, 4));
     const QString translated = JvTranslate::translateText(itemText);
@@ -117,12 +154,13 @@ void addLaunchItem(QWidget *owner, LaunchItems &items, const QStringList &fields
         popup->addSeparator();
     } else if (kind == QLatin1String("P")) {
         const QString subName = field(fields, 6).trimmed();
-        if (!owner->findChild<Popup *>(subName)) {
+        if (!LaunchItems::livePopup<Popup>(owner, subName)) {
             auto *sub = new Popup(popup);
             sub->setObjectName(subName);
             sub->setTitle(itemText);
             popup->addMenu(sub);
             items.popupItemActions[size_t(index)] = sub->addAction(translated);
+            items.popupItemMenus[size_t(index)] = sub;
             wire(sub);
         }
     } else {

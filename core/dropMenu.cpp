@@ -75,6 +75,32 @@ dropMenu *dropMenu::dropMenuInstance()
     return instance();
 }
 
+void dropMenu::release()
+{
+    // A CREATE that follows in the same read must build a new menu, not take this one over.
+    if (registered && instance() == this)
+        instance() = nullptr;
+    registered = false;
+    hide();
+    deleteLater();
+}
+
+void dropMenu::addLaunchSeparator()
+{
+    int separators = 0;
+    for (const QAction *action : actions()) {
+        if (action->isSeparator())
+            ++separators;
+    }
+    // Resent definitions add theirs again: the menu holds no more than it has entries.
+    if (separators >= ACTION_COUNT) {
+        qWarning("dropMenu::addLaunchSeparator: more than %d separators, separator refused",
+                 ACTION_COUNT);
+        return;
+    }
+    addSeparator();
+}
+
 void dropMenu::connectPopup(QMenu *menu)
 {
     connect(menu, &QMenu::triggered, this, &dropMenu::doPopItemAction);
@@ -92,8 +118,7 @@ void dropMenu::setAction(const QStringList &fields)
     // An id defined again replaces its old action.
     if (QPointer<dropMenuAction> old = buttons[size_t(id)]) {
         removeAction(old);
-        if (old->popup)
-            old->popup->deleteLater();
+        popupItems.releasePopup(old->popup);
         old->deleteLater();
     }
     auto *action = new dropMenuAction(this);
@@ -186,13 +211,27 @@ void dropMenu::mousePressEvent(QMouseEvent *event)
 {
     if (activationWidget && activationWidget->window())
         activationWidget->window()->activateWindow();
-    // The launch itself runs once, on the trigger that the release gives.
+    pressedAction = event->button() == Qt::LeftButton ? QMenu::actionAt(event->pos()) : nullptr;
+    // The launch itself runs once, on the release.
     QMenu::mousePressEvent(event);
 }
 
 void dropMenu::mouseReleaseEvent(QMouseEvent *event)
 {
-    QMenu::mouseReleaseEvent(event);
+    const QPointer<QAction> pressed = pressedAction;
+    pressedAction = nullptr;
+    auto *action = qobject_cast<dropMenuAction *>(QMenu::actionAt(event->pos()));
+    // Qt's menu only opens the submenu of such an entry; a click on it launches the entry.
+    if (event->button() != Qt::LeftButton || !action || action != pressed || !action->menu() ||
+        !action->isEnabled()) {
+        QMenu::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    action->menu()->hide();
+    for (QWidget *menu = this; qobject_cast<QMenu *>(menu); menu = menu->parentWidget())
+        menu->hide();
+    action->trigger();
 }
 
 void dropMenu::leaveEvent(QEvent *event)

@@ -56,10 +56,14 @@ public:
 
     // The program's registered drop menu, or null.
     static dropMenu *dropMenuInstance();
+    // Takes the menu out of use at once and deletes it later.
+    void release();
 
     // "<LBAR>" BUTTON and ITEM, each given the whole field list.
     void setAction(const QStringList &fields);
     void addPopupItem(const QStringList &fields);
+    // "<LBAR>" SEPARATOR: bounded like the entries.
+    void addLaunchSeparator();
     // The id of this menu's launch action, or -1.
     int actionIndex(const QAction *action) const;
     // The action with this id, null outside 0..99 or when none is defined.
@@ -96,4 +100,6 @@ private:
     LaunchItems popupItems;
     QPointer<QWidget> launchBrowser;
     bool registered = false;
+    // The entry a left press came down on: its release over the same entry launches it.
+    QPointer<QAction> pressedAction;
 };

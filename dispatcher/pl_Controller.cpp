@@ -99,9 +99,15 @@ pl_Controller::~pl_Controller()
         applyBusyCursor();
     }
     if ((lbarOwner || liveControllers == 0) && lbarWidget) {
-        lbarWidget->hide();
-        lbarWidget->deleteLater();
-        if (sessionToolbar)
+        if (auto *bar = qobject_cast<LBAR *>(lbarWidget.data())) {
+            bar->release();
+        } else {
+            lbarWidget->hide();
+            lbarWidget->deleteLater();
+        }
+        // The main window has shown the next session and its toolbar by now: the toolbar goes
+        // only with the last session.
+        if (sessionToolbar && liveControllers == 0)
             sessionToolbar->hide();
     }
     if (statusBarTexts)

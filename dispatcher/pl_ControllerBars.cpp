@@ -190,12 +190,10 @@ void pl_Controller::doLBAR(const QStringList &args)
     if (sub == QLatin1String("DELETE")) {
         if (!lbarOwner)
             return;
-        if (launchBar) {
-            launchBar->hide();
-            launchBar->deleteLater();
-        }
+        if (launchBar)
+            launchBar->release();
         if (dropMenuPtr)
-            dropMenuPtr->deleteLater();
+            dropMenuPtr->release();
         launchBar = nullptr;
         dropMenuPtr = nullptr;
         if (field(args, 2) == QLatin1String("TIMEOUT"))
@@ -246,7 +244,7 @@ void pl_Controller::doDropMenu(const QStringList &args)
             dropMenuPtr->addPopupItem(args);
     } else if (sub == QLatin1String("SEPARATOR")) {
         if (dropMenuPtr)
-            dropMenuPtr->addSeparator();
+            dropMenuPtr->addLaunchSeparator();
     }
 }
 

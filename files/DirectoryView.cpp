@@ -21,6 +21,13 @@ DirectoryView::DirectoryView(QWidget *parent, const QString &name)
     tree->setIndentation(20);
     tree->setSortingEnabled(true);
     tree->setWindowTitle(JvTranslate::translateText(QStringLiteral("Dir View")));
+    // The names come in batches as each folder is read, and are sorted after: their column
+    // follows them.
+    const auto fitNames = [this] { tree->resizeColumnToContents(0); };
+    connect(directoryModel, &QAbstractItemModel::rowsInserted, tree, fitNames);
+    connect(directoryModel, &QAbstractItemModel::layoutChanged, tree, fitNames);
+    connect(tree, &QTreeView::expanded, tree, fitNames);
+    connect(tree, &QTreeView::collapsed, tree, fitNames);
     addWidget(tree);
     tree->show();
     show();

@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 class DemoWireTest : public JVtestCase
@@ -41,6 +42,34 @@ class DemoWireTest : public JVtestCase
 
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
+
+    // The launch entries offer only what works here: every program they start is installed, or
+    // is the embedded browser.
+    void launchEntriesNameProgramsThatAreThere()
+    {
+        QFile file(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"));
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        int programs = 0;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (!line.startsWith(QLatin1String("<LBAR>|")))
+                continue;
+            const QStringList fields = line.split(QLatin1Char('|'));
+            QString type, program;
+            if (fields.value(1) == QLatin1String("BUTTON")) {
+                type = fields.value(5);
+                program = fields.value(8);
+            } else if (fields.value(1) == QLatin1String("ITEM")) {
+                type = fields.value(3);
+                program = fields.value(6);
+            }
+            if ((type != QLatin1String("U") && type != QLatin1String("E")) ||
+                program == QLatin1String("browser.bat"))
+                continue;
+            ++programs;
+            QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(), qPrintable(program));
+        }
+        QVERIFY(programs > 0);
+    }
 
     void demoScriptRunsToItsEnd()
     {
@@ -135,13 +164,15 @@ private slots:
 
         // The order lines, filled, with their total below.
         QVERIFY(peer->waitForAnswer(QStringLiteral("!<GEDIT>|CREATED|10001|")) >= 0);
-        // The first step's hint comes once the screen is built.
+        // The first step's hint comes once the screen is built and the web page has loaded.
         QVERIFY(JVtestServer::waitUntil(
             [&] {
                 return session.controller->statusTexts.value(0).startsWith(
                     QLatin1String("Step 1 of 9"));
             },
-            5000));
+            20000));
+        // Its Space lands on the menu: the menu has the focus, after the page took it.
+        QCOMPARE(session.page->focusWidget(), menu->button(0));
         GEdit *lines = GEdit::getGEdit(10001);
         QVERIFY(lines && lines->isVisible());
         QCOMPARE(lines->table()->text(1, 0), QStringLiteral("Staplers"));
@@ -276,13 +307,27 @@ private slots:
                      QStringLiteral(" order notes.txt"));
 
         // Step 8: the caption's Print button, the notes, the picker's View button.
+        // Each part of it says its keys: Print lies before the menu's first button, and Tab stays
+        // inside the notes, so Shift+Tab leaves them.
+        const auto hint = [&](const QString &keys) {
+            return JVtestServer::waitUntil(
+                [&] {
+                    const QString text = session.controller->statusTexts.value(0);
+                    return text.startsWith(QLatin1String("Step 8 of 9")) && text.contains(keys);
+                },
+                5000);
+        };
+        QVERIFY(hint(QStringLiteral("Shift+Tab from Orders to Print")));
+        QCOMPARE(session.page->focusWidget(), menu->button(0));
         auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
         QVERIFY(print);
         print->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
+        QVERIFY(hint(QStringLiteral("Ctrl+Return saves them (Shift+Tab leaves them)")));
         memo->getSubmitButton()->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 8; }, 5000));
         QCOMPARE(JVdialogs::requests().at(7).text, QStringLiteral("Your notes were saved."));
+        QVERIFY(hint(QStringLiteral("Tab to View")));
         view->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 9; }, 5000));
         QVERIFY(JVdialogs::requests().at(8).text.startsWith(QLatin1String("Open a picture")));

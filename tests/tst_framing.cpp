@@ -544,10 +544,14 @@ private slots:
         QTest::addColumn<bool>("owner");
         QTest::addColumn<bool>("otherAlive");
         QTest::addColumn<bool>("barRemoved");
+        // The main window has shown the next session with its toolbar: only the last session
+        // takes the toolbar along.
+        QTest::addColumn<bool>("toolbarHidden");
 
-        QTest::newRow("owner, other sessions live") << true << true << true;
-        QTest::newRow("not owner, other sessions live") << false << true << false;
-        QTest::newRow("not owner, last session") << false << false << true;
+        QTest::newRow("owner, other sessions live") << true << true << true << false;
+        QTest::newRow("not owner, other sessions live") << false << true << false << false;
+        QTest::newRow("not owner, last session") << false << false << true << true;
+        QTest::newRow("owner, last session") << true << false << true << true;
     }
 
     void destruction()
@@ -555,6 +559,7 @@ private slots:
         QFETCH(bool, owner);
         QFETCH(bool, otherAlive);
         QFETCH(bool, barRemoved);
+        QFETCH(bool, toolbarHidden);
 
         QWidget toolbar;
         toolbar.show();
@@ -577,7 +582,7 @@ private slots:
 
         QVERIFY(browser.isNull());
         QCOMPARE(bar.isNull(), barRemoved);
-        QCOMPARE(toolbar.isVisible(), !barRemoved);
+        QCOMPARE(toolbar.isVisible(), !toolbarHidden);
         delete bar;
     }
 };

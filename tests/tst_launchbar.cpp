@@ -37,8 +37,9 @@ protected:
         parent = std::make_unique<QWidget>();
         LaunchRule::setBrowserOpener([this](const LaunchRule::BrowserRequest &request) {
             browser.requests << request;
+            // A browser window of a menu has no parent: the test's widget keeps it.
             if (!request.existing)
-                browser.made = new QWidget(request.parent);
+                browser.made = new QWidget(request.parent ? request.parent : parent.get());
             return request.existing ? request.existing : browser.made.data();
         });
     }
@@ -172,14 +173,17 @@ private slots:
         // An entry of a submenu launches once, not again through its parent popup.
         AutoPopup *sub = bar.findChild<AutoPopup *>(QStringLiteral("sub"));
         QVERIFY(sub);
+        bar.addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|sub|U|Deep| |deep| |</LBAR>")));
+        QCOMPARE(sub->actions().size(), 2);
         QSignalSpy popupTriggered(popup, &QMenu::triggered);
-        sub->actions().first()->trigger();
+        sub->actions().last()->trigger();
         QCOMPARE(popupTriggered.size(), 1);
-        QCOMPARE(JVlauncher::started().size(), 1);
+        QCOMPARE(JVlauncher::started().size(), 2);
+        QCOMPARE(JVlauncher::started().last().program, QStringLiteral("deep"));
         QCOMPARE(asked.size(), 1);
     }
 
-    void moreThanAHundredItemsAreRefused()
+    void moreThanAHundredItemsOrSeparatorsAreRefused()
     {
         dropMenu menu;
         for (int i = 0; i < 101; ++i)
@@ -187,6 +191,68 @@ private slots:
                 fieldsOf(QStringLiteral("<LBAR>|ITEM|pp|U|I%1| |p| |</LBAR>").arg(i)));
         QCOMPARE(menu.items().popupItemCount, 100);
         QCOMPARE(menu.findChild<dropMenu *>(QStringLiteral("pp"))->actions().size(), 100);
+        for (int i = 0; i < 150; ++i)
+            menu.addLaunchSeparator();
+        QCOMPARE(menu.actions().size(), 100);
+    }
+
+    // A definition sent again in one piece (a second session taking the bar or menu over): the
+    // items that follow each BUTTON go into its new popup while the old one waits for its
+    // deletion, and the old items give their slots back.
+    void resentDefinitionsFillTheNewPopups_data()
+    {
+        QTest::addColumn<bool>("menuKind");
+        QTest::newRow("launch bar") << false;
+        QTest::newRow("drop menu") << true;
+    }
+    void resentDefinitionsFillTheNewPopups()
+    {
+        QFETCH(bool, menuKind);
+        LBAR bar(parent.get(), QStringLiteral("LEFT"), QColor());
+        dropMenu menu;
+        const QStringList definition{
+            "<LBAR>|BUTTON|0| |pop|S|Tools|t|TOOLS| |</LBAR>",
+            "<LBAR>|ITEM|pop|U|Edit| |editor| |</LBAR>",
+            "<LBAR>|ITEM|pop|B| | | | |</LBAR>",
+            "<LBAR>|ITEM|pop|P|More| |deeper| |</LBAR>",
+            "<LBAR>|ITEM|deeper|U|Deep| |deep| |</LBAR>",
+        };
+        const auto define = [&](const QString &line) {
+            if (!line.contains(QLatin1String("|ITEM|")))
+                menuKind ? menu.setAction(fieldsOf(line)) : bar.setLBar(fieldsOf(line));
+            else
+                menuKind ? menu.addPopupItem(fieldsOf(line)) : bar.addPopupItem(fieldsOf(line));
+        };
+        const auto popupOfEntry = [&]() -> QMenu * {
+            return menuKind ? menu.actionAt(0)->menu() : bar.buttonAt(0)->popup.data();
+        };
+        const LaunchItems &items = menuKind ? menu.items() : bar.items();
+        QList<QPointer<QMenu>> popups;
+        for (int round = 0; round < 30; ++round) {
+            for (const QString &line : definition)
+                define(line);
+            popups << popupOfEntry();
+            QCOMPARE(items.popupItemCount, 4);
+        }
+        QMenu *popup = popupOfEntry();
+        QCOMPARE(popup->actions().size(), 3);
+        auto *deeper = qobject_cast<QMenu *>(popup->actions().last()->menu());
+        QVERIFY(deeper);
+        QCOMPARE(deeper->objectName(), QStringLiteral("deeper"));
+        // The submenu's own entry, and the item sent into it.
+        QCOMPARE(deeper->actions().size(), 2);
+
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(std::count_if(popups.cbegin(), popups.cend(),
+                               [](const QPointer<QMenu> &p) { return !p.isNull(); }),
+                 1);
+        QCOMPARE(popupOfEntry(), popup);
+        popup->actions().first()->trigger();
+        deeper->actions().last()->trigger();
+        const QList<JVlauncher::Started> runs = JVlauncher::started();
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs.at(0).program, QStringLiteral("editor"));
+        QCOMPARE(runs.at(1).program, QStringLiteral("deep"));
     }
 
     void dropMenuActionsLaunchOncePerTrigger()
@@ -214,12 +280,21 @@ private slots:
         QVERIFY(menu->actionAt(2) != old);
         QCOMPARE(menu->actionAt(2)->text(), QStringLiteral("Again"));
 
-        // Items of a submenu launch once, though the top menu reports them as well.
+        // Items of a submenu launch once, though the menus above report them as well.
         menu->addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|sub|S|One| |ONE|s1|</LBAR>")));
-        QCOMPARE(sub->actions().size(), 1);
+        menu->addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|sub|P|More| |deeper| |</LBAR>")));
+        menu->addPopupItem(fieldsOf(QStringLiteral("<LBAR>|ITEM|deeper|S|Two| |TWO|s2|</LBAR>")));
+        QCOMPARE(sub->actions().size(), 2);
         sub->actions().first()->trigger();
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last(), (QVariantList{"ONE", "s1", 0}));
+        auto *deeper = menu->findChild<dropMenu *>(QStringLiteral("deeper"));
+        QVERIFY(deeper);
+        QSignalSpy subTriggered(sub, &QMenu::triggered);
+        deeper->actions().last()->trigger();
+        QCOMPARE(subTriggered.size(), 1);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.last(), (QVariantList{"TWO", "s2", -2}));
         delete menu;
         QVERIFY(!dropMenu::dropMenuInstance());
     }
@@ -235,8 +310,28 @@ private slots:
         QCOMPARE(bar.buttonAt(0)->text(), QStringLiteral("From file"));
         bar.setLBar(fieldsOf(QStringLiteral("<LBAR>|BUTTON|1| | |U|../../secret|t|p| |</LBAR>")));
         QCOMPARE(bar.buttonAt(1)->text(), QStringLiteral("../../secret"));
-        // Text buttons share one width in palette mode.
+    }
+
+    void textButtonsShareOneWidthInPaletteMode()
+    {
+        LBAR bar(parent.get(), QStringLiteral("LEFT"), QColor());
+        bar.setLBar(fieldsOf(QStringLiteral("<LBAR>|BUTTON|0| | |U|A|t|p| |</LBAR>")));
+        bar.setLBar(
+            fieldsOf(QStringLiteral("<LBAR>|BUTTON|1| | |U|A much longer label|t|p| |</LBAR>")));
+        bar.setLBar(fieldsOf(QStringLiteral("<LBAR>|BUTTON|2| | |U|Mid label|t|p| |</LBAR>")));
+        parent->show();
+        QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+        bar.layout()->activate();
+        const int longest = bar.buttonAt(1)->sizeHint().width();
+        QVERIFY(bar.buttonAt(0)->sizeHint().width() < longest);
+        for (int id : {0, 1, 2})
+            QVERIFY2(bar.buttonAt(id)->width() >= longest,
+                     qPrintable(QStringLiteral("button %1 is %2 wide, the longest needs %3")
+                                    .arg(id)
+                                    .arg(bar.buttonAt(id)->width())
+                                    .arg(longest)));
         QCOMPARE(bar.buttonAt(0)->width(), bar.buttonAt(1)->width());
+        QCOMPARE(bar.buttonAt(2)->width(), bar.buttonAt(1)->width());
     }
 };
 

@@ -3,6 +3,7 @@
 // one further session, and the bar's deletion by its owner and by another session.
 
 #include "JVmainWindowFixture.h"
+#include "JVmenuClick.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "browser/JVbrowserFactory.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace JVmainTest;
@@ -62,6 +64,15 @@ class LaunchBarWireTest : public JVtestCase
             },
             5000);
         return shown ? peer : nullptr;
+    }
+
+    // The drop menu's style sheet, where the program reads its sheets: below its working
+    // folder, which is the data folder once the window is made.
+    static bool offerDropMenuStyle()
+    {
+        const QString folder = QDir::currentPath() + QStringLiteral("/css");
+        return QDir().mkpath(folder) &&
+               JVtest::writeFile(folder + QStringLiteral("/dropmenu-left1.css"), "QMenu { }");
     }
 
     // Sends lines and waits until the session ran them: its answer to a START comes after them.
@@ -119,7 +130,11 @@ private slots:
         QCOMPARE(JVlauncher::started().size(), 1);
         QCOMPARE(JVlauncher::started().first().arguments, QStringList{"a b"});
 
-        bar->buttonAt(2)->click();
+        // One click with the mouse asks for one session.
+        QSignalSpy asked(bar, &LBAR::startSession);
+        QTest::mouseClick(bar->buttonAt(2), Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), (QVariantList{"ORDERS", " ", 2}));
         JVtestConnection *second = waitForSession(w.get(), 1, 2);
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("ORDERS"));
@@ -209,10 +224,9 @@ private slots:
 
     void dropMenuInStyleSheetMode()
     {
-        QVERIFY(QDir().mkpath(QStringLiteral("css")));
-        QVERIFY(JVtest::writeFile(QStringLiteral("css/dropmenu-left1.css"), "QMenu { }"));
         writeServerSettings(true);
         auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        QVERIFY(offerDropMenuStyle());
         QVERIFY(useStyleSheets);
         JVtestConnection *first = waitForSession(w.get(), 0, 1);
         QVERIFY(first);
@@ -228,12 +242,18 @@ private slots:
         QCOMPARE(menu->actions().size(), 2);
         QVERIFY(menu->actionAt(1)->isActivated());
 
-        // One trigger of the submenu's item opens exactly one session.
+        // One click on the submenu's item opens exactly one session.
         auto *sub = qobject_cast<dropMenu *>(menu->actionAt(1)->menu());
         QVERIFY(sub);
         QSignalSpy asked(menu, &dropMenu::startSession);
-        sub->actions().first()->trigger();
+        QVERIFY(JVtest::showMenu(menu));
+        JVtest::movePointer(menu, JVtest::entryCentre(menu, menu->actionAt(1)));
+        QTRY_VERIFY(sub->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(sub));
+        JVtest::clickEntry(sub, sub->actions().first());
         QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), (QVariantList{"STOCK", " ", 0}));
+        QTRY_VERIFY(!menu->isVisible());
         JVtestConnection *second = waitForSession(w.get(), 1, 2);
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
@@ -247,6 +267,82 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dropMenu::dropMenuInstance());
         QVERIFY(w->isSessionLive(1));
+    }
+
+    void deleteThenCreateInOneReadBuildsANewBar_data()
+    {
+        QTest::addColumn<bool>("styleSheets");
+        QTest::newRow("launch bar") << false;
+        QTest::newRow("drop menu") << true;
+    }
+    void deleteThenCreateInOneReadBuildsANewBar()
+    {
+        QFETCH(bool, styleSheets);
+        writeServerSettings(styleSheets);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        QVERIFY(!styleSheets || offerDropMenuStyle());
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                             "<LBAR>|BUTTON|0| |pop|S|Orders|t|ORDERS| |</LBAR>"}));
+        QPointer<QObject> old = styleSheets ? static_cast<QObject *>(dropMenu::dropMenuInstance())
+                                            : static_cast<QObject *>(LBAR::launchBarInstance());
+        QVERIFY(old);
+
+        // The owner builds the bar again: its whole definition comes in one piece.
+        const int from = first->answerLines().size();
+        first->send("<LBAR>|DELETE| |</LBAR>\n<LBAR>|CREATE|LEFT| |</LBAR>\n"
+                    "<LBAR>|BUTTON|1| |pop|S|Stock|t|STOCK| |</LBAR>\n"
+                    "<LBAR>|ITEM|pop|S|Today| |DAY| |</LBAR>\n"
+                    "<FORM>|START|1| | | | | | |</FORM>\n");
+        QVERIFY(first->waitForAnswer(QStringLiteral("!<FORM>|STARTED"), from) >= 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old);
+        QMenu *popup = nullptr;
+        if (styleSheets) {
+            dropMenu *menu = dropMenu::dropMenuInstance();
+            QVERIFY(menu);
+            QCOMPARE(serverDropMenu.data(), menu);
+            QCOMPARE(w->menuButton->menu(), menu);
+            QCOMPARE(menu->actions().size(), 1);
+            QVERIFY(menu->actionAt(1));
+            popup = menu->actionAt(1)->menu();
+        } else {
+            LBAR *bar = LBAR::launchBarInstance();
+            QVERIFY(bar);
+            QCOMPARE(lbarWidget.data(), bar);
+            QVERIFY(bar->buttonAt(1)->isVisibleTo(bar));
+            QVERIFY(bar->buttonAt(0)->isHidden());
+            popup = bar->buttonAt(1)->popup;
+        }
+        QVERIFY(popup);
+        QCOMPARE(popup->actions().size(), 1);
+        QCOMPARE(popup->actions().first()->text(), QStringLiteral("Today"));
+    }
+
+    void ownerEndingKeepsTheToolbarForTheOtherSessions()
+    {
+        writeServerSettings(false);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                             "<LBAR>|BUTTON|0| | |S|Orders|t|ORDERS| |</LBAR>"}));
+        QVERIFY(w->controllers[1]->lbarOwner);
+        w->connect_server(QStringLiteral("OTHER"), QString(), -1);
+        QVERIFY(waitForSession(w.get(), 1, 2));
+        QVERIFY(!w->sessionToolbar->isHidden());
+
+        // The owner's session ends; the window shows the other one with its toolbar.
+        first->sendLine(QStringLiteral("<OPERATE>|DISCONNECT|</OPERATE>"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w->controllers[1]);
+        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(2));
+        QVERIFY(!w->sessionToolbar->isHidden());
+        QVERIFY(w->sessionButtons[2] && !w->sessionButtons[2]->isHidden());
+        // The bar goes with the session that built it.
+        QVERIFY(!LBAR::launchBarInstance());
     }
 
     void unknownAlignmentEndsTheProgram()

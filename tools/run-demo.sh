@@ -30,10 +30,14 @@ for _ in $(seq 100); do [ -s "$demo/port" ] && break; sleep 0.1; done
 port=$(cat "$demo/port")
 
 # The client trusts the demo CA and accepts "localhost"; its settings point at the demo server.
+# The print viewer's page is as wide as the viewer opens at 1280 x 1024.
 cat >"$demo/config/JolvaneLLC/Jolvane.conf" <<EOT
 [General]
 extraCaCertificates=$build/certs/ca.pem
 allowedCertDomains=localhost
+
+[jvPrint]
+geometry\\width=620
 EOT
 data="$demo/data/JolvaneLLC/Jolvane"
 mkdir -p "$data"
