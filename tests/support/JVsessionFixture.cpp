@@ -2,6 +2,7 @@
 
 #include "files/FileMove.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -109,14 +110,33 @@ QString JVsessionFixture::ask(const QString &line, const QString &prefix)
 
 bool JVsessionFixture::play(const QStringList &lines)
 {
-    int ran = 0;
-    controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
+    return play(controller.get(), peer, lines);
+}
+
+bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
+                            const QStringList &lines)
+{
+    // The marker is known by a word of its own: the lines may hold "<SQUERY>" commands too, and
+    // they and the marker reach the dispatcher in one read, between two looks at the flag.
+    static int serial = 0;
+    const QString word = QStringLiteral("MARK%1").arg(++serial);
+    QPointer<pl_Controller> guard(controller);
+    const pl_Controller::CommandHandler own = controller->commandHandler(CMD_SQUERY);
+    bool marked = false;
+    controller->setCommandHandler(CMD_SQUERY, [&marked, word, own](const QStringList &args) {
+        if (args.size() > 1 && args.at(1) == word)
+            marked = true;
+        else if (own)
+            own(args);
+    });
+    // In one write, so that they always come in one read as they may from a real server.
+    QByteArray text;
     for (const QString &line : lines)
-        peer->sendLine(line);
-    peer->sendLine(QStringLiteral("<SQUERY>|MARK|</SQUERY>"));
-    const bool done = JVtestServer::waitUntil([&] { return ran == 1; }, 5000);
-    if (controller)
-        controller->setCommandHandler(CMD_SQUERY, [](const QStringList &) {});
+        text += line.toLatin1() + '\n';
+    peer->send(text + QStringLiteral("<SQUERY>|%1|</SQUERY>\n").arg(word).toLatin1());
+    const bool done = JVtestServer::waitUntil([&] { return marked; }, 5000);
+    if (guard)
+        guard->setCommandHandler(CMD_SQUERY, own);
     return done;
 }
 

@@ -70,6 +70,8 @@ public:
     // Sends command lines and waits until the dispatcher has run them all: a marker command
     // follows them, and the dispatcher runs lines in order.
     bool play(const QStringList &lines);
+    // The same for any dispatcher and the server's end of its connection.
+    static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines);
 
     // One command that answers nothing, run to its end.
     bool run(const QString &line) { return play({line}); }
