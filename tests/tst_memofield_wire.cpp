@@ -8,42 +8,20 @@
 
 #include <QApplication>
 
-namespace {
-
-QString addLine(int qn, int type, const QString &value, const QString &options)
-{
-    return QStringLiteral("<TF>|ADD|5001|0|%1|1|%2|Notes| | |%3|%4| | |Tip for field| | | |</TF>")
-        .arg(qn)
-        .arg(type)
-        .arg(value, options);
-}
-
-QString changed(const QString &code, const QString &text)
-{
-    return QStringLiteral("!<TF>|CHANGEDATA|5001|1|%1|%2|</TF>").arg(code, text);
-}
-
-} // namespace
-
 class MemoFieldWireTest : public JVsessionTest
 {
     Q_OBJECT
 
-    TQuery *query(int qn) const
-    {
-        TabForm *form = TabForm::getTabForm(5001);
-        return form ? form->getTQuery(qn) : nullptr;
-    }
     MemoQuery *memo() const { return query(1) ? query(1)->getMemo() : nullptr; }
 
     bool openMemo(const QString &value, const QString &options)
     {
-        if (!openTabForm())
-            return false;
-        return session->play({addLine(0, 0, QStringLiteral("t"), QStringLiteral(" ")),
-                              addLine(1, 17, value, options),
-                              addLine(2, 0, QStringLiteral("t"), QStringLiteral(" ")),
-                              QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |1|</TF>").arg(value)}) &&
+        return openField(JVfieldLine(1, 17)
+                             .prompt(QStringLiteral("Notes"))
+                             .value(value)
+                             .options(options)
+                             .tip(QStringLiteral("Tip for field")),
+                         value) &&
                memo() && memo()->hasFocus();
     }
 
