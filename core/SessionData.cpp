@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVsettingsKeys.h"
 #include "JvTranslate.h"
 
 #include <QDir>
@@ -13,7 +14,7 @@ bool displayPingInfo = false;
 bool inactivityWarning = false;
 
 namespace {
-const QString group = QStringLiteral("/SessionData");
+const QString group = QLatin1Char('/') + QLatin1String(JVsettingsKeys::sessionData);
 const QString keyUserNameSave = QStringLiteral("/UserNameSave");
 const QString keyMultiServer = QStringLiteral("/MultiServer");
 const QString keyAddEditServers = QStringLiteral("/AddEditServers");

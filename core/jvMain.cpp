@@ -4,6 +4,7 @@
 #include "JVdialogs.h"
 #include "JVglobals.h"
 #include "JVlauncher.h"
+#include "JVsettingsKeys.h"
 #include "JvTranslate.h"
 #include "LaunchEntry.h"
 #include "SessionButton.h"
@@ -317,7 +318,8 @@ void jvMain::shutDownRestart()
 void jvMain::JVMainRestoreGeometry()
 {
     QSettings settings;
-    const QByteArray geometry = settings.value(QStringLiteral("/geometry")).toByteArray();
+    const QByteArray geometry =
+        settings.value(QLatin1String(JVsettingsKeys::geometry)).toByteArray();
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     } else {
@@ -326,14 +328,14 @@ void jvMain::JVMainRestoreGeometry()
         QMainWindow::resize(available.width() * 95 / 100, available.height() * 90 / 100);
         move((available.width() - width()) / 2, (available.height() - height()) / 2);
     }
-    restoreState(settings.value(QStringLiteral("/windowState")).toByteArray());
+    restoreState(settings.value(QLatin1String(JVsettingsKeys::windowState)).toByteArray());
 }
 
 void jvMain::JVMainSaveGeometry()
 {
     QSettings settings;
-    settings.setValue(QStringLiteral("geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("windowState"), saveState());
+    settings.setValue(QLatin1String(JVsettingsKeys::geometry), saveGeometry());
+    settings.setValue(QLatin1String(JVsettingsKeys::windowState), saveState());
 }
 
 void jvMain::showStatusBar()

@@ -5,6 +5,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVsettingsKeys.h"
 #include "SessionData.h"
 #include "jvMainFrame.h"
 #include "widgets/BlinkLabel.h"
@@ -23,7 +24,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-const QString jvMain::advancedSettingsPasswordKey = QStringLiteral("advancedSettingsPassword");
+const QString jvMain::advancedSettingsPasswordKey =
+    QLatin1String(JVsettingsKeys::advancedSettingsPassword);
 
 namespace {
 // The advanced settings' password until an administrator sets one of their own.

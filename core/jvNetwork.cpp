@@ -3,6 +3,7 @@
 #include "JVclock.h"
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVsettingsKeys.h"
 #include "jvprotocol.h"
 
 #include <QPointer>
@@ -75,8 +76,9 @@ QList<QSslCertificate> systemTrust()
 
 } // namespace
 
-const QString jvNetwork::extraCaCertificatesKey = QStringLiteral("extraCaCertificates");
-const QString jvNetwork::allowedCertDomainsKey = QStringLiteral("allowedCertDomains");
+const QString jvNetwork::extraCaCertificatesKey =
+    QLatin1String(JVsettingsKeys::extraCaCertificates);
+const QString jvNetwork::allowedCertDomainsKey = QLatin1String(JVsettingsKeys::allowedCertDomains);
 
 jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name, int m)
     : QObject(parent)

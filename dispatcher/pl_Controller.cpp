@@ -344,11 +344,6 @@ void pl_Controller::dispatch(int index, const QString &line)
 
 // ---- handlers ----
 
-void pl_Controller::notBuiltYet(const char *handler, const QStringList &args)
-{
-    qDebug("pl_Controller::%s not built yet, sub-command %s", handler, qPrintable(field(args, 1)));
-}
-
 void pl_Controller::doDBFIND(const QStringList &args)
 {
     JVglobals::fatalError(QStringLiteral("Jolvane unknown command:") + field(args, 0) +

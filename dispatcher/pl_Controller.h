@@ -212,7 +212,7 @@ private:
     void refuseOversizedInput(const QString &text);
     void dispatch(int index, const QString &line);
 
-    // Handlers by command number; those of commands not built yet write one diagnostic line.
+    // Handlers by command number.
     void doOPERATE(const QStringList &args);
     void doFORM(const QStringList &args);
     void doLView(const QStringList &args);
@@ -237,7 +237,6 @@ private:
     void doJVSERVER(const QStringList &args);
     void doUPGRADE(const QStringList &args);
     void doREDIRECT(const QStringList &args);
-    void notBuiltYet(const char *handler, const QStringList &args);
 
     // "<FORM>" pieces.
     void doStart(const QStringList &args);

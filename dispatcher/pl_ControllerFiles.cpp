@@ -5,6 +5,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVsettingsKeys.h"
 #include "files/FileMove.h"
 #include "print/JVpMain.h"
 #include "print/JVprintSeam.h"
@@ -14,7 +15,7 @@
 #include <QProcess>
 #include <QSettings>
 
-const QString pl_Controller::companionProgramKey = QStringLiteral("companionProgram");
+const QString pl_Controller::companionProgramKey = QLatin1String(JVsettingsKeys::companionProgram);
 
 void pl_Controller::doFileMove(const QStringList &args)
 {

@@ -6,6 +6,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVsettingsKeys.h"
 #include "core/widgets/JVFileDialog.h"
 
 #include <QCoreApplication>
@@ -30,14 +31,27 @@ QString dataLocation()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+// A tag that names one of the program's own settings reads as one never stored.
+bool isOwnSetting(const QString &tag)
+{
+    if (!JVsettingsKeys::isOwn(tag))
+        return false;
+    qWarning("pl_Controller: directory tag %s names one of the program's own settings",
+             qPrintable(tag));
+    return true;
+}
+
 QString rememberedDirectory(const QString &tag)
 {
+    if (isOwnSetting(tag))
+        return QStringLiteral("/");
     return QSettings().value(QLatin1Char('/') + tag, QStringLiteral("/")).toString();
 }
 
 void rememberDirectory(const QString &tag, const QString &directory)
 {
-    QSettings().setValue(QLatin1Char('/') + tag, directory);
+    if (!isOwnSetting(tag))
+        QSettings().setValue(QLatin1Char('/') + tag, directory);
 }
 
 QString tagDirectory(const QString &tag, TagUse use)

@@ -9,25 +9,6 @@
 
 namespace {
 
-QString addLine(int qn, int type, const QString &prompt, const QString &value,
-                const QString &options = QStringLiteral(" "))
-{
-    return QStringLiteral("<TF>|ADD|5001|0|%1|1|%2|%3| | |%4|%5| | |Tip for field| | | |</TF>")
-        .arg(qn)
-        .arg(type)
-        .arg(prompt, value, options);
-}
-
-QString textField(int qn)
-{
-    return addLine(qn, 0, QStringLiteral("Text"), QStringLiteral("t"));
-}
-
-QString changed(const QString &code, const QString &text)
-{
-    return QStringLiteral("!<TF>|CHANGEDATA|5001|1|%1|%2|</TF>").arg(code, text);
-}
-
 const QString COLOURS = QStringLiteral("Colour^Red,R~Green,G~Blue,B");
 const QString LETTERS = QStringLiteral("Pick^A box,A~B box,B~C box,C");
 
@@ -43,21 +24,14 @@ class ChoiceWireTest : public JVsessionTest
 {
     Q_OBJECT
 
-    TQuery *query(int qn) const
-    {
-        TabForm *form = TabForm::getTabForm(5001);
-        return form ? form->getTQuery(qn) : nullptr;
-    }
-
     // A tab form whose field 1 is the one under test, between two text fields, with the focus.
     bool openField(int type, const QString &prompt, const QString &value,
                    const QString &options = QStringLiteral(" "))
     {
-        if (!openTabForm())
-            return false;
-        return session->play({textField(0), addLine(1, type, prompt, value, options), textField(2),
-                              QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |1|</TF>").arg(value)}) &&
-               query(1);
+        return JVsessionTest::openField(
+            JVfieldLine(1, type).prompt(prompt).value(value).options(options).tip(
+                QStringLiteral("Tip for field")),
+            value);
     }
 
     QStringList keys(const QList<int> &pressed)

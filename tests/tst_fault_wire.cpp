@@ -7,6 +7,7 @@
 
 #include "JVdataLocation.h"
 #include "JVmainWindowFixture.h"
+#include "JVsessionFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "core/JVlauncher.h"
@@ -114,20 +115,6 @@ class TestFaultWire : public JVtestCase
             peers << peer;
         }
         return peers;
-    }
-
-    // Runs the lines in the session and waits until its dispatcher is past them: a marker
-    // follows them, and the dispatcher runs lines in order.
-    static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines)
-    {
-        int ran = 0;
-        controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
-        for (const QString &line : lines)
-            peer->sendLine(line);
-        peer->sendLine(QStringLiteral("<SQUERY>|MARK|</SQUERY>"));
-        const bool done = JVtestServer::waitUntil([&ran] { return ran == 1; }, 5000);
-        controller->setCommandHandler(CMD_SQUERY, [](const QStringList &) {});
-        return done;
     }
 
     static QString ask(JVtestConnection *peer, const QString &line, const QString &prefix)
@@ -465,7 +452,8 @@ private slots:
                 ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
                     QStringLiteral("!<FORM>|LAYOUT")));
             QVERIFY(form > 0);
-            QVERIFY(play(controller, peer, {QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form)}));
+            QVERIFY(JVsessionFixture::play(controller, peer,
+                                           {QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form)}));
             int number = 0;
             if (window == QLatin1String("menu")) {
                 number = numberIn(
@@ -473,9 +461,10 @@ private slots:
                         QStringLiteral("!<MENU>|CREATED")));
                 QVERIFY(number > 0);
                 const QString n = QString::number(number);
-                QVERIFY(play(controller, peer,
-                             {"<MENU>|BUTTON|" + n + "|0| |Orders|Open the orders|ORDERS|</MENU>",
-                              "<MENU>|ITEM|" + n + "|0|New order|0|NEWORDER|</MENU>"}));
+                QVERIFY(JVsessionFixture::play(
+                    controller, peer,
+                    {"<MENU>|BUTTON|" + n + "|0| |Orders|Open the orders|ORDERS|</MENU>",
+                     "<MENU>|ITEM|" + n + "|0|New order|0|NEWORDER|</MENU>"}));
             } else {
                 number = numberIn(ask(peer,
                                       QStringLiteral("<LV>|CREATE|%1|0|0|x@Orders|Order*^"

@@ -29,21 +29,19 @@ QString addLine(int qn, int type, const QString &value = QStringLiteral(" "),
                 const QString &mask = QStringLiteral(" "),
                 const QString &options = QStringLiteral(" "))
 {
-    return QStringLiteral("<TF>|ADD|5001|0|%1|1|%2|Field %1| |%3|%4|%5|Description| |Tip|7-x| | "
-                          "|</TF>")
-        .arg(qn)
-        .arg(type)
-        .arg(mask, value, options);
+    return JVfieldLine(qn, type)
+        .prompt(QStringLiteral("Field %1").arg(qn))
+        .mask(mask)
+        .value(value)
+        .options(options)
+        .description(QStringLiteral("Description"))
+        .tip(QStringLiteral("Tip"))
+        .list(QStringLiteral("7-x"));
 }
 
 QString answer(const QString &text)
 {
     return QStringLiteral("!<TF>|") + text + QStringLiteral("|</TF>");
-}
-
-QString changed(const QString &code, const QString &text)
-{
-    return answer(QStringLiteral("CHANGEDATA|5001|1|") + code + QLatin1Char('|') + text);
 }
 
 // The menu's entries in order: Help, Add, Edit, Search/Select, separator, Cut, Copy, Paste,
@@ -80,7 +78,6 @@ class FieldMenuWireTest : public JVsessionTest
     Q_OBJECT
 
     TabForm *tabForm() const { return TabForm::getTabForm(5001); }
-    TQuery *query(int qn) const { return tabForm() ? tabForm()->getTQuery(qn) : nullptr; }
     TQueryEdit *edit(int qn) const { return query(qn) ? query(qn)->lineEditor() : nullptr; }
     QScrollArea *scrollArea() const
     {

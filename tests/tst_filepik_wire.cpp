@@ -42,46 +42,17 @@ class FilePikWireTest : public JVsessionTest
 {
     Q_OBJECT
 
-    Form *form = nullptr;
-
-    // A session with one form of type 1 to hold the pickers.
-    bool startWithForm()
-    {
-        if (!startSession())
-            return false;
-        const QString answer =
-            session->ask(QStringLiteral("<FORM>|LAYOUT|0| |1|100|100|0|0|0|Files| | |</FORM>"),
-                         QStringLiteral("!<FORM>|LAYOUT"));
-        form = Form::getForm(JVsessionFixture::numberIn(answer));
-        return form != nullptr;
-    }
-
-    // Creates a picker and returns it, checking that its answer names it.
-    FilePik *create(const QString &line, int expectedNumber)
-    {
-        const QString answer = session->ask(line, QStringLiteral("!<FILEPIK>|CREATED"));
-        if (answer != QStringLiteral("!<FILEPIK>|CREATED|%1|</FILEPIK>").arg(expectedNumber)) {
-            qWarning("answer: %s", qPrintable(answer));
-            return nullptr;
-        }
-        return FilePik::getFilePik(expectedNumber, controller());
-    }
-
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
-    void cleanup()
-    {
-        session.reset();
-        form = nullptr;
-    }
+    void cleanup() { session.reset(); }
 
     void createdPickersAnswerTheirNumbers()
     {
         QVERIFY(startWithForm());
-        FilePik *first = create(createLine(form->getFormNumber()), 11001);
+        FilePik *first = create<FilePik>(createLine(form->getFormNumber()), 11001);
         QVERIFY(first);
-        FilePik *second = create(createLine(form->getFormNumber()), 11002);
+        FilePik *second = create<FilePik>(createLine(form->getFormNumber()), 11002);
         QVERIFY(second);
         QCOMPARE(FilePik::filePikCount, 2);
         QCOMPARE(first->objectName(), QStringLiteral("1"));
@@ -107,8 +78,10 @@ private slots:
     void newTitleReachesTheNamedPicker()
     {
         QVERIFY(startWithForm());
-        FilePik *first = create(createLine(form->getFormNumber(), QStringLiteral("Old")), 11001);
-        FilePik *second = create(createLine(form->getFormNumber(), QStringLiteral("Other")), 11002);
+        FilePik *first =
+            create<FilePik>(createLine(form->getFormNumber(), QStringLiteral("Old")), 11001);
+        FilePik *second =
+            create<FilePik>(createLine(form->getFormNumber(), QStringLiteral("Other")), 11002);
         QVERIFY(first && second);
         const int from = peer()->answerLines().size();
         QVERIFY(run(commandLine(QStringLiteral("NEWTITLE"), 11001,
@@ -123,8 +96,8 @@ private slots:
     void blankCaptionGivesNoBarAndNewTitleOnlyLogs()
     {
         QVERIFY(startWithForm());
-        FilePik *picker =
-            create(createLine(form->getFormNumber(), QStringLiteral("   "), PRINT_ENTRIES), 11001);
+        FilePik *picker = create<FilePik>(
+            createLine(form->getFormNumber(), QStringLiteral("   "), PRINT_ENTRIES), 11001);
         QVERIFY(picker);
         QVERIFY(!picker->getCaptionLabel());
         QVERIFY(picker->findChildren<Trigger *>().isEmpty());
@@ -139,8 +112,8 @@ private slots:
     void titleButtonsAnswerUnderTheirTag()
     {
         QVERIFY(startWithForm());
-        QVERIFY(create(createLine(form->getFormNumber()), 11001));
-        FilePik *picker = create(
+        QVERIFY(create<FilePik>(createLine(form->getFormNumber()), 11001));
+        FilePik *picker = create<FilePik>(
             createLine(form->getFormNumber(), QStringLiteral("Pictures"), PRINT_ENTRIES), 11002);
         QVERIFY(picker);
         Trigger *print = picker->titleButton(0);
@@ -180,7 +153,8 @@ private slots:
         QFETCH(QString, sub);
         QFETCH(bool, box);
         QVERIFY(startWithForm());
-        FilePik *picker = create(createLine(form->getFormNumber(), QStringLiteral("Kept")), 11001);
+        FilePik *picker =
+            create<FilePik>(createLine(form->getFormNumber(), QStringLiteral("Kept")), 11001);
         QVERIFY(picker);
         const int from = peer()->answerLines().size();
         QVERIFY(run(commandLine(sub, 11001, QStringLiteral("Changed"))));
@@ -208,7 +182,8 @@ private slots:
     {
         QFETCH(int, number);
         QVERIFY(startWithForm());
-        FilePik *picker = create(createLine(form->getFormNumber(), QStringLiteral("Mine")), 11001);
+        FilePik *picker =
+            create<FilePik>(createLine(form->getFormNumber(), QStringLiteral("Mine")), 11001);
         QVERIFY(picker);
         const int from = peer()->answerLines().size();
         QTest::ignoreMessage(QtWarningMsg,
@@ -224,7 +199,8 @@ private slots:
     void anotherSessionCannotReachThePicker()
     {
         QVERIFY(startWithForm());
-        FilePik *picker = create(createLine(form->getFormNumber(), QStringLiteral("Mine")), 11001);
+        FilePik *picker =
+            create<FilePik>(createLine(form->getFormNumber(), QStringLiteral("Mine")), 11001);
         QVERIFY(picker);
         pl_Controller other(nullptr, nullptr, QStringLiteral("bob"), QStringLiteral("OTHER"));
         QTest::ignoreMessage(QtWarningMsg, "FilePik::getFilePik: no window 11001 in this session");
@@ -266,7 +242,7 @@ private slots:
     {
         QVERIFY(startWithForm());
         FilePik::filePikCount = FilePik::TABLE_SIZE - 2;
-        QVERIFY(create(createLine(form->getFormNumber()), 11099));
+        QVERIFY(create<FilePik>(createLine(form->getFormNumber()), 11099));
         const int from = peer()->answerLines().size();
         QTest::ignoreMessage(QtWarningMsg,
                              "pl_Controller::doFILEPIK CREATE refused: no file picker number left");
@@ -284,9 +260,9 @@ private slots:
             entries << QStringLiteral("n:B%1,8%1,Button %1").arg(i);
         QTest::ignoreMessage(QtWarningMsg,
                              "makeTitleButtons: 51 action entries, only the first 50 make buttons");
-        FilePik *picker = create(createLine(form->getFormNumber(), QStringLiteral("Many"),
-                                            entries.join(QLatin1Char('^'))),
-                                 11001);
+        FilePik *picker = create<FilePik>(createLine(form->getFormNumber(), QStringLiteral("Many"),
+                                                     entries.join(QLatin1Char('^'))),
+                                          11001);
         QVERIFY(picker);
         QCOMPARE(picker->findChildren<Trigger *>().size(), Trigger::MAXTRIGGERS);
         QVERIFY(!picker->titleButton(Trigger::MAXTRIGGERS));
@@ -295,7 +271,7 @@ private slots:
     void aSelectionIsSentEscaped()
     {
         QVERIFY(startWithForm());
-        FilePik *picker = create(createLine(form->getFormNumber()), 11001);
+        FilePik *picker = create<FilePik>(createLine(form->getFormNumber()), 11001);
         QVERIFY(picker);
         const QString file = QStringLiteral("/tmp/a|b^c/x~y<z>.png");
         const int from = peer()->answerLines().size();
@@ -313,7 +289,7 @@ private slots:
     void theKeyboardDrivesTreeAndPreview()
     {
         QVERIFY(startWithForm());
-        FilePik *picker = create(createLine(form->getFormNumber()), 11001);
+        FilePik *picker = create<FilePik>(createLine(form->getFormNumber()), 11001);
         QVERIFY(picker);
         QWidget *top = picker->window();
         top->activateWindow();
@@ -348,7 +324,7 @@ private slots:
     void captionLooksAndColourGroups()
     {
         QVERIFY(startWithForm());
-        FilePik *picker = create(createLine(form->getFormNumber()), 11001);
+        FilePik *picker = create<FilePik>(createLine(form->getFormNumber()), 11001);
         QVERIFY(picker);
         QLabel *caption = picker->getCaptionLabel();
         QCOMPARE(caption->alignment(), Qt::AlignCenter);

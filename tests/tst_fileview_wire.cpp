@@ -32,44 +32,17 @@ class FileViewWireTest : public JVsessionTest
 {
     Q_OBJECT
 
-    Form *form = nullptr;
-
-    bool startWithForm()
-    {
-        if (!startSession())
-            return false;
-        const QString answer =
-            session->ask(QStringLiteral("<FORM>|LAYOUT|0| |1|100|100|0|0|0|Files| | |</FORM>"),
-                         QStringLiteral("!<FORM>|LAYOUT"));
-        form = Form::getForm(JVsessionFixture::numberIn(answer));
-        return form != nullptr;
-    }
-
-    FileView *create(const QString &line, int expectedNumber)
-    {
-        const QString answer = session->ask(line, QStringLiteral("!<FILEVIEW>|CREATED"));
-        if (answer != QStringLiteral("!<FILEVIEW>|CREATED|%1|</FILEVIEW>").arg(expectedNumber)) {
-            qWarning("answer: %s", qPrintable(answer));
-            return nullptr;
-        }
-        return FileView::getFileView(expectedNumber, controller());
-    }
-
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
-    void cleanup()
-    {
-        session.reset();
-        form = nullptr;
-    }
+    void cleanup() { session.reset(); }
 
     void createdViewersAnswerTheirNumbersAndLookTheirOwn()
     {
         QVERIFY(startWithForm());
-        FileView *first = create(createLine(form->getFormNumber()), 12001);
+        FileView *first = create<FileView>(createLine(form->getFormNumber()), 12001);
         QVERIFY(first);
-        QVERIFY(create(createLine(form->getFormNumber()), 12002));
+        QVERIFY(create<FileView>(createLine(form->getFormNumber()), 12002));
         QCOMPARE(first->parentWidget(), form);
         QVERIFY(form->getFormLayout()->indexOf(first) >= 0);
         QVERIFY(first->isVisible());
@@ -105,7 +78,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, box);
         QVERIFY(startWithForm());
-        FileView *viewer = create(createLine(form->getFormNumber()), 12001);
+        FileView *viewer = create<FileView>(createLine(form->getFormNumber()), 12001);
         QVERIFY(viewer);
         const int from = peer()->answerLines().size();
         QVERIFY(run(commandLine(sub, 12001, QStringLiteral("Changed"))));
@@ -121,10 +94,10 @@ private slots:
     void titleButtonsAnswerUnderTheirTag()
     {
         QVERIFY(startWithForm());
-        FileView *viewer =
-            create(createLine(form->getFormNumber(), QStringLiteral("Report"),
-                              QStringLiteral("p:Print,800,Print the report^q:Quit,417,Leave")),
-                   12001);
+        FileView *viewer = create<FileView>(
+            createLine(form->getFormNumber(), QStringLiteral("Report"),
+                       QStringLiteral("p:Print,800,Print the report^q:Quit,417,Leave")),
+            12001);
         QVERIFY(viewer);
         Trigger *print = viewer->titleButton(0);
         QVERIFY(print);
@@ -144,7 +117,8 @@ private slots:
     void newTitleWithoutCaptionOnlyLogs()
     {
         QVERIFY(startWithForm());
-        FileView *viewer = create(createLine(form->getFormNumber(), QStringLiteral(" ")), 12001);
+        FileView *viewer =
+            create<FileView>(createLine(form->getFormNumber(), QStringLiteral(" ")), 12001);
         QVERIFY(viewer);
         QVERIFY(!viewer->getCaptionLabel());
         QTest::ignoreMessage(QtWarningMsg,
@@ -157,7 +131,7 @@ private slots:
     void commandsForNoViewerOfThisSessionDoNothing()
     {
         QVERIFY(startWithForm());
-        QVERIFY(create(createLine(form->getFormNumber()), 12001));
+        QVERIFY(create<FileView>(createLine(form->getFormNumber()), 12001));
         const int from = peer()->answerLines().size();
         for (int number : {12000, 12002, 12100, 11001}) {
             QTest::ignoreMessage(QtWarningMsg,
@@ -187,7 +161,7 @@ private slots:
         JVdialogs::resetFatal();
 
         FileView::fileViewCount = FileView::TABLE_SIZE - 2;
-        QVERIFY(create(createLine(form->getFormNumber()), 12099));
+        QVERIFY(create<FileView>(createLine(form->getFormNumber()), 12099));
         from = peer()->answerLines().size();
         QTest::ignoreMessage(
             QtWarningMsg, "pl_Controller::doFILEVIEW CREATE refused: no file viewer number left");

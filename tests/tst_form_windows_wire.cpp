@@ -518,7 +518,7 @@ private slots:
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form->getFormNumber())));
         QVERIFY(form->isVisible());
         QCOMPARE(session->page->focusWidget(), form);
-        // Windows of kinds not built yet: nothing, and no box (a missing list window is a
+        // A missing tab form or file picker: nothing, and no box (a missing list window is a
         // fatal error, see the list window tests).
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|2|4|</FORM>")));
         QVERIFY(run(QStringLiteral("<FORM>|FOCUS|11001|</FORM>")));

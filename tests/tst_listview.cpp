@@ -3,6 +3,7 @@
 // sub-commands, caption and saved header layout.
 
 #include "JVanswerRecorder.h"
+#include "JVsessionFixture.h"
 #include "JVshownText.h"
 #include "JVtestenv.h"
 
@@ -75,7 +76,7 @@ struct ShownList
 
 } // namespace
 
-class TestListView : public JVtestCase
+class TestListView : public JVsessionTest
 {
     Q_OBJECT
 
@@ -89,11 +90,16 @@ protected:
 private slots:
     void initTestCase()
     {
+        JVtest::trustTestServer();
         JVglobals::initThemes();
         JVglobals::fillKeyMap();
     }
 
-    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void cleanup()
+    {
+        session.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     void cellMarkup_data()
     {
@@ -519,8 +525,10 @@ private slots:
         QCOMPARE(two.getListView()->header()->count(), 2);
     }
 
+    // The server's CREATE past the 499th list window: the fatal box, no answer, no window.
     void fullTableStops()
     {
+        QVERIFY(openForm());
         QWidget page;
         std::vector<std::unique_ptr<LView>> lists;
         while (LView::hasFreeSlot())
@@ -528,8 +536,15 @@ private slots:
                                                     nullptr, &page, 2));
         QCOMPARE(int(lists.size()), 499);
         QCOMPARE(lists.back()->windowNumber(), 1499);
-        LView::reportTableFull();
-        QVERIFY(JVdialogs::fatalRaised());
+        const int before = peer()->answerLines().size();
+        peer()->sendLine(QStringLiteral("<LV>|CREATE|1|0|0|x@Orders|Name|</LV>"));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
+        QCOMPARE(JVdialogs::lastRequest().text,
+                 QStringLiteral("LView::Lview lview number exceeds MAXFORMS.   An internal error "
+                                "occurred. Please call technical support!\n\n\nApplication will "
+                                "now exit."));
+        QCOMPARE(session->answersSince(before), QStringList());
+        QVERIFY(session->page->findChildren<LView *>().isEmpty());
     }
 };
 

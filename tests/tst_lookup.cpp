@@ -59,6 +59,8 @@ protected:
 private slots:
     void cleanup() { area.reset(); }
 
+    // `heights` is the popup's own height in rows, which decides whether it fits under the
+    // editor; the list inside is at least four rows high.
     void heightFollowsTheRowCount_data()
     {
         QTest::addColumn<int>("items");
@@ -73,6 +75,7 @@ private slots:
     void heightFollowsTheRowCount()
     {
         QFETCH(int, items);
+        QFETCH(int, heights);
         QFETCH(int, viewHeights);
         FakeQuery owner(area.get(), 20);
         QStringList list = records(items);
@@ -84,15 +87,13 @@ private slots:
         QVERIFY(popup.view()->width() >= owner.editorWidth());
         // Just under the editor.
         QCOMPARE(popup.pos(), owner.edit->mapToGlobal(QPoint(0, 24)));
-    }
 
-    void nearTheBottomItOpensAboveTheEditor()
-    {
-        FakeQuery owner(area.get(), 560);
-        QStringList list = records(12);
-        Selector popup(&list, &owner);
-        const QPoint under = owner.edit->mapToGlobal(QPoint(0, 24));
-        QCOMPARE(popup.pos(), QPoint(under.x(), under.y() - 11 * 24 - 24));
+        // Near the bottom of the area there is no room under the editor: the popup opens above
+        // it, by its own height and the editor's.
+        FakeQuery low(area.get(), 560);
+        Selector above(&list, &low);
+        const QPoint under = low.edit->mapToGlobal(QPoint(0, 24));
+        QCOMPARE(above.pos(), QPoint(under.x(), under.y() - heights * 24 - 24));
     }
 
     void findKeyIgnoresCaseAndRowsAreDecoded()
@@ -143,14 +144,16 @@ private slots:
         QCOMPARE(popup.rowCount(), 999);
     }
 
+    // The owner goes, its editor stays (a grid cell's record has none): the popup goes too.
     void thePopupGoesWithItsOwner()
     {
         auto *owner = new FakeQuery(area.get(), 20);
+        QPointer<QLineEdit> edit = owner->edit;
         QStringList list = records(1);
         QPointer<Selector> popup = new Selector(&list, owner);
-        delete owner->edit;
         delete owner;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(edit);
         QVERIFY(!popup);
     }
 };

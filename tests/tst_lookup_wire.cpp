@@ -37,15 +37,17 @@ QString lookupAnswer(const QString &text)
 // A lookup field (type 2) on list `list` of tab form 5001.
 QString lookupField(int qn, int list, const QString &value = QStringLiteral(" "))
 {
-    return QStringLiteral("<TF>|ADD|5001|0|%1|1|2|Colour| | |%2| |Description| |Tip|%3-x| | |</TF>")
-        .arg(qn)
-        .arg(value)
-        .arg(list);
+    return JVfieldLine(qn, 2)
+        .prompt(QStringLiteral("Colour"))
+        .value(value)
+        .description(QStringLiteral("Description"))
+        .tip(QStringLiteral("Tip"))
+        .list(QStringLiteral("%1-x").arg(list));
 }
 
 QString textField(int qn)
 {
-    return QStringLiteral("<TF>|ADD|5001|0|%1|1|0|Text| | |t| | | | | | | |</TF>").arg(qn);
+    return JVfieldLine(qn).prompt(QStringLiteral("Text")).value(QStringLiteral("t"));
 }
 
 } // namespace
@@ -53,12 +55,6 @@ QString textField(int qn)
 class LookupWireTest : public JVsessionTest
 {
     Q_OBJECT
-
-    TQuery *query(int qn) const
-    {
-        TabForm *form = TabForm::getTabForm(5001);
-        return form ? form->getTQuery(qn) : nullptr;
-    }
 
     QStringList playAndRead(const QStringList &lines)
     {

@@ -8,42 +8,20 @@
 
 #include <QApplication>
 
-namespace {
-
-QString addLine(int qn, int type, const QString &value, const QString &options)
-{
-    return QStringLiteral("<TF>|ADD|5001|0|%1|1|%2|Notes| | |%3|%4| | |Tip for field| | | |</TF>")
-        .arg(qn)
-        .arg(type)
-        .arg(value, options);
-}
-
-QString changed(const QString &code, const QString &text)
-{
-    return QStringLiteral("!<TF>|CHANGEDATA|5001|1|%1|%2|</TF>").arg(code, text);
-}
-
-} // namespace
-
 class MemoFieldWireTest : public JVsessionTest
 {
     Q_OBJECT
 
-    TQuery *query(int qn) const
-    {
-        TabForm *form = TabForm::getTabForm(5001);
-        return form ? form->getTQuery(qn) : nullptr;
-    }
     MemoQuery *memo() const { return query(1) ? query(1)->getMemo() : nullptr; }
 
     bool openMemo(const QString &value, const QString &options)
     {
-        if (!openTabForm())
-            return false;
-        return session->play({addLine(0, 0, QStringLiteral("t"), QStringLiteral(" ")),
-                              addLine(1, 17, value, options),
-                              addLine(2, 0, QStringLiteral("t"), QStringLiteral(" ")),
-                              QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |1|</TF>").arg(value)}) &&
+        return openField(JVfieldLine(1, 17)
+                             .prompt(QStringLiteral("Notes"))
+                             .value(value)
+                             .options(options)
+                             .tip(QStringLiteral("Tip for field")),
+                         value) &&
                memo() && memo()->hasFocus();
     }
 
@@ -147,34 +125,42 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("plain") << QStringLiteral("abcdefghijkl") << QStringLiteral("abcdefghij");
+        // The boxes by title: a value longer than the limit as it arrives, then the cut as the
+        // value goes out.
+        QTest::addColumn<QStringList>("boxes");
+        const QString tooLong = QStringLiteral("MemoQuery::setText setText Text Entry Error");
+        const QString cut = QStringLiteral("MemoQuery::focusOutEvent Text Entry Error");
+        QTest::newRow("plain") << QStringLiteral("abcdefghijkl") << QStringLiteral("abcdefghij")
+                               << QStringList{tooLong, cut};
         // A line break is five characters once encoded and is never split.
         QTest::newRow("line break at the limit")
-            << QStringLiteral("abcdefgh&#xA;ij") << QStringLiteral("abcdefgh");
+            << QStringLiteral("abcdefgh&#xA;ij") << QStringLiteral("abcdefgh")
+            << QStringList{tooLong, cut};
         QTest::newRow("tab as blank, Latin-1 kept")
-            << QStringLiteral("a\tb\u00e9") << QStringLiteral("a b\u00e9");
+            << QStringLiteral("a\tb\u00e9") << QStringLiteral("a b\u00e9") << QStringList();
         QTest::newRow("a reference is never split")
-            << QStringLiteral("abcde<f") << QStringLiteral("abcde");
+            << QStringLiteral("abcde<f") << QStringLiteral("abcde") << QStringList{cut};
     }
     void aLongValueIsShownWholeAndCutOnTheWayOut()
     {
         QFETCH(QString, value);
         QFETCH(QString, sent);
+        QFETCH(QStringList, boxes);
         QVERIFY(openMemo(QStringLiteral("x"), QStringLiteral("=10")));
         JVdialogs::clear();
         // The tab form hands the value over decoded.
         query(1)->updateValue(JVglobals::unescapeText(value), QString());
         QCOMPARE(memo()->toPlainText(), JVglobals::unescapeText(value));
         QCOMPARE(memo()->text(), sent);
-        const bool cut = memo()->isTruncated();
-        // Leaving reports the value as it goes out; the warning comes after the focus left.
+        // Leaving reports the value as it goes out; the warning comes once the focus has left,
+        // before the answers are all in.
         const int from = peer()->answerLines().size();
         query(2)->setFocus();
         QCOMPARE(session->answersSince(from), QStringList{changed("997", sent)});
-        QTRY_COMPARE(JVdialogs::requests().size() > 0, cut);
-        if (cut)
-            QCOMPARE(JVdialogs::lastRequest().title,
-                     QStringLiteral("MemoQuery::focusOutEvent Text Entry Error"));
+        QStringList asked;
+        for (const JVdialogs::Request &request : JVdialogs::requests())
+            asked << request.title;
+        QCOMPARE(asked, boxes);
     }
 };
 

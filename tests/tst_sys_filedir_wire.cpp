@@ -2,6 +2,7 @@
 // answered through the dialog seam, with the chosen folders remembered under their tags.
 
 #include "JVsessionFixture.h"
+#include "core/JVsettingsKeys.h"
 #include "core/widgets/JVFileDialog.h"
 
 #include <QDir>
@@ -26,6 +27,26 @@ QString answer(const QString &text)
 bool makeFile(const QString &path, const QByteArray &bytes = "hello")
 {
     return JVtest::writeFile(path, bytes);
+}
+
+// Everything in the settings store, key by key.
+QMap<QString, QVariant> wholeStore()
+{
+    QSettings settings;
+    QMap<QString, QVariant> store;
+    for (const QString &key : settings.allKeys())
+        store.insert(key, settings.value(key));
+    return store;
+}
+
+// Whether the store here reads "A" and "a" as one key.
+bool storeFoldsCase()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("caseProbe"), 1);
+    const bool folds = settings.contains(QStringLiteral("CASEPROBE"));
+    settings.remove(QStringLiteral("caseProbe"));
+    return folds;
 }
 } // namespace
 
@@ -285,6 +306,77 @@ private slots:
         const QString escapedDir = folder.path() + QStringLiteral("/odd&#124;dir");
         QCOMPARE(ask("<FILEDIR>|SHOWDIR|PICK|Files|2|</FILEDIR>"),
                  answer("SELECTED|" + escapedDir + "|x&#124;y&#126;z.txt~plain.txt"));
+    }
+
+    void ownSettingsAreOutOfReach_data()
+    {
+        QTest::addColumn<QString>("dirTag");
+        QTest::addColumn<bool>("own");
+        for (const char *name : JVsettingsKeys::ownNames)
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        // Spelled as the store reads the same key.
+        QTest::newRow("leading slash") << "/advancedSettingsPassword" << true;
+        QTest::newRow("doubled and trailing slashes") << "//allowedCertDomains//" << true;
+        QTest::newRow("a key in our group") << "SessionData/Language" << true;
+        QTest::newRow("below one of our keys") << "extraCaCertificates/x" << true;
+        QTest::newRow("other case") << "COMPANIONPROGRAM" << storeFoldsCase();
+        QTest::newRow("ordinary tag") << "REPORTS" << false;
+        QTest::newRow("ordinary tag in a group") << "REPORTS/2024" << false;
+    }
+    // A tag naming one of our settings reads as a tag never stored, and the folders chosen under
+    // it are answered but never stored; any other tag keeps its folder under "/" + tag.
+    void ownSettingsAreOutOfReach()
+    {
+        QFETCH(QString, dirTag);
+        QFETCH(bool, own);
+        const QString key = QLatin1Char('/') + dirTag;
+        const QString stored = path(QStringLiteral("stored"));
+        QVERIFY(QDir().mkpath(stored));
+        QVERIFY(makeFile(stored + QStringLiteral("/facts.txt"), "12345"));
+        const QString date =
+            QFileInfo(stored + QStringLiteral("/facts.txt")).lastModified().toString("MMddyyyy");
+        const QString docs = path(QStringLiteral("docs"));
+        QVERIFY(QDir().mkpath(docs));
+        QVERIFY(makeFile(docs + QStringLiteral("/picked.txt")));
+        // The rows overwrite the trusted certificates and domains: put everything back after.
+        struct Restore
+        {
+            QMap<QString, QVariant> store = wholeStore();
+            ~Restore()
+            {
+                QSettings settings;
+                settings.clear();
+                for (auto it = store.cbegin(); it != store.cend(); ++it)
+                    settings.setValue(it.key(), it.value());
+            }
+        } restore;
+        QSettings().setValue(key, stored);
+        const QMap<QString, QVariant> before = wholeStore();
+        const QString seenDir = own ? QStringLiteral("/") : stored;
+
+        QCOMPARE(ask("<FILEDIR>|ISDIRTAG|" + dirTag + "|</FILEDIR>"),
+                 answer("ISDIRTAG|" + dirTag + "|" + seenDir + "|true"));
+        QCOMPARE(ask("<FILEDIR>|STATFILE|" + dirTag + "|facts.txt|</FILEDIR>"),
+                 answer("STATFILE|" + dirTag + "|" + seenDir + "|" +
+                        (own ? "0||" : "5|" + date + "|") + "facts.txt"));
+
+        answerDialogs({{QStringLiteral("picked.txt")}}, docs);
+        QCOMPARE(ask("<FILEDIR>|SHOWDIR|" + dirTag + "|Pick|1|</FILEDIR>"),
+                 answer("SELECTED|" + docs + "|picked.txt"));
+        QCOMPARE(seen.first().directory, own ? QDir::rootPath() : stored);
+        QCOMPARE(QSettings().value(key).toString(), own ? stored : docs);
+        QSettings().setValue(key, stored);
+
+        JVdialogs::setHandler(JVdialogs::Handler());
+        JVdialogs::queueAnswer(docs + QStringLiteral("/x.txt"));
+        QCOMPARE(ask("<FILEDIR>|SAVEAS|" + dirTag + "|x.txt|Export|</FILEDIR>"),
+                 answer("SELECTED|" + docs + "|x.txt"));
+        QCOMPARE(JVdialogs::lastRequest().text, seenDir + "/x.txt");
+
+        QMap<QString, QVariant> expected = before;
+        if (!own)
+            expected.insert(dirTag, docs);
+        QCOMPARE(wholeStore(), expected);
     }
 
     void saveAs_data()

@@ -21,13 +21,16 @@ QString addLine(int qn, int type, const QString &value = QStringLiteral(" "),
                 const QString &mask = QStringLiteral(" "),
                 const QString &options = QStringLiteral(" "), int page = 1, int group = 0)
 {
-    return QStringLiteral("<TF>|ADD|5001|%1|%2|%3|%4|Field %2| |%5|%6|%7|Description| |Tip for "
-                          "field|7-x| | |</TF>")
-        .arg(group)
-        .arg(qn)
-        .arg(page)
-        .arg(type)
-        .arg(mask, value, options);
+    return JVfieldLine(qn, type)
+        .prompt(QStringLiteral("Field %1").arg(qn))
+        .mask(mask)
+        .value(value)
+        .options(options)
+        .description(QStringLiteral("Description"))
+        .tip(QStringLiteral("Tip for field"))
+        .list(QStringLiteral("7-x"))
+        .page(page)
+        .group(group);
 }
 
 QString answer(const QString &text)
@@ -48,7 +51,6 @@ class TabFormWireTest : public JVsessionTest
     Q_OBJECT
 
     TabForm *tabForm() const { return TabForm::getTabForm(5001); }
-    TQuery *query(int qn) const { return tabForm() ? tabForm()->getTQuery(qn) : nullptr; }
     TQueryEdit *edit(int qn) const { return query(qn) ? query(qn)->lineEditor() : nullptr; }
 
     // A session with form 1 (type 2, shown) holding tab form 5001 with two pages.

@@ -1,7 +1,13 @@
 #include "JVsessionFixture.h"
 
 #include "files/FileMove.h"
+#include "files/FilePik.h"
+#include "files/FileView.h"
+#include "forms/Form.h"
+#include "forms/TabForm.h"
+#include "forms/fields/TQuery.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -109,14 +115,33 @@ QString JVsessionFixture::ask(const QString &line, const QString &prefix)
 
 bool JVsessionFixture::play(const QStringList &lines)
 {
-    int ran = 0;
-    controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
+    return play(controller.get(), peer, lines);
+}
+
+bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
+                            const QStringList &lines)
+{
+    // The marker is known by a word of its own: the lines may hold "<SQUERY>" commands too, and
+    // they and the marker reach the dispatcher in one read, between two looks at the flag.
+    static int serial = 0;
+    const QString word = QStringLiteral("MARK%1").arg(++serial);
+    QPointer<pl_Controller> guard(controller);
+    const pl_Controller::CommandHandler own = controller->commandHandler(CMD_SQUERY);
+    bool marked = false;
+    controller->setCommandHandler(CMD_SQUERY, [&marked, word, own](const QStringList &args) {
+        if (args.size() > 1 && args.at(1) == word)
+            marked = true;
+        else if (own)
+            own(args);
+    });
+    // In one write, so that they always come in one read as they may from a real server.
+    QByteArray text;
     for (const QString &line : lines)
-        peer->sendLine(line);
-    peer->sendLine(QStringLiteral("<SQUERY>|MARK|</SQUERY>"));
-    const bool done = JVtestServer::waitUntil([&] { return ran == 1; }, 5000);
-    if (controller)
-        controller->setCommandHandler(CMD_SQUERY, [](const QStringList &) {});
+        text += line.toLatin1() + '\n';
+    peer->send(text + QStringLiteral("<SQUERY>|%1|</SQUERY>\n").arg(word).toLatin1());
+    const bool done = JVtestServer::waitUntil([&] { return marked; }, 5000);
+    if (guard)
+        guard->setCommandHandler(CMD_SQUERY, own);
     return done;
 }
 
@@ -170,4 +195,94 @@ bool JVsessionTest::openTabForm()
                 QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
                 QStringLiteral("!<TF>|CREATED"))
                 .isEmpty();
+}
+
+TQuery *JVsessionTest::query(int qn)
+{
+    TabForm *tabForm = TabForm::getTabForm(5001);
+    return tabForm ? tabForm->getTQuery(qn) : nullptr;
+}
+
+bool JVsessionTest::openField(const QString &field, const QString &shown)
+{
+    const auto text = [](int qn) {
+        return JVfieldLine(qn).prompt(QStringLiteral("Text")).value(QStringLiteral("t"));
+    };
+    return openTabForm() &&
+           session->play({text(0), field, text(2),
+                          QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |1|</TF>").arg(shown)}) &&
+           query(1);
+}
+
+QString JVsessionTest::changed(const QString &code, const QString &text)
+{
+    return QStringLiteral("!<TF>|CHANGEDATA|5001|1|%1|%2|</TF>").arg(code, text);
+}
+
+bool JVsessionTest::startWithForm()
+{
+    form = nullptr;
+    if (!startSession())
+        return false;
+    const QString answer =
+        session->ask(QStringLiteral("<FORM>|LAYOUT|0| |1|100|100|0|0|0|Files| | |</FORM>"),
+                     QStringLiteral("!<FORM>|LAYOUT"));
+    form = Form::getForm(JVsessionFixture::numberIn(answer));
+    return form != nullptr;
+}
+
+namespace {
+// Sends a CREATE line: true when its answer is "CREATED|" + `expected`.
+bool createdAs(JVsessionFixture *session, const QString &line, int expected)
+{
+    const QString tag = line.section(QLatin1Char('|'), 0, 0);
+    const QString closing = QString(tag).insert(1, QLatin1Char('/'));
+    const QString answer = session->ask(line, QLatin1Char('!') + tag + QStringLiteral("|CREATED"));
+    if (answer != QStringLiteral("!%1|CREATED|%2|%3").arg(tag).arg(expected).arg(closing)) {
+        qWarning("answer: %s", qPrintable(answer));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+template<>
+FilePik *JVsessionTest::create<FilePik>(const QString &line, int expectedNumber)
+{
+    return createdAs(session.get(), line, expectedNumber)
+               ? FilePik::getFilePik(expectedNumber, controller())
+               : nullptr;
+}
+
+template<>
+FileView *JVsessionTest::create<FileView>(const QString &line, int expectedNumber)
+{
+    return createdAs(session.get(), line, expectedNumber)
+               ? FileView::getFileView(expectedNumber, controller())
+               : nullptr;
+}
+
+JVfieldLine::operator QString() const
+{
+    const QString blank = QStringLiteral(" ");
+    return QStringList{QStringLiteral("<TF>"),
+                       QStringLiteral("ADD"),
+                       QStringLiteral("5001"),
+                       QString::number(group_),
+                       QString::number(qn_),
+                       QString::number(page_),
+                       QString::number(type_),
+                       prompt_,
+                       blank,
+                       mask_,
+                       value_,
+                       options_,
+                       description_,
+                       blank,
+                       tip_,
+                       list_,
+                       blank,
+                       blank,
+                       QStringLiteral("</TF>")}
+        .join(QLatin1Char('|'));
 }

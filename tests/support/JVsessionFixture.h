@@ -35,6 +35,11 @@ Q_DECLARE_METATYPE(JVgridCell)
 char *toString(const JVgridCell &c);
 JVgridCell cellOf(QGridLayout *grid, QWidget *widget);
 
+class FilePik;
+class FileView;
+class Form;
+class TQuery;
+
 class JVsessionFixture
 {
 public:
@@ -70,6 +75,8 @@ public:
     // Sends command lines and waits until the dispatcher has run them all: a marker command
     // follows them, and the dispatcher runs lines in order.
     bool play(const QStringList &lines);
+    // The same for any dispatcher and the server's end of its connection.
+    static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines);
 
     // One command that answers nothing, run to its end.
     bool run(const QString &line) { return play({line}); }
@@ -84,6 +91,49 @@ public:
     // The answer lines after `from`, once everything the client had sent so far has arrived: a
     // marker written on the connection itself follows them and is left out.
     QStringList answersSince(int from);
+};
+
+// One "<TF>" ADD line for a field of tab form 5001, a text field (type 0) in group 0 on page 1
+// with every other field blank unless set; each setter names the field it fills.
+class JVfieldLine
+{
+public:
+    explicit JVfieldLine(int qn, int type = 0)
+        : qn_(qn)
+        , type_(type)
+    {
+    }
+    JVfieldLine &prompt(const QString &text) { return set(prompt_, text); }
+    JVfieldLine &mask(const QString &text) { return set(mask_, text); }
+    JVfieldLine &value(const QString &text) { return set(value_, text); }
+    JVfieldLine &options(const QString &text) { return set(options_, text); }
+    JVfieldLine &description(const QString &text) { return set(description_, text); }
+    JVfieldLine &tip(const QString &text) { return set(tip_, text); }
+    // The lookup list, as "7-x".
+    JVfieldLine &list(const QString &text) { return set(list_, text); }
+    JVfieldLine &page(int number)
+    {
+        page_ = number;
+        return *this;
+    }
+    JVfieldLine &group(int number)
+    {
+        group_ = number;
+        return *this;
+    }
+    operator QString() const;
+
+private:
+    JVfieldLine &set(QString &field, const QString &text)
+    {
+        field = text;
+        return *this;
+    }
+    int qn_, type_, page_ = 1, group_ = 0;
+    QString prompt_ = QStringLiteral(" "), mask_ = QStringLiteral(" "),
+            value_ = QStringLiteral(" "), options_ = QStringLiteral(" "),
+            description_ = QStringLiteral(" "), tip_ = QStringLiteral(" "),
+            list_ = QStringLiteral(" ");
 };
 
 // The base of the tests that drive one session: the session and short roads to its parts. The
@@ -105,4 +155,24 @@ protected:
     QString createInForm(const QString &line, const QString &prefix);
     // Form 1 holding tab form 5001 of one page, "Main", and the page active.
     bool openTabForm();
+    // Field `qn` of tab form 5001, null when there is none.
+    static TQuery *query(int qn);
+    // Tab form 5001 with `field` as field 1 between two text fields (0 and 2), the display
+    // showing `shown`, and the focus in field 1.
+    bool openField(const QString &field, const QString &shown);
+    // Field 1's answer when it reports `text` with action `code`.
+    static QString changed(const QString &code, const QString &text);
+
+    // Starts the session with a form of type 1 laid out to hold windows: `form`.
+    bool startWithForm();
+    // Sends a CREATE line; the window its answer "CREATED|" + `expectedNumber` names, found in
+    // this session (FilePik, FileView); null when the answer says otherwise.
+    template<class Window>
+    Window *create(const QString &line, int expectedNumber);
+    Form *form = nullptr;
 };
+
+template<>
+FilePik *JVsessionTest::create<FilePik>(const QString &line, int expectedNumber);
+template<>
+FileView *JVsessionTest::create<FileView>(const QString &line, int expectedNumber);
