@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVsettingsKeys.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
@@ -24,6 +25,12 @@ std::array<QPointer<LView>, LView::MAXLVIEWS> LView::lviewTable;
 namespace {
 
 constexpr int MAXTAGLENGTH = 254;
+
+// Where a list's header layout is kept in the settings store.
+QString headerGroup(const QString &tag)
+{
+    return QLatin1Char('/') + QLatin1String(JVsettingsKeys::listView) + QLatin1Char('/') + tag;
+}
 
 // True when the command line carries data field k (the closing tag is no field).
 bool carries(const QStringList &args, int k)
@@ -518,7 +525,7 @@ void LView::saveSettings(const QString &tag, const QString &)
         return;
     settingsSaved = true;
     QSettings settings;
-    settings.beginGroup(QStringLiteral("/LVIEW/") + tag);
+    settings.beginGroup(headerGroup(tag));
     settings.setValue(QStringLiteral("geometry"), listView->header()->saveGeometry());
     settings.setValue(QStringLiteral("state"), listView->header()->saveState());
     settings.endGroup();
@@ -527,7 +534,7 @@ void LView::saveSettings(const QString &tag, const QString &)
 QString LView::restoreSettings(const QString &tag)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("/LVIEW/") + tag);
+    settings.beginGroup(headerGroup(tag));
     const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
     const QByteArray state = settings.value(QStringLiteral("state")).toByteArray();
     settings.endGroup();

@@ -1,6 +1,7 @@
 #include "AlignDialog.h"
 
 #include "core/JVdialogs.h"
+#include "core/JVsettingsKeys.h"
 #include "core/widgets/jvGridLayout.h"
 
 #include <QIcon>
@@ -85,7 +86,8 @@ void AlignDialog::printerSelection()
 void AlignDialog::loadAlignment(const QString &printerName)
 {
     QSettings settings;
-    settings.beginGroup(QStringLiteral("/jvPrint/") + printerName);
+    settings.beginGroup(QLatin1Char('/') + QLatin1String(JVsettingsKeys::printView) +
+                        QLatin1Char('/') + printerName);
     const int h = settings.value(QStringLiteral("/printerAlignment/h"), 0).toInt();
     const int v = settings.value(QStringLiteral("/printerAlignment/v"), 0).toInt();
     // Set without the spin boxes' signals, then handed on in any case: valueChanged stays

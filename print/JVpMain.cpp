@@ -1,4 +1,5 @@
 #include "JVpMain.h"
+#include "core/JVsettingsKeys.h"
 
 #include "JVprint.h"
 #include "JVprintSeam.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString WINDOW_GROUP = QStringLiteral("/JVpMain");
+const QString WINDOW_GROUP = QLatin1Char('/') + QLatin1String(JVsettingsKeys::printWindow);
 
 QRect availableArea()
 {

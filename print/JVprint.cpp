@@ -2,6 +2,7 @@
 
 #include "AlignDialog.h"
 #include "JVpMain.h"
+#include "core/JVsettingsKeys.h"
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -34,7 +35,7 @@ const QString DRAW_LINE = QStringLiteral(".drawLine:");
 const QString DRAW_RECTANGLE = QStringLiteral(".drawRectangle:");
 const QString GRID = QStringLiteral(".grid:");
 
-const QString SETTINGS_GROUP = QStringLiteral("/jvPrint");
+const QString SETTINGS_GROUP = QLatin1Char('/') + QLatin1String(JVsettingsKeys::printView);
 
 // The fields of a directive: after the first ":", split at ","; the last of `count` fields runs
 // to the end of the line and keeps its commas. Missing fields are absent from the list.

@@ -123,7 +123,7 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
     zoomOutAction->setToolTip(QStringLiteral("Zoom Out"));
     zoomOutAction->setShortcut(QKeySequence::ZoomOut);
     connect(zoomOutAction.data(), &QAction::triggered, this, &wkBrowser::slotViewZoomOut);
-    zoomFactor = QSettings().value(QStringLiteral("wkBrowser/zoom"), 1.0).toDouble();
+    zoomFactor = QSettings().value(browserKey("zoom"), 1.0).toDouble();
     zoomLabel = new QLabel(QString::number(zoomPercent(zoomFactor)) + QLatin1Char('%'), toolBar);
     zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     zoomLabel->setAlignment(Qt::AlignCenter);
@@ -231,7 +231,7 @@ void wkBrowser::navigate(const QUrl &url, const QString &title, bool show)
 
 void wkBrowser::applySavedZoom()
 {
-    zoomFactor = QSettings().value(QStringLiteral("wkBrowser/zoom"), 1.0).toDouble();
+    zoomFactor = QSettings().value(browserKey("zoom"), 1.0).toDouble();
     if (view) {
         zoomLabel->setText(QString::number(zoomPercent(zoomFactor)) + QLatin1Char('%'));
         view->setZoomFactor(zoomFactor);
@@ -525,10 +525,9 @@ void wkBrowser::showUrl()
 void wkBrowser::restoreBrowserGeometry()
 {
     QSettings settings;
-    const QByteArray geometry = settings.value(QStringLiteral("wkBrowser/geometry")).toByteArray();
+    const QByteArray geometry = settings.value(browserKey("geometry")).toByteArray();
     const QString state =
-        settings.value(QStringLiteral("wkBrowser/windowState"), QStringLiteral("normal"))
-            .toString();
+        settings.value(browserKey("windowState"), QStringLiteral("normal")).toString();
     if (!geometry.isEmpty()) {
         if (state == QLatin1String("maximized")) {
             setWindowState(Qt::WindowMaximized);
@@ -548,12 +547,12 @@ void wkBrowser::saveBrowserGeometry()
 {
     QSettings settings;
     if (windowState() == Qt::WindowMaximized) {
-        settings.setValue(QStringLiteral("wkBrowser/windowState"), QStringLiteral("maximized"));
+        settings.setValue(browserKey("windowState"), QStringLiteral("maximized"));
     } else {
-        settings.setValue(QStringLiteral("wkBrowser/windowState"), QStringLiteral("normal"));
-        settings.setValue(QStringLiteral("wkBrowser/geometry"), saveGeometry());
+        settings.setValue(browserKey("windowState"), QStringLiteral("normal"));
+        settings.setValue(browserKey("geometry"), saveGeometry());
     }
-    settings.setValue(QStringLiteral("wkBrowser/zoom"), zoomFactor);
+    settings.setValue(browserKey("zoom"), zoomFactor);
 }
 
 void wkBrowser::mouseMoveEvent(QMouseEvent *event)

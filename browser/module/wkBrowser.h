@@ -3,6 +3,7 @@
 // inside a form. It is made once and reused; closing it only hides it.
 
 #include "browser/JVbrowserWidget.h"
+#include "core/JVsettingsKeys.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -39,6 +40,11 @@ public:
     void setSessionHost(const QString &host) override { sessionHost = host; }
 
     static int zoomPercent(double factor);
+    // A key of the browser's group in the settings store.
+    static QString browserKey(const char *name)
+    {
+        return QLatin1String(JVsettingsKeys::browser) + QLatin1Char('/') + QLatin1String(name);
+    }
     void createView();
     void restoreBrowserGeometry();
     void saveBrowserGeometry();

@@ -137,9 +137,8 @@ bool wkBrowser::getFileName(bool promptForFileName)
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString suggestedFolder =
         downloadFile.dir().exists() ? downloadFile.absolutePath() : desktop;
-    QString saveFolder = QSettings()
-                             .value(QStringLiteral("wkBrowser/downloadDirectory"), suggestedFolder)
-                             .toString();
+    QString saveFolder =
+        QSettings().value(browserKey("downloadDirectory"), suggestedFolder).toString();
     if (!saveFolder.isEmpty() && !saveFolder.endsWith(QLatin1Char('/')))
         saveFolder += QLatin1Char('/');
     const QString suggestedFile =
@@ -316,7 +315,7 @@ void wkBrowser::viewPDF(const QString &pdf)
         return;
     QString saveFolder =
         QSettings()
-            .value(QStringLiteral("wkBrowser/downloadDirectory"),
+            .value(browserKey("downloadDirectory"),
                    QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
             .toString();
     if (!saveFolder.isEmpty() && !saveFolder.endsWith(QLatin1Char('/')))
