@@ -6,16 +6,19 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QQueue>
+#include <QTimer>
 
 namespace {
 struct ScriptState
 {
     bool scripted = false;
+    int realBoxDelay = -1;
     bool fatalRaised = false;
     QQueue<QVariant> answers;
     JVdialogs::Handler handler;
@@ -39,6 +42,57 @@ QStringList standardButtonNames(QMessageBox::StandardButtons buttons)
         }
     }
     return names;
+}
+
+bool scriptedOnly()
+{
+    return state().scripted && state().realBoxDelay < 0;
+}
+
+bool realBoxes()
+{
+    return state().scripted && state().realBoxDelay >= 0;
+}
+
+void pressKey(QWidget *target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// Closes a box or menu as the Escape key does; a box without an escape button is rejected.
+void closeAsEscape(QWidget *box)
+{
+    QPointer<QWidget> guard(box);
+    pressKey(box, Qt::Key_Escape);
+    if (!guard || !guard->isVisible())
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+        dialog->reject();
+    else
+        guard->close();
+}
+
+// Real-box mode: records the request and, after the delay, hands the answer of that moment to
+// `apply` while the box is still open.
+void answerLater(QWidget *box, const JVdialogs::Request &request,
+                 const std::function<void(QWidget *, const QVariant &)> &apply)
+{
+    ScriptState &s = state();
+    s.requests << request;
+    const QPointer<QWidget> guard(box);
+    QTimer::singleShot(s.realBoxDelay, qApp, [guard, request, apply] {
+        if (!guard || !guard->isVisible())
+            return;
+        ScriptState &s = state();
+        QVariant answer;
+        if (s.handler)
+            answer = s.handler(request, qobject_cast<QDialog *>(guard.data()));
+        else if (!s.answers.isEmpty())
+            answer = s.answers.dequeue();
+        if (guard && guard->isVisible())
+            apply(guard, answer);
+    });
 }
 
 JVdialogs::Request makeRequest(JVdialogs::Kind kind, const QString &title, const QString &text,
@@ -91,14 +145,14 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
                                                QMessageBox::StandardButton defaultButton,
                                                const BoxLook &look)
 {
-    if (state().scripted) {
-        Request request = makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon);
-        request.styleSheet = look.styleSheet;
-        request.stayOnTop = look.stayOnTop;
-        for (const auto &shortcut : look.shortcuts) {
-            if (buttons & shortcut.first)
-                request.shortcuts << shortcut.second.toString();
-        }
+    Request request = makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon);
+    request.styleSheet = look.styleSheet;
+    request.stayOnTop = look.stayOnTop;
+    for (const auto &shortcut : look.shortcuts) {
+        if (buttons & shortcut.first)
+            request.shortcuts << shortcut.second.toString();
+    }
+    if (scriptedOnly()) {
         bool answered = false;
         const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (answered && a.isValid())
@@ -125,6 +179,16 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
         if (QAbstractButton *button = box.button(shortcut.first))
             button->setShortcut(shortcut.second);
     }
+    if (realBoxes())
+        answerLater(&box, request, [](QWidget *shown, const QVariant &answer) {
+            auto *b = static_cast<QMessageBox *>(shown);
+            if (QAbstractButton *button =
+                    answer.isValid() ? b->button(QMessageBox::StandardButton(answer.toInt()))
+                                     : nullptr)
+                button->click();
+            else
+                closeAsEscape(b);
+        });
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -158,10 +222,10 @@ int JVdialogs::choice(QWidget *parent, QMessageBox::Icon icon, const QString &ti
                       const QString &text, const QStringList &buttonTexts, int defaultButton,
                       int escapeButton)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(MessageBox, title, text, buttonTexts, icon);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(MessageBox, title, text, buttonTexts, icon),
-                                          nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (answered && a.isValid())
             return a.toInt();
         return defaultButton;
@@ -175,6 +239,14 @@ int JVdialogs::choice(QWidget *parent, QMessageBox::Icon icon, const QString &ti
         box.setDefaultButton(added.at(defaultButton));
     if (escapeButton >= 0 && escapeButton < added.size())
         box.setEscapeButton(added.at(escapeButton));
+    if (realBoxes())
+        answerLater(&box, request, [added](QWidget *shown, const QVariant &answer) {
+            const int index = answer.isValid() ? answer.toInt() : -1;
+            if (index >= 0 && index < added.size())
+                added.at(index)->click();
+            else
+                closeAsEscape(shown);
+        });
     box.exec();
     const int index = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     return index >= 0 ? index : escapeButton;
@@ -355,13 +427,13 @@ int JVdialogs::exec(QDialog *dialog)
 QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
 {
     QPointer<QMenu> guard(menu);
-    if (state().scripted) {
-        QStringList texts;
-        for (const QAction *action : menu->actions())
-            texts << action->text();
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    const Request request = makeRequest(PopupMenu, menu->title(), QString(), texts);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(PopupMenu, menu->title(), QString(), texts),
-                                          nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         // The handler may have deleted the menu's owner, and the menu with it.
         if (!guard || !answered || !a.isValid())
             return nullptr;
@@ -370,6 +442,19 @@ QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
         const QList<QAction *> actions = menu->actions();
         return isNumber && index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
     }
+    if (realBoxes())
+        answerLater(menu, request, [](QWidget *shown, const QVariant &answer) {
+            auto *m = static_cast<QMenu *>(shown);
+            bool isNumber = false;
+            const int index = answer.toInt(&isNumber);
+            const QList<QAction *> actions = m->actions();
+            if (answer.isValid() && isNumber && index >= 0 && index < actions.size()) {
+                m->setActiveAction(actions.at(index));
+                pressKey(m, Qt::Key_Return);
+            } else {
+                closeAsEscape(m);
+            }
+        });
     QAction *chosen = menu->exec(globalPosition);
     return guard ? chosen : nullptr;
 }
@@ -377,6 +462,11 @@ QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
 void JVdialogs::setScripted(bool on)
 {
     state().scripted = on;
+}
+
+void JVdialogs::setRealBoxes(int answerAfterMs)
+{
+    state().realBoxDelay = answerAfterMs;
 }
 
 bool JVdialogs::isScripted()
@@ -411,6 +501,7 @@ void JVdialogs::clear()
     s.handler = nullptr;
     s.requests.clear();
     s.fatalRaised = false;
+    s.realBoxDelay = -1;
 }
 
 bool JVdialogs::fatalRaised()

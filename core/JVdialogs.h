@@ -139,6 +139,11 @@ public:
 
     static void setScripted(bool on);
     static bool isScripted();
+    // Real-box mode (inside scripted mode): message boxes, choices and popup menus are built and
+    // shown as the program makes them, the request is recorded, and `answerAfterMs` later the
+    // answer (from the handler or the queue, taken at that moment) presses the box's button or
+    // menu entry; no answer closes it as Escape does. A negative delay turns the mode off.
+    static void setRealBoxes(int answerAfterMs);
     static void queueAnswer(const QVariant &answer);
     static void setHandler(Handler handler);
     static QList<Request> requests();
