@@ -46,11 +46,8 @@ public:
     // The session (its controller) that made the window.
     void setOwner(QObject *session) { controller = session; }
     QObject *owningController() const { return controller; }
-    // Out of the table, hidden and cut off; freed once no nested loop of its own runs.
+    // Out of the table, hidden and cut off; freed once no nested loop that runs now still runs.
     void release();
-    // A nested loop (a box, the popup menu) of this window starts or ends.
-    void enterLoop() { ++loopDepth; }
-    void leaveLoop();
 
     int windowNumber() const { return LVIEWOFFSET + slot; }
     int getSlot() const { return slot; }
@@ -104,8 +101,6 @@ private:
     QPointer<QObject> mainWindowRef;
     QPointer<QObject> controller;
     QBoxLayout *buttonsBox = nullptr;
-    int loopDepth = 0;
-    bool releasePending = false;
     bool settingsSaved = false;
 
     static std::array<QPointer<LView>, MAXLVIEWS> lviewTable;
