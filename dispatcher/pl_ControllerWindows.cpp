@@ -224,7 +224,9 @@ bool pl_Controller::removeWindow(int number)
             list->release();
         if (sessionArea)
             sessionArea->updateGeometry();
-        // Out of sight and cut off from the session at once; freed once its own events ran.
+        // Out of sight and cut off from the session at once; its number is free once its time
+        // is up, and it is freed then or, while a nested loop still runs, after that loop.
+        QTimer::singleShot(FORM_RELEASE_MS, form, [form] { form->takeOutOfTable(); });
         releaseWindow(form, FORM_RELEASE_MS);
         return true;
     }

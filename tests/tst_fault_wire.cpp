@@ -1,9 +1,9 @@
 // Every session the program can hold, whose server connections end at random points: during the
 // login, part way into a burst of the demo's command lines, inside a command line, at once after
 // the login, and while a server box, dialog or a window's own menu or box is open; and windows the
-// server deletes while their own box is open. The program stays up, every session ends, the login
-// screen comes back, the wait cursor is given back and nothing in the data location is left
-// half-written.
+// server deletes while their own box is open, the real box among them, answered once a deleted
+// form's time is up. The program stays up, every session ends, the login screen comes back, the
+// wait cursor is given back and nothing in the data location is left half-written.
 
 #include "JVdataLocation.h"
 #include "JVmainWindowFixture.h"
