@@ -496,24 +496,23 @@ private slots:
                 QVERIFY(play(controller, peer,
                              {"<MENU>|BUTTON|" + n + "|0| |Orders|Open the orders|ORDERS|</MENU>",
                               "<MENU>|ITEM|" + n + "|0|New order|0|NEWORDER|</MENU>"}));
-            } else if (window == QLatin1String("list")) {
-                number = numberIn(ask(peer,
-                                      QStringLiteral("<LV>|CREATE|%1|0|0|x@Orders|Order*^"
-                                                     "Customer@R|x:Del,666,Delete| |</LV>")
-                                          .arg(form),
-                                      QStringLiteral("!<LV>|")));
-            } else if (window == QLatin1String("grid")) {
-                number = numberIn(ask(peer,
-                                      QStringLiteral("<GEDIT>|CREATE|%1|0|3~2~0^1~2^1~2| |Lines|"
-                                                     "Item~0~N^Qty|x:Save,601,Keep|</GEDIT>")
-                                          .arg(form),
-                                      QStringLiteral("!<GEDIT>|CREATED")));
             } else {
-                number = numberIn(ask(peer,
-                                      QStringLiteral("<TF>|CREATE|%1|1| | | | | | |Customer|Main|"
-                                                     "0| | | | |</TF>")
-                                          .arg(form),
-                                      QStringLiteral("!<TF>|CREATED")));
+                // The window inside the form: its CREATE line and the answer that names it.
+                static const QHash<QString, QPair<QString, QString>> made = {
+                    {"list",
+                     {"<LV>|CREATE|%1|0|0|x@Orders|Order*^Customer@R|x:Del,666,Delete| |</LV>",
+                      "!<LV>|"}},
+                    {"grid",
+                     {"<GEDIT>|CREATE|%1|0|3~2~0^1~2^1~2| |Lines|Item~0~N^Qty|x:Save,601,Keep|"
+                      "</GEDIT>",
+                      "!<GEDIT>|CREATED"}},
+                    {"memo",
+                     {"<TF>|CREATE|%1|1| | | | | | |Customer|Main|0| | | | |</TF>",
+                      "!<TF>|CREATED"}}};
+                const QPair<QString, QString> creation = made.value(window);
+                number = numberIn(ask(peer, creation.first.arg(form), creation.second));
+            }
+            if (window == QLatin1String("memo")) {
                 QVERIFY(number > 0);
                 // A memo of at most 10 characters.
                 QVERIFY(play(controller, peer,
