@@ -323,13 +323,14 @@ private slots:
         bool removed = true;
         JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
             if (removeForm) {
+                const int forms = Form::liveFormCount();
                 peer()->sendLine(
                     QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(form->getFormNumber()));
                 removed = JVtestServer::waitUntil(
-                    [&] { return form && form->isHidden() && JVdialogs::isReleased(form); },
-                    5000);
+                    [&] { return form && form->isHidden() && JVdialogs::isReleased(form); }, 5000);
+                // Its time up, its number is free while the form itself waits for the box.
                 QTest::qWait(700);
-                removed = removed && form;
+                removed = removed && form && Form::liveFormCount() == forms - 1;
             }
             if (endSession)
                 session->controller.reset();
