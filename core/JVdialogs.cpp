@@ -4,28 +4,90 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QQueue>
+#include <QTimer>
 
 namespace {
+
+// An object handed to releaseWhenIdle that is not freed yet.
+struct PendingRelease
+{
+    QPointer<QObject> object;
+    quint64 outermostLoop = 0; // the outermost loop running when it was handed over, 0 none
+    bool due = false;          // its delay has run out
+};
+
 struct ScriptState
 {
     bool scripted = false;
+    int realBoxDelay = -1;
     bool fatalRaised = false;
     QQueue<QVariant> answers;
     JVdialogs::Handler handler;
     QList<JVdialogs::Request> requests;
 };
 
+struct LoopState
+{
+    quint64 lastLoop = 0;
+    QList<quint64> running; // outermost first
+    QList<PendingRelease> pending;
+};
+
 ScriptState &state()
 {
     static ScriptState s;
     return s;
+}
+
+LoopState &loops()
+{
+    static LoopState l;
+    return l;
+}
+
+const char *const RELEASED = "jvReleased";
+
+bool loopHasEnded(quint64 loop)
+{
+    const LoopState &l = loops();
+    return loop == 0 || l.running.isEmpty() || l.running.first() != loop;
+}
+
+// Frees every pending object whose delay ran out and whose loops have all ended.
+void releaseDue()
+{
+    LoopState &l = loops();
+    for (int i = 0; i < l.pending.size();) {
+        PendingRelease &entry = l.pending[i];
+        if (!entry.object) {
+            l.pending.removeAt(i);
+        } else if (entry.due && loopHasEnded(entry.outermostLoop)) {
+            QObject *object = entry.object;
+            l.pending.removeAt(i);
+            object->deleteLater();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void markDue(QObject *object)
+{
+    for (PendingRelease &entry : loops().pending) {
+        if (entry.object == object)
+            entry.due = true;
+    }
+    releaseDue();
 }
 
 QStringList standardButtonNames(QMessageBox::StandardButtons buttons)
@@ -41,6 +103,151 @@ QStringList standardButtonNames(QMessageBox::StandardButtons buttons)
     return names;
 }
 
+// The button a box closed by Escape reports: Cancel, a lone button, then the other refusals.
+QMessageBox::StandardButton escapeAnswer(QMessageBox::StandardButtons buttons)
+{
+    if (buttons & QMessageBox::Cancel)
+        return QMessageBox::Cancel;
+    for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+        if (buttons == QMessageBox::StandardButtons(b))
+            return QMessageBox::StandardButton(b);
+    }
+    for (QMessageBox::StandardButton b :
+         {QMessageBox::Close, QMessageBox::Abort, QMessageBox::No, QMessageBox::Ignore}) {
+        if (buttons & b)
+            return b;
+    }
+    return QMessageBox::NoButton;
+}
+
+bool scriptedOnly()
+{
+    return state().scripted && state().realBoxDelay < 0;
+}
+
+bool realBoxes()
+{
+    return state().scripted && state().realBoxDelay >= 0;
+}
+
+void pressKey(QWidget *target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+// Closes a box or menu as the Escape key does; a box without an escape button is rejected.
+void closeAsEscape(QWidget *box)
+{
+    QPointer<QWidget> guard(box);
+    pressKey(box, Qt::Key_Escape);
+    if (!guard || !guard->isVisible())
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+        dialog->reject();
+    else
+        guard->close();
+}
+
+using Apply = std::function<void(QWidget *, const QVariant &)>;
+
+// Real-box mode: records the request and, after the delay, hands the answer of that moment to
+// `apply` while the box is still open.
+void answerLater(QWidget *box, const JVdialogs::Request &request, const Apply &apply)
+{
+    ScriptState &s = state();
+    s.requests << request;
+    const QPointer<QWidget> guard(box);
+    QTimer::singleShot(s.realBoxDelay, qApp, [guard, request, apply] {
+        if (!guard || !guard->isVisible())
+            return;
+        ScriptState &s = state();
+        QVariant answer;
+        if (s.handler)
+            answer = s.handler(request, qobject_cast<QDialog *>(guard.data()));
+        else if (!s.answers.isEmpty())
+            answer = s.answers.dequeue();
+        if (guard && guard->isVisible())
+            apply(guard, answer);
+    });
+}
+
+// Runs a dialog of the module modally; a dialog deleted meanwhile was rejected.
+int runDialog(QDialog *dialog, const JVdialogs::Request &request, const Apply &apply)
+{
+    const QPointer<QDialog> guard(dialog);
+    if (realBoxes())
+        answerLater(dialog, request, apply);
+    const JVdialogs::LoopScope loop;
+    const int result = dialog->exec();
+    return guard ? result : int(QDialog::Rejected);
+}
+
+// Accepts a dialog with the answer put into it, or rejects it.
+template<class D>
+Apply acceptWith(void (*fill)(D *, const QVariant &))
+{
+    return [fill](QWidget *shown, const QVariant &answer) {
+        auto *dialog = static_cast<D *>(shown);
+        if (!answer.isValid()) {
+            dialog->reject();
+            return;
+        }
+        fill(dialog, answer);
+        dialog->accept();
+    };
+}
+
+void fillText(QInputDialog *dialog, const QVariant &answer)
+{
+    dialog->setTextValue(answer.toString());
+}
+
+// Accepts a file dialog with the answered names selected (without its checks, which would open
+// boxes of their own), or rejects it.
+void acceptFiles(QWidget *shown, const QVariant &answer)
+{
+    auto *dialog = static_cast<QFileDialog *>(shown);
+    const QStringList names = answer.toStringList();
+    if (!answer.isValid() || names.isEmpty()) {
+        dialog->reject();
+        return;
+    }
+    // Names in the answered directory, as the user would type them there.
+    dialog->setDirectory(QFileInfo(names.first()).absolutePath());
+    QStringList typed;
+    for (const QString &name : names)
+        typed << QFileInfo(name).fileName();
+    const QString text =
+        typed.size() == 1
+            ? typed.first()
+            : QLatin1Char('"') + typed.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+    // Typed into the name field: selectFile leaves a field that has the focus alone.
+    if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        edit->setText(text);
+    else
+        dialog->selectFile(text);
+    static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+}
+
+// A file dialog as the program shows it; the selection when accepted, else nothing.
+QStringList runFileDialog(QWidget *parent, const JVdialogs::Request &request,
+                          QFileDialog::FileMode mode, QFileDialog::AcceptMode acceptMode)
+{
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(parent, request.title, request.text, request.buttons.value(0));
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(acceptMode);
+    if (mode == QFileDialog::Directory)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    const int result = runDialog(dialog, request, &acceptFiles);
+    if (!dialog)
+        return QStringList();
+    const QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    delete dialog.data();
+    return files;
+}
+
 JVdialogs::Request makeRequest(JVdialogs::Kind kind, const QString &title, const QString &text,
                                const QStringList &buttons = {}, int icon = 0)
 {
@@ -54,11 +261,69 @@ JVdialogs::Request makeRequest(JVdialogs::Kind kind, const QString &title, const
 }
 } // namespace
 
-void JVdialogs::showPlainText(QMessageBox &box)
+// ------------------------------------------------------------------- loops and deferred deletion
+
+JVdialogs::LoopScope::LoopScope()
 {
-    box.setTextFormat(Request().textFormat);
+    LoopState &l = loops();
+    l.running << ++l.lastLoop;
+}
+
+JVdialogs::LoopScope::~LoopScope()
+{
+    LoopState &l = loops();
+    if (!l.running.isEmpty())
+        l.running.removeLast();
+    if (l.running.isEmpty())
+        releaseDue();
+}
+
+void JVdialogs::processEvents()
+{
+    const LoopScope loop;
+    QCoreApplication::processEvents();
+}
+
+int JVdialogs::loopDepth()
+{
+    return loops().running.size();
+}
+
+void JVdialogs::releaseWhenIdle(QObject *object, int afterMs)
+{
+    if (!object || object->property(RELEASED).toBool())
+        return;
+    object->setProperty(RELEASED, true);
+    LoopState &l = loops();
+    PendingRelease entry;
+    entry.object = object;
+    entry.outermostLoop = l.running.isEmpty() ? 0 : l.running.first();
+    entry.due = afterMs <= 0;
+    l.pending << entry;
+    if (afterMs > 0)
+        QTimer::singleShot(afterMs, object, [object] { markDue(object); });
+    else
+        releaseDue();
+}
+
+bool JVdialogs::isReleased(const QObject *object)
+{
+    if (!object)
+        return true;
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (o->property(RELEASED).toBool())
+            return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------------ boxes
+
+void JVdialogs::showPlainText(QMessageBox *box)
+{
+    box->setTextFormat(Request().textFormat);
     // The box's own label opens the links of rich text by default.
-    for (QLabel *label : box.findChildren<QLabel *>()) {
+    for (QLabel *label : box->findChildren<QLabel *>()) {
         label->setTextFormat(Request().textFormat);
         label->setOpenExternalLinks(false);
     }
@@ -69,6 +334,8 @@ QVariant JVdialogs::scriptedAnswer(const Request &request, QDialog *dialog, bool
     ScriptState &s = state();
     s.requests << request;
     *answered = true;
+    // The handler stands for the box's own loop.
+    const LoopScope loop;
     if (s.handler)
         return s.handler(request, dialog);
     if (!s.answers.isEmpty())
@@ -91,15 +358,15 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
                                                QMessageBox::StandardButton defaultButton,
                                                const BoxLook &look)
 {
-    if (state().scripted) {
-        Request request = makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon);
-        request.styleSheet = look.styleSheet;
-        request.stayOnTop = look.stayOnTop;
-        request.selectableText = look.selectableText;
-        for (const auto &shortcut : look.shortcuts) {
-            if (buttons & shortcut.first)
-                request.shortcuts << shortcut.second.toString();
-        }
+    Request request = makeRequest(MessageBox, title, text, standardButtonNames(buttons), icon);
+    request.styleSheet = look.styleSheet;
+    request.stayOnTop = look.stayOnTop;
+    request.selectableText = look.selectableText;
+    for (const auto &shortcut : look.shortcuts) {
+        if (buttons & shortcut.first)
+            request.shortcuts << shortcut.second.toString();
+    }
+    if (scriptedOnly()) {
         bool answered = false;
         const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (answered && a.isValid())
@@ -114,22 +381,35 @@ QMessageBox::StandardButton JVdialogs::message(QWidget *parent, QMessageBox::Ico
         }
         return QMessageBox::NoButton;
     }
-    QMessageBox box(icon, title, text, buttons, parent);
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, parent);
     showPlainText(box);
     if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
+        box->setDefaultButton(defaultButton);
     if (!look.styleSheet.isEmpty())
-        box.setStyleSheet(look.styleSheet);
+        box->setStyleSheet(look.styleSheet);
     if (look.stayOnTop)
-        box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+        box->setWindowFlags(box->windowFlags() | Qt::WindowStaysOnTopHint);
     // Selectable, still plain: the text opens nothing.
     if (look.selectableText)
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (const auto &shortcut : look.shortcuts) {
-        if (QAbstractButton *button = box.button(shortcut.first))
+        if (QAbstractButton *button = box->button(shortcut.first))
             button->setShortcut(shortcut.second);
     }
-    return QMessageBox::StandardButton(box.exec());
+    runDialog(box, request, [](QWidget *shown, const QVariant &answer) {
+        auto *b = static_cast<QMessageBox *>(shown);
+        QAbstractButton *button =
+            answer.isValid() ? b->button(QMessageBox::StandardButton(answer.toInt())) : nullptr;
+        if (button)
+            button->click();
+        else
+            closeAsEscape(b);
+    });
+    if (!box)
+        return escapeAnswer(buttons);
+    const QMessageBox::StandardButton pressed = box->standardButton(box->clickedButton());
+    delete box.data();
+    return pressed != QMessageBox::NoButton ? pressed : escapeAnswer(buttons);
 }
 
 QMessageBox::StandardButton JVdialogs::information(QWidget *parent, const QString &title,
@@ -162,25 +442,34 @@ int JVdialogs::choice(QWidget *parent, QMessageBox::Icon icon, const QString &ti
                       const QString &text, const QStringList &buttonTexts, int defaultButton,
                       int escapeButton)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(MessageBox, title, text, buttonTexts, icon);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(MessageBox, title, text, buttonTexts, icon),
-                                          nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (answered && a.isValid())
             return a.toInt();
         return defaultButton;
     }
-    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
     showPlainText(box);
     QList<QPushButton *> added;
     for (const QString &t : buttonTexts)
-        added << box.addButton(t, QMessageBox::ActionRole);
+        added << box->addButton(t, QMessageBox::ActionRole);
     if (defaultButton >= 0 && defaultButton < added.size())
-        box.setDefaultButton(added.at(defaultButton));
+        box->setDefaultButton(added.at(defaultButton));
     if (escapeButton >= 0 && escapeButton < added.size())
-        box.setEscapeButton(added.at(escapeButton));
-    box.exec();
-    const int index = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+        box->setEscapeButton(added.at(escapeButton));
+    runDialog(box, request, [added](QWidget *shown, const QVariant &answer) {
+        const int index = answer.isValid() ? answer.toInt() : -1;
+        if (index >= 0 && index < added.size())
+            added.at(index)->click();
+        else
+            closeAsEscape(shown);
+    });
+    if (!box)
+        return escapeButton;
+    const int index = added.indexOf(qobject_cast<QPushButton *>(box->clickedButton()));
+    delete box.data();
     return index >= 0 ? index : escapeButton;
 }
 
@@ -192,6 +481,7 @@ void JVdialogs::about(QWidget *parent, const QString &title, const QString &text
                        nullptr, &answered);
         return;
     }
+    const LoopScope loop;
     QMessageBox::about(parent, title, text);
 }
 
@@ -204,6 +494,7 @@ void JVdialogs::aboutQt(QWidget *parent)
                        nullptr, &answered);
         return;
     }
+    const LoopScope loop;
     QMessageBox::aboutQt(parent);
 }
 
@@ -211,138 +502,213 @@ void JVdialogs::fatal(const QString &title, const QString &text, const QString &
 {
     ScriptState &s = state();
     s.fatalRaised = true;
-    if (s.scripted) {
+    const Request request =
+        makeRequest(FatalError, title, text, {buttonText}, QMessageBox::Critical);
+    if (scriptedOnly()) {
         bool answered = false;
-        scriptedAnswer(makeRequest(FatalError, title, text, {buttonText}, QMessageBox::Critical),
-                       nullptr, &answered);
+        scriptedAnswer(request, nullptr, &answered);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::NoButton, nullptr);
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::NoButton, nullptr);
     showPlainText(box);
-    QPushButton *button = box.addButton(buttonText, QMessageBox::AcceptRole);
-    box.setDefaultButton(button);
-    box.exec();
-    QCoreApplication::quit();
+    QPushButton *button = box->addButton(buttonText, QMessageBox::AcceptRole);
+    box->setDefaultButton(button);
+    runDialog(box, request, [button](QWidget *, const QVariant &) { button->click(); });
+    delete box.data();
+    // A test records the box instead of quitting.
+    if (!s.scripted)
+        QCoreApplication::quit();
 }
+
+// --------------------------------------------------------------------------- input dialogs
 
 QString JVdialogs::getText(QWidget *parent, const QString &title, const QString &label,
                            const QString &text, bool *ok, bool password)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(InputText, title, label);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(InputText, title, label), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (ok)
             *ok = answered && a.isValid();
         return answered && a.isValid() ? a.toString() : QString();
     }
-    return QInputDialog::getText(parent, title, label,
-                                 password ? QLineEdit::Password : QLineEdit::Normal, text, ok);
+    QPointer<QInputDialog> dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setTextValue(text);
+    dialog->setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    const int result = runDialog(dialog, request, acceptWith(&fillText));
+    const bool accepted = dialog && result == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    const QString value = accepted ? dialog->textValue() : QString();
+    delete dialog.data();
+    return value;
 }
 
 QString JVdialogs::getItem(QWidget *parent, const QString &title, const QString &label,
                            const QStringList &items, int current, bool *ok)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(InputItem, title, label, items);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(InputItem, title, label, items), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (ok)
             *ok = answered && a.isValid();
         // Cancelling the real dialog gives back the item it started on.
         return answered && a.isValid() ? a.toString() : items.value(current);
     }
-    return QInputDialog::getItem(parent, title, label, items, current, false, ok);
+    QPointer<QInputDialog> dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setComboBoxItems(items);
+    dialog->setComboBoxEditable(false);
+    dialog->setTextValue(items.value(current));
+    const int result = runDialog(dialog, request, acceptWith(&fillText));
+    const bool accepted = dialog && result == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    const QString value = accepted ? dialog->textValue() : items.value(current);
+    delete dialog.data();
+    return value;
 }
 
 int JVdialogs::getInt(QWidget *parent, const QString &title, const QString &label, int value,
                       int minValue, int maxValue, bool *ok)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(InputInt, title, label);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(InputInt, title, label), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         if (ok)
             *ok = answered && a.isValid();
         return answered && a.isValid() ? a.toInt() : value;
     }
-    return QInputDialog::getInt(parent, title, label, value, minValue, maxValue, 1, ok);
+    QPointer<QInputDialog> dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setIntRange(minValue, maxValue);
+    dialog->setIntStep(1);
+    dialog->setIntValue(value);
+    const int result =
+        runDialog(dialog, request, acceptWith<QInputDialog>([](QInputDialog *d, const QVariant &a) {
+                      d->setIntValue(a.toInt());
+                  }));
+    const bool accepted = dialog && result == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    const int chosen = accepted ? dialog->intValue() : value;
+    delete dialog.data();
+    return chosen;
 }
+
+// ---------------------------------------------------------------------------- file dialogs
 
 QString JVdialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(OpenFile, caption, dir, {filter});
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(OpenFile, caption, dir, {filter}), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         return answered && a.isValid() ? a.toString() : QString();
     }
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return runFileDialog(parent, request, QFileDialog::ExistingFile, QFileDialog::AcceptOpen)
+        .value(0);
 }
 
 QStringList JVdialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
                                         const QString &filter)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(OpenFiles, caption, dir, {filter});
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(OpenFiles, caption, dir, {filter}), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         return answered && a.isValid() ? a.toStringList() : QStringList();
     }
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    return runFileDialog(parent, request, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
 }
 
 QString JVdialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(SaveFile, caption, dir, {filter});
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(SaveFile, caption, dir, {filter}), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         return answered && a.isValid() ? a.toString() : QString();
     }
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return runFileDialog(parent, request, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
 }
 
 QString JVdialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(Directory, caption, dir);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(Directory, caption, dir), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         return answered && a.isValid() ? a.toString() : QString();
     }
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return runFileDialog(parent, request, QFileDialog::Directory, QFileDialog::AcceptOpen).value(0);
 }
+
+// ------------------------------------------------------------------- colour and font dialogs
 
 QColor JVdialogs::getColor(const QColor &initial, QWidget *parent, const QString &title)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(Color, title, initial.name());
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(Color, title, initial.name()), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         return answered && a.isValid() ? a.value<QColor>() : QColor();
     }
-    return QColorDialog::getColor(initial, parent, title);
+    QPointer<QColorDialog> dialog = new QColorDialog(initial, parent);
+    dialog->setWindowTitle(title);
+    const int result =
+        runDialog(dialog, request, acceptWith<QColorDialog>([](QColorDialog *d, const QVariant &a) {
+                      d->setCurrentColor(a.value<QColor>());
+                  }));
+    const QColor chosen =
+        dialog && result == QDialog::Accepted ? dialog->selectedColor() : QColor();
+    delete dialog.data();
+    return chosen;
 }
 
 QFont JVdialogs::getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title)
 {
-    if (state().scripted) {
+    const Request request = makeRequest(Font, title, initial.toString());
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a =
-            scriptedAnswer(makeRequest(Font, title, initial.toString()), nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         const bool accepted = answered && a.isValid();
         if (ok)
             *ok = accepted;
         return accepted ? a.value<QFont>() : initial;
     }
-    return QFontDialog::getFont(ok, initial, parent, title);
+    QPointer<QFontDialog> dialog = new QFontDialog(initial, parent);
+    dialog->setWindowTitle(title);
+    const int result =
+        runDialog(dialog, request, acceptWith<QFontDialog>([](QFontDialog *d, const QVariant &a) {
+                      d->setCurrentFont(a.value<QFont>());
+                  }));
+    const bool accepted = dialog && result == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    const QFont chosen = accepted ? dialog->selectedFont() : initial;
+    delete dialog.data();
+    return chosen;
 }
+
+// ---------------------------------------------------------------- dialogs of ours and menus
 
 int JVdialogs::exec(QDialog *dialog)
 {
-    if (state().scripted) {
-        Request r = makeRequest(Dialog, dialog->windowTitle(), QString());
-        r.className = QString::fromLatin1(dialog->metaObject()->className());
+    Request r = makeRequest(Dialog, dialog->windowTitle(), QString());
+    r.className = QString::fromLatin1(dialog->metaObject()->className());
+    if (scriptedOnly()) {
         bool answered = false;
         // As in a real dialog's loop, the dialog may be deleted meanwhile: it then was rejected.
         QPointer<QDialog> guard(dialog);
@@ -353,19 +719,25 @@ int JVdialogs::exec(QDialog *dialog)
         dialog->setResult(result);
         return result;
     }
-    return dialog->exec();
+    return runDialog(dialog, r, [](QWidget *shown, const QVariant &answer) {
+        auto *d = static_cast<QDialog *>(shown);
+        if (answer.isValid())
+            d->done(answer.toInt());
+        else
+            d->reject();
+    });
 }
 
 QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
 {
     QPointer<QMenu> guard(menu);
-    if (state().scripted) {
-        QStringList texts;
-        for (const QAction *action : menu->actions())
-            texts << action->text();
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    const Request request = makeRequest(PopupMenu, menu->title(), QString(), texts);
+    if (scriptedOnly()) {
         bool answered = false;
-        const QVariant a = scriptedAnswer(makeRequest(PopupMenu, menu->title(), QString(), texts),
-                                          nullptr, &answered);
+        const QVariant a = scriptedAnswer(request, nullptr, &answered);
         // The handler may have deleted the menu's owner, and the menu with it.
         if (!guard || !answered || !a.isValid())
             return nullptr;
@@ -374,13 +746,34 @@ QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
         const QList<QAction *> actions = menu->actions();
         return isNumber && index >= 0 && index < actions.size() ? actions.at(index) : nullptr;
     }
+    if (realBoxes())
+        answerLater(menu, request, [](QWidget *shown, const QVariant &answer) {
+            auto *m = static_cast<QMenu *>(shown);
+            bool isNumber = false;
+            const int index = answer.toInt(&isNumber);
+            const QList<QAction *> actions = m->actions();
+            if (answer.isValid() && isNumber && index >= 0 && index < actions.size()) {
+                m->setActiveAction(actions.at(index));
+                pressKey(m, Qt::Key_Return);
+            } else {
+                closeAsEscape(m);
+            }
+        });
+    const LoopScope loop;
     QAction *chosen = menu->exec(globalPosition);
     return guard ? chosen : nullptr;
 }
 
+// ------------------------------------------------------------------------------ scripted mode
+
 void JVdialogs::setScripted(bool on)
 {
     state().scripted = on;
+}
+
+void JVdialogs::setRealBoxes(int answerAfterMs)
+{
+    state().realBoxDelay = answerAfterMs;
 }
 
 bool JVdialogs::isScripted()
@@ -415,6 +808,7 @@ void JVdialogs::clear()
     s.handler = nullptr;
     s.requests.clear();
     s.fatalRaised = false;
+    s.realBoxDelay = -1;
 }
 
 bool JVdialogs::fatalRaised()

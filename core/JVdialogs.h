@@ -2,6 +2,16 @@
 // The one road by which the program opens message boxes and dialogs. In normal operation each call
 // runs the real modal window; a test switches on scripted mode, queues answers and reads back what
 // was asked for, so that no test ever blocks on a window.
+//
+// Every box, dialog and popup menu runs a nested event loop, and the session's commands go on
+// inside it: the server may delete the window that opened the box, or the connection may end,
+// before the box returns. So a box is made on the heap and watched, never put on the stack with a
+// server window as its parent; a box that died with its parent reads as closed with its escape
+// answer. This module counts the nested loops (its own, and those announced with LoopScope or run
+// through processEvents), and releaseWhenIdle is the one way to free a removed window: the object
+// is deleted once no loop that was running when it was handed over still runs, so no window is
+// freed under a loop of its own. After any box the caller re-tests its own objects (a QPointer,
+// and isReleased for a window the server removed meanwhile) before it uses them again.
 
 #include <QColor>
 #include <QFont>
@@ -133,6 +143,28 @@ public:
     // choose, and anything else (nothing queued, -1) closes the menu as Escape does.
     static QAction *popup(QMenu *menu, const QPoint &globalPosition);
 
+    // ---- nested loops and deferred deletion ----
+    // Marks a nested event loop the module does not run itself (a progress dialog's setValue,
+    // an event pass) for as long as it lives.
+    class LoopScope
+    {
+    public:
+        LoopScope();
+        ~LoopScope();
+        LoopScope(const LoopScope &) = delete;
+        LoopScope &operator=(const LoopScope &) = delete;
+    };
+    // One pass of the event loop, counted as a nested loop.
+    static void processEvents();
+    // Nested loops running now.
+    static int loopDepth();
+    // Frees `object` `afterMs` from now (at once when 0 or less), but never while a nested loop
+    // that was running at this call still runs: then once the last of them has ended. The object
+    // counts as released from this call on.
+    static void releaseWhenIdle(QObject *object, int afterMs = 0);
+    // True for a null object and for one that, or whose parent, was handed to releaseWhenIdle.
+    static bool isReleased(const QObject *object);
+
     // ---- scripted mode, for tests ----
     // A handler sees each request (and, for exec, the dialog itself) and returns the answer:
     // a StandardButton / button index (int), a text, a string list, a colour, a font, or an
@@ -142,6 +174,12 @@ public:
 
     static void setScripted(bool on);
     static bool isScripted();
+    // Real-box mode (inside scripted mode): every box, dialog and popup menu is built and shown
+    // as the program makes it, the request is recorded, and `answerAfterMs` later the answer
+    // (from the handler, which also gets the dialog, or the queue, taken at that moment) presses
+    // the box's button, picks the menu entry or fills and accepts the dialog; no answer closes it
+    // as Escape does. A negative delay turns the mode off.
+    static void setRealBoxes(int answerAfterMs);
     static void queueAnswer(const QVariant &answer);
     static void setHandler(Handler handler);
     static QList<Request> requests();
@@ -154,6 +192,6 @@ public:
 
 private:
     // Shows the box's text as it stands: no rich text, no links to open.
-    static void showPlainText(QMessageBox &box);
+    static void showPlainText(QMessageBox *box);
     static QVariant scriptedAnswer(const Request &request, QDialog *dialog, bool *answered);
 };

@@ -788,11 +788,13 @@ void jvMain::sessionCleanup(int i)
         // The connection must not hand the dying dispatcher any more text.
         if (connection)
             disconnect(connection, nullptr, controller, nullptr);
-        controller->deleteLater();
+        JVdialogs::releaseWhenIdle(controller);
     }
+    // The page holds the session's windows and its connection, and a box of one of them may be
+    // open.
     if (QWidget *page = sessionPage(i)) {
         page->hide();
-        page->deleteLater();
+        JVdialogs::releaseWhenIdle(page);
         sessionStack->removeWidget(page, i);
     }
     if (sessionButtonActions[size_t(i)]) {
@@ -807,7 +809,7 @@ void jvMain::sessionCleanup(int i)
         sessionButtons[size_t(i)] = nullptr;
     }
     if (controller)
-        QCoreApplication::processEvents();
+        JVdialogs::processEvents();
 }
 
 void jvMain::sessionStopped(int i, const QString &message)

@@ -421,14 +421,19 @@ void jvMain::startServer(const QString &serverAddress)
 
 void jvMain::changePassword()
 {
-    if (passwordMenu && passwordButton)
+    if (passwordMenu && passwordButton) {
+        // Its entries act through their own signals; the loop is counted all the same.
+        const JVdialogs::LoopScope loop;
         passwordMenu->exec(passwordButton->mapToGlobal(QPoint(0, passwordButton->height())));
+    }
 }
 
 void jvMain::settings()
 {
-    if (settingsMenu && settingsButton)
+    if (settingsMenu && settingsButton) {
+        const JVdialogs::LoopScope loop;
         settingsMenu->exec(settingsButton->mapToGlobal(QPoint(0, settingsButton->height())));
+    }
 }
 
 void jvMain::resetPasswordClicked()

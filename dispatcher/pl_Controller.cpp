@@ -216,7 +216,7 @@ void pl_Controller::stopSession(const QString &message)
     // Marked first: text delivered during the event processing below is no longer dispatched.
     sessionEnded = true;
     QPointer<pl_Controller> self(this);
-    QCoreApplication::processEvents();
+    JVdialogs::processEvents();
     if (!self)
         return;
     emit sessionStopped(sessionIndex, message);

@@ -260,6 +260,9 @@ private:
     // Hides a window, cuts it off and frees it once its events ran; false when there is none.
     bool removeWindow(int number);
     void removeTabForm(TabForm *tabForm);
+    // Cuts a removed window and everything in it off from this session and frees it `afterMs`
+    // later, once no nested loop that is running now still runs.
+    void releaseWindow(QWidget *window, int afterMs = 0);
     void createMenu(const QStringList &args);
     void createTabForm(const QStringList &args);
     void createGridEditor(const QStringList &args);

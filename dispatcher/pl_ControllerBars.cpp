@@ -85,11 +85,7 @@ void pl_Controller::doPBAR(const QStringList &args)
             return;
         QPointer<QProgressDialog> dialog = progressDialog;
         dialog->setValue(100);
-        // The timer belongs to the dialog: a dialog replaced or gone meanwhile takes it along.
-        QTimer::singleShot(1000, dialog, [dialog] {
-            if (dialog)
-                dialog->deleteLater();
-        });
+        JVdialogs::releaseWhenIdle(dialog, 1000);
     }
 }
 

@@ -137,7 +137,7 @@ void pl_Controller::rusure(const QStringList &args)
     enterServerBox();
     if (net)
         net->restartKeepAlive();
-    QCoreApplication::processEvents();
+    JVdialogs::processEvents();
     if (!self)
         return;
 

@@ -47,7 +47,11 @@ void pl_Controller::doTABFORM(const QStringList &args)
         if (sectioned)
             tabForm->hide();
         tabForm->setBusy(false);
+        const QPointer<TabForm> kept(tabForm);
         tabForm->setQueryData(args);
+        // A value's warning box may have run while the server removed the tab form.
+        if (JVdialogs::isReleased(kept))
+            return;
         if (sectioned && form) {
             // One pixel wider and back: the sections lay themselves out again.
             const int width = form->width();

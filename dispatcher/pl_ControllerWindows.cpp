@@ -2,6 +2,7 @@
 
 #include "pl_Controller.h"
 
+#include "core/JVdialogs.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
@@ -91,10 +92,8 @@ bool pl_Controller::keepRegistered(Form *form)
         form->setOwner(this);
         return true;
     }
-    if (form) {
-        form->hide();
-        form->deleteLater();
-    }
+    if (form)
+        releaseWindow(form);
     return false;
 }
 
@@ -184,23 +183,31 @@ void pl_Controller::focus(const QStringList &args)
     }
 }
 
+void pl_Controller::releaseWindow(QWidget *window, int afterMs)
+{
+    window->hide();
+    // The window's parts answer the server directly: none of them may answer for it any more.
+    QList<QObject *> parts = window->findChildren<QObject *>();
+    parts.prepend(window);
+    for (QObject *part : qAsConst(parts)) {
+        disconnect(part, nullptr, this, nullptr);
+        disconnect(this, nullptr, part, nullptr);
+        if (connection)
+            disconnect(part, nullptr, connection, nullptr);
+    }
+    JVdialogs::releaseWhenIdle(window, afterMs);
+}
+
 void pl_Controller::removeTabForm(TabForm *tabForm)
 {
     tabForm->takeOutOfTable();
-    tabForm->hide();
-    disconnect(tabForm, nullptr, this, nullptr);
-    disconnect(this, nullptr, tabForm, nullptr);
     if (tabForm->parentForm)
         disconnect(tabForm, nullptr, tabForm->parentForm, nullptr);
     // A tab form shown in a scroll area goes with its pane.
     QWidget *viewport = tabForm->parentWidget();
     auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-    if (area && area->widget() == tabForm) {
-        area->hide();
-        area->deleteLater();
-    } else {
-        tabForm->deleteLater();
-    }
+    tabForm->hide();
+    releaseWindow(area && area->widget() == tabForm ? static_cast<QWidget *>(area) : tabForm);
 }
 
 bool pl_Controller::removeWindow(int number)
@@ -215,14 +222,12 @@ bool pl_Controller::removeWindow(int number)
         // Its list windows leave their table now and give back their busy counts.
         for (LView *list : form->findChildren<LView *>())
             list->release();
-        // Out of sight and cut off from the session at once; freed once its own events ran.
-        form->hide();
-        disconnect(form, nullptr, this, nullptr);
-        if (connection)
-            disconnect(form, nullptr, connection, nullptr);
         if (sessionArea)
             sessionArea->updateGeometry();
-        QTimer::singleShot(FORM_RELEASE_MS, form, &QObject::deleteLater);
+        // Out of sight and cut off from the session at once; its number is free once its time
+        // is up, and it is freed then or, while a nested loop still runs, after that loop.
+        QTimer::singleShot(FORM_RELEASE_MS, form, [form] { form->takeOutOfTable(); });
+        releaseWindow(form, FORM_RELEASE_MS);
         return true;
     }
     case 1: {
@@ -258,7 +263,7 @@ void pl_Controller::delwin(const QStringList &args)
             if (browser)
                 browser->close();
             if (browser)
-                browser->deleteLater();
+                JVdialogs::releaseWhenIdle(browser);
         }
         emit applicationTimedOut(fieldNumber(args, 4), sessionIndex);
     }

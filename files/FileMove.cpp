@@ -46,30 +46,11 @@ QByteArray preview(const QByteArray &bytes)
 }
 
 // A modal progress dialog's setValue runs the event loop, and a release that comes meanwhile (a
-// failed transfer frees its dialog at once) must not free the dialog under its own setValue: it
-// waits until the outermost call is back.
-const char *const SETTING_VALUE = "jvSettingValue";
-const char *const RELEASE_AFTER = "jvReleaseAfter";
-
+// failed transfer frees its dialog at once) waits until it is back.
 void setDialogValue(QProgressDialog *dialog, int value)
 {
-    QPointer<QProgressDialog> guard(dialog);
-    const int depth = dialog->property(SETTING_VALUE).toInt();
-    dialog->setProperty(SETTING_VALUE, depth + 1);
+    const JVdialogs::LoopScope loop;
     dialog->setValue(value);
-    if (!guard)
-        return;
-    dialog->setProperty(SETTING_VALUE, depth);
-    if (depth == 0 && dialog->property(RELEASE_AFTER).toBool())
-        dialog->deleteLater();
-}
-
-void releaseDialog(QProgressDialog *dialog)
-{
-    if (dialog->property(SETTING_VALUE).toInt() > 0)
-        dialog->setProperty(RELEASE_AFTER, true);
-    else
-        dialog->deleteLater();
 }
 
 } // namespace
@@ -91,7 +72,7 @@ FileMove::~FileMove()
     if (progressDialog) {
         progressDialog->disconnect(this);
         progressDialog->hide();
-        releaseDialog(progressDialog);
+        JVdialogs::releaseWhenIdle(progressDialog);
     }
 }
 
@@ -178,7 +159,7 @@ void FileMove::setupDataPipe()
     dataPipe->startApp = QStringLiteral("fcopy");
     dataPipe->clientVersion = QStringLiteral("%1.%2").arg(5).arg(10);
     connect(dataPipe.data(), &jvNetwork::disconnected, this, &FileMove::pipeEnded);
-    connect(dataPipe.data(), &QObject::destroyed, this, &FileMove::releaseWhenIdle,
+    connect(dataPipe.data(), &QObject::destroyed, this, &FileMove::releaseIfDone,
             Qt::QueuedConnection);
     // A pipe that failed in its constructor had nobody to tell yet.
     if (dataPipe->connectError != jvNetwork::NoError)
@@ -208,7 +189,7 @@ void FileMove::createProgressDialog(const QString &label, qint64 size)
     dialog->setAutoReset(false);
     dialog->setWindowTitle(QStringLiteral("SSL Secure Transfer"));
     dialog->setMinimumWidth(375);
-    connect(dialog, &QObject::destroyed, this, &FileMove::releaseWhenIdle, Qt::QueuedConnection);
+    connect(dialog, &QObject::destroyed, this, &FileMove::releaseIfDone, Qt::QueuedConnection);
     progressDialog = dialog;
 }
 
@@ -459,11 +440,9 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
     if (transferFile.isOpen())
         transferFile.close();
     if (dataPipe)
-        QTimer::singleShot(pipeDelay, dataPipe.data(), &QObject::deleteLater);
-    if (progressDialog) {
-        QProgressDialog *dialog = progressDialog;
-        QTimer::singleShot(dialogDelay, dialog, [dialog] { releaseDialog(dialog); });
-    }
+        JVdialogs::releaseWhenIdle(dataPipe, pipeDelay);
+    if (progressDialog)
+        JVdialogs::releaseWhenIdle(progressDialog, dialogDelay);
     QPointer<FileMove> self(this);
     emit sendComplete(FILEMOVE_TAG, result);
     if (!self)
@@ -472,11 +451,11 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
     if (progressDialog && direction == FROM_SERVER && result.startsWith(QLatin1String("COMPLETE")))
         setDialogValue(progressDialog, dialogValue(bytesReceived));
     if (self)
-        releaseWhenIdle();
+        releaseIfDone();
 }
 
-void FileMove::releaseWhenIdle()
+void FileMove::releaseIfDone()
 {
     if (finished && !dataPipe && !progressDialog)
-        deleteLater();
+        JVdialogs::releaseWhenIdle(this);
 }

@@ -85,7 +85,8 @@ private:
     // Reports the one result; the pipe and the dialog go after their delays, then this object.
     void finish(const QString &result, int pipeDelay, int dialogDelay);
     void fail(const char *why);
-    void releaseWhenIdle();
+    // Freed once its result went out and its pipe and dialog are gone.
+    void releaseIfDone();
 
     qint64 totalSize = 0;
     int unitShift = 0;

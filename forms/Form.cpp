@@ -116,7 +116,15 @@ Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringLi
 
 Form::~Form()
 {
-    --formCount;
+    takeOutOfTable();
+}
+
+void Form::takeOutOfTable()
+{
+    if (counted) {
+        counted = false;
+        --formCount;
+    }
     if (formNumber > 0 && formTable[formNumber] == this)
         formTable[formNumber] = nullptr;
 }

@@ -53,6 +53,9 @@ public:
     static int formCount;
     static int liveFormCount() { return formCount; }
 
+    // Out of the table and the count: a removed form whose time is up, while it waits to be
+    // freed.
+    void takeOutOfTable();
     // 0 when the form table was full: such a form is not registered and has no number.
     int getFormNumber() const { return formNumber; }
     bool isRegistered() const { return formNumber > 0; }
@@ -138,6 +141,8 @@ private:
     bool resizeSide = false;
     int pressOffsetX = 0;
     QPointer<QObject> owner;
+    // Still counted in formCount.
+    bool counted = true;
 
     static std::array<QPointer<Form>, MAXFORMS> formTable;
 };

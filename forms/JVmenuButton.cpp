@@ -79,7 +79,8 @@ void JVmenuButton::runItemMenu(const QPoint &globalPosition)
 {
     QPointer<JVmenuButton> self(this);
     QAction *chosen = itemMenu ? JVdialogs::popup(itemMenu, globalPosition) : nullptr;
-    if (!self)
+    // The server may have removed the menu meanwhile.
+    if (JVdialogs::isReleased(self))
         return;
     menuPending = false;
     if (!chosen)

@@ -61,8 +61,8 @@ void Tab::mousePressEvent(QMouseEvent *event)
         QAction *chosen = JVdialogs::popup(menu, event->globalPos());
         const bool editChosen = chosen && chosen == edit;
         delete menu.data();
-        // The page may have gone while its menu was open.
-        if (!self)
+        // The page may have gone, or been removed, while its menu was open.
+        if (JVdialogs::isReleased(self))
             return;
         if (editChosen) {
             ThemeDialog::run(this, QStringLiteral("Theme Settings"), theme);

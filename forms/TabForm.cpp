@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "WindowTable.h"
 
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
@@ -550,7 +551,11 @@ void TabForm::setQueryData(const QStringList &args)
         query->updateDescription(JVglobals::unescapeText(field(args, 8)), field(args, 9));
     if (!carries(args, 6))
         return;
+    const QPointer<TQuery> updated(query);
     query->updateValue(JVglobals::unescapeText(field(args, 6)), field(args, 7));
+    // A value's warning box may have run while the server removed this tab form.
+    if (JVdialogs::isReleased(self) || !updated)
+        return;
     if (wantsFocus) {
         if (parentForm)
             parentForm->show();
@@ -565,6 +570,7 @@ void TabForm::setQueryData(const QStringList &args)
 
 void TabForm::refreshQueries(const QStringList &args)
 {
+    const QPointer<TabForm> self(this);
     setUpdatesEnabled(false);
     const QStringList entries = field(args, 4).split(QLatin1Char('^'));
     for (const QString &entry : entries) {
@@ -574,9 +580,13 @@ void TabForm::refreshQueries(const QStringList &args)
         TQuery *query = getTQuery(numberFrom(pieces.at(1)));
         if (!query)
             continue;
+        const QPointer<TQuery> updated(query);
         if (pieces.size() > 2)
             query->updateValue(JVglobals::unescapeText(pieces.at(2)), QString());
-        if (pieces.size() > 3)
+        // A value's warning box may have run while the server removed this tab form.
+        if (JVdialogs::isReleased(self))
+            return;
+        if (pieces.size() > 3 && updated)
             query->updateDescription(JVglobals::unescapeText(pieces.at(3)), QString());
     }
     setFocusOnQuery(currentQuery);

@@ -1,5 +1,6 @@
 #include "Trigger.h"
 
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
@@ -199,8 +200,9 @@ void Trigger::gotClicked()
     QPointer<Trigger> self(this);
     // The field being left reports its changed value on focus-out; that report must go first.
     setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    if (!self)
+    JVdialogs::processEvents();
+    // The server may have removed the button's window meanwhile.
+    if (JVdialogs::isReleased(self))
         return;
     if (response == AK_END)
         emit sendSubmit();

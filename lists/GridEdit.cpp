@@ -395,7 +395,8 @@ void GridEdit::contextMenuSlot(int, int, QPoint point)
         owner->entryActions[i] = action;
     }
     QAction *chosen = JVdialogs::popup(menu, point);
-    if (!self || !gridOwner)
+    // The server may have removed the grid meanwhile.
+    if (JVdialogs::isReleased(self) || !gridOwner)
         return;
     if (chosen)
         popupActivated(chosen);

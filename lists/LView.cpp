@@ -230,20 +230,8 @@ void LView::release()
         if (button)
             disconnect(button, nullptr, nullptr, nullptr);
     }
-    if (loopDepth > 0)
-        releasePending = true;
-    else
-        deleteLater();
-}
-
-void LView::leaveLoop()
-{
-    if (loopDepth > 0)
-        --loopDepth;
-    if (loopDepth == 0 && releasePending) {
-        releasePending = false;
-        deleteLater();
-    }
+    // Its own box or popup menu may be open: the one deferred deletion waits for it.
+    JVdialogs::releaseWhenIdle(this);
 }
 
 // ------------------------------------------------------------------------------ building
@@ -382,12 +370,8 @@ void LView::doAction(const QStringList &fields)
         show_inactive();
     } else {
         setBusy(false);
-        QPointer<LView> self(this);
-        enterLoop();
         JVdialogs::critical(this, QStringLiteral("LView Critical!"),
                             QStringLiteral("Unknown Action: ") + sub);
-        if (self)
-            leaveLoop();
     }
 }
 
@@ -483,14 +467,12 @@ void LView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
         QPointer<LView> self(this);
-        enterLoop();
         const auto answer =
             JVdialogs::question(nullptr, QStringLiteral("Restore Column Order?"),
                                 QStringLiteral("Restore Original Column Order?"),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (!self)
+        if (JVdialogs::isReleased(self))
             return;
-        leaveLoop();
         if (answer == QMessageBox::Yes)
             restoreColumnOrder();
     }

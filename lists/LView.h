@@ -47,11 +47,8 @@ public:
     void setOwner(QObject *session) { controller = session; }
     QObject *owningController() const { return controller; }
     // Out of the table, its header layout saved, hidden and cut off; freed once no nested loop
-    // of its own runs.
+    // that runs now still runs.
     void release();
-    // A nested loop (a box, the popup menu) of this window starts or ends.
-    void enterLoop() { ++loopDepth; }
-    void leaveLoop();
 
     int windowNumber() const { return LVIEWOFFSET + slot; }
     int getSlot() const { return slot; }
@@ -107,8 +104,6 @@ private:
     QPointer<QObject> mainWindowRef;
     QPointer<QObject> controller;
     QBoxLayout *buttonsBox = nullptr;
-    int loopDepth = 0;
-    bool releasePending = false;
     bool settingsSaved = false;
 
     static std::array<QPointer<LView>, MAXLVIEWS> lviewTable;

@@ -423,13 +423,8 @@ void ListView::deleteItem(const QString &key)
     if (selectionTimer)
         selectionTimer->stop();
     if (keyValue(key) == 0) {
-        if (owner)
-            owner->enterLoop();
-        QPointer<LView> window = owner;
         JVdialogs::critical(this, QStringLiteral("LView::deleteItem Critical!"),
                             QStringLiteral("Key=") + key + QStringLiteral(" is invalid!"));
-        if (window)
-            window->leaveLoop();
         return;
     }
     JVLVItem *row = getItem(key);
@@ -595,13 +590,8 @@ void ListView::slot_ListView(JVListViewItem *item)
         send(QStringLiteral("902"), row->key + QLatin1Char('|') + row->parentKey);
         return;
     }
-    QPointer<LView> window = owner;
-    if (window)
-        window->enterLoop();
     JVdialogs::critical(this, QStringLiteral("LView::deleteItem Critical!"),
                         QStringLiteral("No Item Selected!"));
-    if (window)
-        window->leaveLoop();
 }
 
 void ListView::timer_Selection()
@@ -704,16 +694,11 @@ void ListView::contextMenuSlot(JVListViewItem *, const QPoint &point, int)
         selectionTimer->stop();
     flushPendingRows();
     QPointer<ListView> self(this);
-    QPointer<LView> window = owner;
     QPointer<QMenu> menu = buildPopupMenu();
     popup = menu;
-    if (window)
-        window->enterLoop();
     QAction *chosen = JVdialogs::popup(menu, point);
     // The server may have removed the window while the menu was open.
-    if (window)
-        window->leaveLoop();
-    if (!self || !window)
+    if (JVdialogs::isReleased(self) || !owner)
         return;
     if (chosen && menu)
         popupActivated(chosen);

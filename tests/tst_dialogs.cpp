@@ -1,5 +1,7 @@
 // The box module's real boxes: every kind shows its text as plain characters and opens no link,
-// whatever mark-up the text holds.
+// whatever mark-up the text holds; in real-box mode the program's own box, menu or dialog is shown
+// and answered, and a box that dies with its parent reads as closed. The one deferred deletion
+// frees an object only once the nested loops running when it was handed over have ended.
 
 #include "JVseenBox.h"
 #include "JVtestenv.h"
@@ -7,7 +9,12 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -43,6 +50,142 @@ private slots:
         QVERIFY(!seen.opensLinks);
     }
 
+    void realBoxMode_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QVariant>("answer");
+        // The parent of the box is deleted before the answer comes.
+        QTest::addColumn<bool>("parentGoes");
+        QTest::addColumn<QString>("expected");
+        const QVariant none;
+        const QVariant yes = int(QMessageBox::Yes);
+        QTest::newRow("question answered") << "question" << yes << false << "Yes";
+        QTest::newRow("question closed") << "question" << none << false << "No";
+        QTest::newRow("question, parent gone") << "question" << yes << true << "No";
+        QTest::newRow("choice answered") << "choice" << QVariant(1) << false << "1";
+        QTest::newRow("choice closed") << "choice" << none << false << "2";
+        QTest::newRow("choice, parent gone") << "choice" << QVariant(0) << true << "2";
+        QTest::newRow("menu answered") << "menu" << QVariant(1) << false << "Two";
+        QTest::newRow("menu closed") << "menu" << none << false << "";
+        QTest::newRow("menu, parent gone") << "menu" << QVariant(1) << true << "";
+        QTest::newRow("text answered") << "text" << QVariant("typed") << false << "typed";
+        QTest::newRow("text, parent gone") << "text" << QVariant("typed") << true << "";
+        QTest::newRow("file answered")
+            << "file" << QVariant("/tmp/out.txt") << false << "/tmp/out.txt";
+        QTest::newRow("file closed") << "file" << none << false << "";
+        QTest::newRow("file, parent gone") << "file" << QVariant("/tmp/out.txt") << true << "";
+    }
+    // The real box is up when its answer comes; one whose parent went meanwhile gives the
+    // escape answer and takes nobody down with it.
+    void realBoxMode()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QVariant, answer);
+        QFETCH(bool, parentGoes);
+        QFETCH(QString, expected);
+        JVdialogs::setScripted(true);
+        JVdialogs::setRealBoxes(20);
+        QPointer<QWidget> parent = new QWidget;
+        parent->show();
+        bool sawRealBox = false;
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *dialog) {
+            QWidget *shown =
+                dialog ? static_cast<QWidget *>(dialog) : QApplication::activePopupWidget();
+            sawRealBox = shown && shown->isVisible();
+            if (parentGoes)
+                delete parent.data();
+            return answer;
+        });
+        QString result;
+        if (opener == QLatin1String("question")) {
+            const auto button =
+                JVdialogs::question(parent, QStringLiteral("T"), QStringLiteral("Q"));
+            result = button == QMessageBox::Yes ? "Yes" : button == QMessageBox::No ? "No" : "?";
+        } else if (opener == QLatin1String("choice")) {
+            result = QString::number(JVdialogs::choice(parent, QMessageBox::Question,
+                                                       QStringLiteral("T"), QStringLiteral("C"),
+                                                       {"A", "B", "C"}, 0, 2));
+        } else if (opener == QLatin1String("menu")) {
+            auto *menu = new QMenu(parent);
+            menu->addAction(QStringLiteral("One"));
+            menu->addAction(QStringLiteral("Two"));
+            QAction *chosen = JVdialogs::popup(menu, QPoint(10, 10));
+            result = chosen ? chosen->text() : QString();
+        } else if (opener == QLatin1String("text")) {
+            bool ok = false;
+            result = JVdialogs::getText(parent, QStringLiteral("T"), QStringLiteral("L"), QString(),
+                                        &ok);
+            QCOMPARE(ok, !parentGoes);
+        } else {
+            result = JVdialogs::getSaveFileName(parent, QStringLiteral("Export"),
+                                                QStringLiteral("/tmp"));
+        }
+        QVERIFY(sawRealBox);
+        QCOMPARE(result, expected);
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::loopDepth(), 0);
+        delete parent.data();
+    }
+
+    void releaseWhenIdle_data()
+    {
+        QTest::addColumn<int>("delay");
+        // Where the release is asked for and where its delay runs out: "outside" every loop,
+        // "inside" a loop that is still running then, or "after" that loop ended.
+        QTest::addColumn<QString>("released");
+        QTest::addColumn<QString>("dueIn");
+        QTest::addColumn<bool>("freedInLoop");
+        QTest::newRow("no loop, at once") << 0 << "outside"
+                                          << "outside" << true;
+        QTest::newRow("inside a loop, at once") << 0 << "inside"
+                                                << "inside" << false;
+        QTest::newRow("inside a loop, delay runs out in it") << 50 << "inside"
+                                                             << "inside" << false;
+        QTest::newRow("inside a loop, delay runs out after it") << 200 << "inside"
+                                                                << "after" << false;
+        // A loop that began after the release does not hold it.
+        QTest::newRow("before a loop, delay runs out in it") << 50 << "outside"
+                                                             << "inside" << true;
+    }
+    void releaseWhenIdle()
+    {
+        QFETCH(int, delay);
+        QFETCH(QString, released);
+        QFETCH(QString, dueIn);
+        QFETCH(bool, freedInLoop);
+        QPointer<QObject> object = new QObject;
+        QPointer<QObject> child = new QObject(object);
+        if (released == QLatin1String("outside"))
+            JVdialogs::releaseWhenIdle(object, delay);
+        QVERIFY(JVdialogs::isReleased(child) == (released == QLatin1String("outside")));
+        {
+            const JVdialogs::LoopScope loop;
+            QCOMPARE(JVdialogs::loopDepth(), 1);
+            if (released == QLatin1String("inside"))
+                JVdialogs::releaseWhenIdle(object, delay);
+            QVERIFY(JVdialogs::isReleased(child));
+            QVERIFY(object);
+            const int wait = dueIn == QLatin1String("after") ? 20 : delay + 100;
+            QTest::qWait(wait);
+            QCOMPARE(!object, freedInLoop);
+        }
+        QCOMPARE(JVdialogs::loopDepth(), 0);
+        QTRY_VERIFY(!object);
+        QVERIFY(!child);
+        QVERIFY(JVdialogs::isReleased(object));
+    }
+
+    void recordedBoxesNamePlainText()
+    {
+        JVglobals::fatalError(markup);
+        QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::FatalError);
+        QCOMPARE(JVdialogs::lastRequest().text, markup);
+        QCOMPARE(JVdialogs::lastRequest().textFormat, Qt::PlainText);
+        JVdialogs::critical(nullptr, QStringLiteral("T"), markup);
+        QCOMPARE(JVdialogs::lastRequest().textFormat, Qt::PlainText);
+    }
+
+    // Last: the real fatal box quits, and no event loop runs after it.
     void realBoxesShowPlainText_data()
     {
         QTest::addColumn<int>("kind");
@@ -71,16 +214,6 @@ private slots:
         QCOMPARE(seen.text, markup);
         QCOMPARE(seen.textFormat, Qt::PlainText);
         QVERIFY(!seen.opensLinks);
-    }
-
-    void recordedBoxesNamePlainText()
-    {
-        JVglobals::fatalError(markup);
-        QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::FatalError);
-        QCOMPARE(JVdialogs::lastRequest().text, markup);
-        QCOMPARE(JVdialogs::lastRequest().textFormat, Qt::PlainText);
-        JVdialogs::critical(nullptr, QStringLiteral("T"), markup);
-        QCOMPARE(JVdialogs::lastRequest().textFormat, Qt::PlainText);
     }
 };
 

@@ -1,9 +1,9 @@
 // Every session the program can hold, whose server connections end at random points: during the
 // login, part way into a burst of the demo's command lines, inside a command line, at once after
 // the login, and while a server box, dialog or a window's own menu or box is open; and windows the
-// server deletes while their own box is open. The program stays up, every session ends, the login
-// screen comes back, the wait cursor is given back and nothing in the data location is left
-// half-written.
+// server deletes while their own box is open, the real box among them, answered once a deleted
+// form's time is up. The program stays up, every session ends, the login screen comes back, the
+// wait cursor is given back and nothing in the data location is left half-written.
 
 #include "JVdataLocation.h"
 #include "JVmainWindowFixture.h"
@@ -19,12 +19,15 @@
 #include "files/FileMove.h"
 #include "forms/Form.h"
 #include "forms/JVmenu.h"
+#include "forms/TabForm.h"
+#include "lists/GEdit.h"
 #include "lists/LView.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -167,6 +170,7 @@ private slots:
     void cleanup()
     {
         JVdialogs::setHandler(nullptr);
+        JVdialogs::setRealBoxes(-1);
         toCut.clear();
         server.reset();
     }
@@ -419,16 +423,31 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("ending");
+        // The real box, answered from its timer well after the 600 ms in which a deleted form
+        // is freed; otherwise the scripted answer.
+        QTest::addColumn<bool>("real");
         QTest::newRow("menu deleted while its item menu is open") << "menu"
-                                                                  << "delete";
+                                                                  << "delete" << false;
         QTest::newRow("connection cut while an item menu is open") << "menu"
-                                                                   << "cut";
+                                                                   << "cut" << false;
         QTest::newRow("list deleted while its box is open") << "list"
-                                                            << "delete";
+                                                            << "delete" << false;
         QTest::newRow("list's form deleted while its box is open") << "list"
-                                                                   << "form";
+                                                                   << "form" << false;
         QTest::newRow("connection cut while a list's box is open") << "list"
-                                                                   << "cut";
+                                                                   << "cut" << false;
+        QTest::newRow("real box: grid's form deleted") << "grid"
+                                                       << "form" << true;
+        QTest::newRow("real box: connection cut under a grid's box") << "grid"
+                                                                     << "cut" << true;
+        QTest::newRow("real box: list's form deleted") << "list"
+                                                       << "form" << true;
+        QTest::newRow("real box: connection cut under a list's box") << "list"
+                                                                     << "cut" << true;
+        QTest::newRow("real box: memo's tab form deleted") << "memo"
+                                                           << "delete" << true;
+        QTest::newRow("real box: connection cut under a memo's box") << "memo"
+                                                                     << "cut" << true;
     }
     // A window's own box or menu is open in every session when the server deletes the window or
     // the connection ends: the box's answer reaches no deleted window and sends nothing.
@@ -436,6 +455,7 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(QString, ending);
+        QFETCH(bool, real);
         auto w = makeWindow();
         dataBefore = JVdataLocation::snapshot();
         const QList<JVtestConnection *> peers = openSessions(w.get());
@@ -466,19 +486,40 @@ private slots:
                     {"<MENU>|BUTTON|" + n + "|0| |Orders|Open the orders|ORDERS|</MENU>",
                      "<MENU>|ITEM|" + n + "|0|New order|0|NEWORDER|</MENU>"}));
             } else {
-                number = numberIn(ask(peer,
-                                      QStringLiteral("<LV>|CREATE|%1|0|0|x@Orders|Order*^"
-                                                     "Customer@R|x:Del,666,Delete| |</LV>")
-                                          .arg(form),
-                                      QStringLiteral("!<LV>|")));
-                QVERIFY(number > 0);
+                // The window inside the form: its CREATE line and the answer that names it.
+                static const QHash<QString, QPair<QString, QString>> made = {
+                    {"list",
+                     {"<LV>|CREATE|%1|0|0|x@Orders|Order*^Customer@R|x:Del,666,Delete| |</LV>",
+                      "!<LV>|"}},
+                    {"grid",
+                     {"<GEDIT>|CREATE|%1|0|3~2~0^1~2^1~2| |Lines|Item~0~N^Qty|x:Save,601,Keep|"
+                      "</GEDIT>",
+                      "!<GEDIT>|CREATED"}},
+                    {"memo",
+                     {"<TF>|CREATE|%1|1| | | | | | |Customer|Main|0| | | | |</TF>",
+                      "!<TF>|CREATED"}}};
+                const QPair<QString, QString> creation = made.value(window);
+                number = numberIn(ask(peer, creation.first.arg(form), creation.second));
             }
+            if (window == QLatin1String("memo")) {
+                QVERIFY(number > 0);
+                // A memo of at most 10 characters.
+                QVERIFY(play(controller, peer,
+                             {QStringLiteral("<TF>|ADD|%1|0|0|1|17|Notes| | |short|=10| | |Tip| | "
+                                             "| |</TF>")
+                                  .arg(number)}));
+            }
+            QVERIFY(number > 0);
             windows << number;
             forms << form;
             if (window == QLatin1String("menu"))
                 shown << Form::getForm(number);
-            else
+            else if (window == QLatin1String("list"))
                 shown << LView::getLView(number);
+            else if (window == QLatin1String("grid"))
+                shown << GEdit::getGEdit(number);
+            else
+                shown << TabForm::getTabForm(number);
             QVERIFY(shown.last());
         }
 
@@ -491,33 +532,47 @@ private slots:
             const int i = ended;
             ended = -1;
             JVtestConnection *peer = peers.at(i);
-            const int number = windows.at(i);
             if (ending == QLatin1String("cut")) {
                 peer->abort();
                 JVtestServer::waitUntil([&] { return !w->isSessionLive(i + 1); }, 5000);
             } else {
-                peer->sendLine(QStringLiteral("<FORM>|DELETE|%1|</FORM>")
-                                   .arg(ending == QLatin1String("form") ? forms.at(i) : number));
+                const bool wholeForm = ending == QLatin1String("form");
+                const int number = wholeForm ? forms.at(i) : windows.at(i);
                 // Looking a gone window up by its number would be a fatal error: its object is
                 // watched instead.
-                const QPointer<QWidget> gone = shown.at(i);
+                const QPointer<QWidget> gone =
+                    wholeForm ? QPointer<QWidget>(Form::getForm(number)) : shown.at(i);
+                peer->sendLine(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(number));
                 JVtestServer::waitUntil([&gone] { return !gone || gone->isHidden(); }, 5000);
             }
-            spin(50);
+            spin(real ? 800 : 50);
             // The item menu's first entry, or the box's first button: an answer for a window
             // that is gone.
+            if (real && request.kind == JVdialogs::MessageBox)
+                return QVariant(int(QMessageBox::Ok));
             return QVariant(0);
         });
-        for (int i = 0; i < SESSIONS; ++i) {
+        // A real box waits most of a second: a few sessions show it.
+        const int boxed = real ? 3 : SESSIONS;
+        if (real)
+            JVdialogs::setRealBoxes(10);
+        for (int i = 0; i < boxed; ++i) {
             JVtestConnection *peer = peers.at(i);
             const int asked = JVdialogs::requests().size();
+            const int answeredBefore = peer->answerLines().size();
             ended = i;
+            const QString n = QString::number(windows.at(i));
             if (window == QLatin1String("menu")) {
                 auto *menu = qobject_cast<JVmenu *>(shown.at(i).data());
                 QVERIFY(menu && menu->button(0));
                 QTest::mousePress(menu->button(0), Qt::RightButton);
+            } else if (window == QLatin1String("list")) {
+                peer->sendLine("<LV>|BOGUS|" + n + "|</LV>");
+            } else if (window == QLatin1String("grid")) {
+                peer->sendLine("<GEDIT>|BOGUS|" + n + "|</GEDIT>");
             } else {
-                peer->sendLine(QStringLiteral("<LV>|BOGUS|%1|</LV>").arg(windows.at(i)));
+                // Longer than the memo takes: the warning box.
+                peer->sendLine("<TF>|SD|" + n + "| |1|0|far too long a note| | | |0|</TF>");
             }
             QVERIFY(JVtestServer::waitUntil(
                 [asked] { return JVdialogs::requests().size() > asked; }, 5000));
@@ -533,6 +588,9 @@ private slots:
                 controller->respond(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
                 QVERIFY(peer->waitForAnswer(QStringLiteral("!<SQUERY>|MARK|"), from) >= 0);
                 QCOMPARE(peer->answerLines().filter(QStringLiteral("ACTION")), QStringList());
+                // Nothing went out for the window after it was deleted.
+                const QStringList since = peer->answerLines().mid(answeredBefore);
+                QCOMPARE(since.filter(QLatin1Char('|') + n + QLatin1Char('|')), QStringList());
             }
         }
         for (JVtestConnection *peer : peers)

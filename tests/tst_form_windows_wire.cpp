@@ -299,7 +299,8 @@ private slots:
     }
 
     // While the quit box is up the server removes the form, or the session ends: closing the
-    // box then sends nothing and touches neither.
+    // box then sends nothing and touches neither. The form is freed once the box is closed, not
+    // under it, even when its 600 ms run out while the box is up.
     void quitBoxOutlivesItsFormAndSession_data()
     {
         QTest::addColumn<bool>("removeForm");
@@ -322,9 +323,14 @@ private slots:
         bool removed = true;
         JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
             if (removeForm) {
+                const int forms = Form::liveFormCount();
                 peer()->sendLine(
                     QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(form->getFormNumber()));
-                removed = JVtestServer::waitUntil([&] { return !form; }, 5000);
+                removed = JVtestServer::waitUntil(
+                    [&] { return form && form->isHidden() && JVdialogs::isReleased(form); }, 5000);
+                // Its time up, its number is free while the form itself waits for the box.
+                QTest::qWait(700);
+                removed = removed && form && Form::liveFormCount() == forms - 1;
             }
             if (endSession)
                 session->controller.reset();
@@ -335,6 +341,8 @@ private slots:
         QVERIFY(removed);
         QCOMPARE(JVdialogs::requests().size(), 1);
         QCOMPARE(session->answersSince(from), QStringList());
+        if (removeForm)
+            QTRY_VERIFY(!form);
     }
 
     void otherSubCommandsGoToTheForm()

@@ -482,8 +482,8 @@ void TQueryEdit::contextMenuEvent(QContextMenuEvent *event)
                           ? event->globalPos()
                           : mapToGlobal(QPoint(event->x() + width() / 2, height() / 2));
     QAction *chosen = JVdialogs::popup(menu, at);
-    // The field may have gone while its menu was open, and the menu with it.
-    if (!self)
+    // The field may have gone, or been removed, while its menu was open.
+    if (JVdialogs::isReleased(self))
         return;
     // The chosen entry is one of the menu's own actions: it is acted on before the menu goes.
     if (chosen && menu)
