@@ -104,6 +104,18 @@ TabForm::TabForm(QObject *session, const QStringList &args, QWidget *parent)
     setFocusProxy(tabWidget);
     titleActive = false;
     QTimer::singleShot(LOOK_DELAY_MS, this, &TabForm::setTitleBarInactive);
+    connect(qApp, &QApplication::focusChanged, this, &TabForm::focusMoved);
+}
+
+void TabForm::focusMoved(QWidget *, QWidget *now)
+{
+    // A Save pressed in another window (a list, a grid, another form) is that window's. The
+    // title-bar button a Save is pressed on takes the focus before it submits, and a popup
+    // opened from a field is that field's: neither leaves this tab form.
+    if (lastActive != this || !now || isAncestorOf(now) || qobject_cast<Trigger *>(now) ||
+        now->window()->windowType() == Qt::Popup)
+        return;
+    lastActive = nullptr;
 }
 
 TabForm::~TabForm()
@@ -330,9 +342,10 @@ void TabForm::createTabs(const QStringList &args)
     int sheetTheme = themeNumber;
     for (int i = 1; i <= specs.size() && i < MAXPAGES; ++i) {
         const QString &spec = specs.at(i - 1);
-        if (spec.contains(QLatin1Char('~')))
-            sheetTheme = validTheme(numberFrom(spec.section(QLatin1Char('~'), 1, 1)));
         makePage(i, spec);
+        // The page's own theme: a text after "~" that is no number gave it the tab form's.
+        if (spec.contains(QLatin1Char('~')) && pages[i])
+            sheetTheme = pages[i]->pageTheme;
     }
     if (specs.size() >= MAXPAGES)
         qWarning("TabForm::createTabs %d pages asked for, %d built", int(specs.size()),
@@ -550,7 +563,7 @@ void TabForm::setQueryData(const QStringList &args)
         query->updateDescription(JVglobals::unescapeText(field(args, 8)), field(args, 9));
     if (!carries(args, 6))
         return;
-    query->updateValue(JVglobals::unescapeText(field(args, 6)), field(args, 7));
+    query->updateValue(query->serverValue(field(args, 6)), field(args, 7));
     if (wantsFocus) {
         if (parentForm)
             parentForm->show();
@@ -574,6 +587,8 @@ void TabForm::refreshQueries(const QStringList &args)
         TQuery *query = getTQuery(numberFrom(pieces.at(1)));
         if (!query)
             continue;
+        // The entry was split at "^" and "~" already: decoded once, a composite value shows its
+        // own "^" between parts, each part still encoded.
         if (pieces.size() > 2)
             query->updateValue(JVglobals::unescapeText(pieces.at(2)), QString());
         if (pieces.size() > 3)

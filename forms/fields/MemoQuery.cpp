@@ -182,11 +182,15 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
             owner->report(AK_END, text());
         }
         return;
+    // Cursor keys turn edit mode on like an edit: Return then breaks the line.
     case Qt::Key_Delete:
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
     case Qt::Key_Backspace:
         QTextEdit::keyPressEvent(event);
         if (self)
