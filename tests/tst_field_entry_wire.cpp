@@ -5,6 +5,7 @@
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
+#include "dispatcher/pl_Controller.h"
 #include "forms/TabForm.h"
 #include "forms/fields/JVLineEdit.h"
 #include "forms/fields/TQuery.h"
@@ -142,21 +143,18 @@ private slots:
             << "123456" << PasteKey << -1 << 0 << "12-34"
             << "123456"
             << "1234";
-        QTest::newRow("cut key empties the places")
-            << phone << "5551234567"
-            << "" << CutKey << 6 << 3 << "(555) ___-4567"
-            << "123"
-            << "5554567";
-        QTest::newRow("menu cut empties the places")
-            << phone << "5551234567"
-            << "" << MenuCut << 6 << 3 << "(555) ___-4567"
-            << "123"
-            << "5554567";
-        QTest::newRow("dropped text fills the mask")
-            << phone << " "
-            << "" << Drop << -1 << 0 << "(555) 123-4567"
-            << ""
-            << "5551234567";
+        QTest::newRow("cut key empties the places") << phone << "5551234567"
+                                                    << "" << CutKey << 6 << 3 << "(555) ___-4567"
+                                                    << "123"
+                                                    << "5554567";
+        QTest::newRow("menu cut empties the places") << phone << "5551234567"
+                                                     << "" << MenuCut << 6 << 3 << "(555) ___-4567"
+                                                     << "123"
+                                                     << "5554567";
+        QTest::newRow("dropped text fills the mask") << phone << " "
+                                                     << "" << Drop << -1 << 0 << "(555) 123-4567"
+                                                     << ""
+                                                     << "5551234567";
     }
     void maskedEditorsTakeTextOnlyThroughTheMask()
     {
@@ -213,10 +211,11 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("ADD") << QString();
-        QTest::newRow("SD") << QStringLiteral("<TF>|SD|5001| |1|1|A&#094;B^C^^D&#126;| | | | |</TF>");
+        QTest::newRow("SD") << QStringLiteral(
+            "<TF>|SD|5001| |1|1|A&#094;B^C^^D&#126;| | | | |</TF>");
         // Inside REFRESH's own "^" and "~" the value comes encoded once more.
-        QTest::newRow("REFRESH")
-            << QStringLiteral("<TF>|REFRESH|5001| |x~1~A&#038;#094;B&#094;C&#094;&#094;D&#038;#126;|</TF>");
+        QTest::newRow("REFRESH") << QStringLiteral(
+            "<TF>|REFRESH|5001| |x~1~A&#038;#094;B&#094;C&#094;&#094;D&#038;#126;|</TF>");
     }
     void compositePartsKeepAnEncodedSeparator()
     {
@@ -250,21 +249,18 @@ private slots:
         // The text afterwards, and what the clipboard then holds; empty: not looked at.
         QTest::addColumn<QString>("textAfter");
         QTest::addColumn<QString>("clipboardAfter");
-        QTest::newRow("menu Cut takes the selected part")
-            << int(TQuery::Text) << "hello"
-            << "hello world" << 0 << "Cut"
-            << "hello "
-            << "world";
-        QTest::newRow("menu Copy in a lookup field")
-            << int(TQuery::Lookup) << "K1"
-            << "K1 world" << 0 << "Copy"
-            << "K1 world"
-            << "world";
-        QTest::newRow("menu closed in a lookup field")
-            << int(TQuery::Lookup) << "K1"
-            << "K1 world" << 0 << ""
-            << "K1 world"
-            << "";
+        QTest::newRow("menu Cut takes the selected part") << int(TQuery::Text) << "hello"
+                                                          << "hello world" << 0 << "Cut"
+                                                          << "hello "
+                                                          << "world";
+        QTest::newRow("menu Copy in a lookup field") << int(TQuery::Lookup) << "K1"
+                                                     << "K1 world" << 0 << "Copy"
+                                                     << "K1 world"
+                                                     << "world";
+        QTest::newRow("menu closed in a lookup field") << int(TQuery::Lookup) << "K1"
+                                                       << "K1 world" << 0 << ""
+                                                       << "K1 world"
+                                                       << "";
         QTest::newRow("calendar") << int(TQuery::Date) << "01/02/2020"
                                   << "3/4/2021" << int(Qt::Key_F4) << ""
                                   << ""
@@ -332,6 +328,66 @@ private slots:
             QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
         if (typed.endsWith(selected) && entry != QLatin1String("Cut"))
             QCOMPARE(editor->selectedText(), selected);
+    }
+
+    void memoCursorKeysTurnOnEditMode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Home") << int(Qt::Key_Home);
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown);
+        QTest::newRow("Left") << int(Qt::Key_Left);
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+        QTest::newRow("Down") << int(Qt::Key_Down);
+    }
+    void memoCursorKeysTurnOnEditMode()
+    {
+        QFETCH(int, key);
+        QVERIFY(focusedField(TQuery::Memo, QStringLiteral("one two"), QStringLiteral(" "),
+                             QStringLiteral("M3,=200")));
+        MemoQuery *memo = query(1)->getMemo();
+        QVERIFY(memo->hasFocus());
+        QVERIFY(!memo->isEditMode());
+        const int before = peer()->answerLines().size();
+        QTest::keyClick(memo, Qt::Key(key));
+        QVERIFY(memo->isEditMode());
+        // Return now breaks the line where the cursor stands instead of leaving the field.
+        QTest::keyClick(memo, Qt::Key_Return);
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(memo->toPlainText().count(QLatin1Char('\n')), 1);
+        QCOMPARE(session->answersSince(before), QStringList{});
+    }
+
+    void lookupListsKeepABoundedSharedList()
+    {
+        QVERIFY(openTabForm());
+        QVERIFY(session->play({addLine(0, TQuery::Lookup), addLine(1, TQuery::Lookup)}));
+        QStringList lines{QStringLiteral("<LOOKUP>|CREATE| | |7|Many| |</LOOKUP>")};
+        const int items = pl_Controller::LOOKUP_LIST_ITEMS + 3;
+        for (int i = 0; i < items; ++i)
+            lines << QStringLiteral("<LOOKUP>|ADDITEM| | |7|K%1|Item|</LOOKUP>").arg(i);
+        lines << QStringLiteral("<LOOKUP>|ENDOFDATA| | |7| | |</LOOKUP>");
+        static int refusals = 0;
+        refusals = 0;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+                if (m.startsWith(QLatin1String("pl_Controller::doLOOKUP list 7 ")))
+                    ++refusals;
+            });
+        const bool played = session->play(lines);
+        qInstallMessageHandler(previous);
+        QVERIFY(played);
+        QCOMPARE(refusals, 1);
+        const QStringList *list = pl_Controller::lookupList(7);
+        QVERIFY(list);
+        // CREATE, the items kept, ENDOFDATA.
+        QCOMPARE(list->size(), pl_Controller::LOOKUP_LIST_ITEMS + 2);
+        QCOMPARE(list->last().left(10), QStringLiteral("ENDOFDATA|"));
+        // Every field holds the one list, not a copy of its own.
+        QCOMPARE(query(0)->getChoices().size(), list->size());
+        QVERIFY(query(0)->getChoices().isSharedWith(*list));
+        QVERIFY(query(1)->getChoices().isSharedWith(*list));
     }
 };
 
