@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -39,7 +40,7 @@ QString changed(const QString &code, const QString &text)
 }
 
 // How a text reaches a masked editor.
-enum Road { PasteKey, MenuPaste, CutKey, MenuCut, Drop };
+enum Road { PasteKey, MenuPaste, CutKey, MenuCut, CutUndoRedo, Drop, InputMethod };
 
 QAction *actionNamed(QMenu *menu, const QString &text)
 {
@@ -151,6 +152,16 @@ private slots:
                                                      << "" << MenuCut << 6 << 3 << "(555) ___-4567"
                                                      << "123"
                                                      << "5554567";
+        QTest::newRow("undo and redo bring back no text the mask did not make")
+            << phone << "5551234567"
+            << "" << CutUndoRedo << 6 << 3 << "(555) ___-4567"
+            << "123"
+            << "5554567";
+        QTest::newRow("input method text fills the mask")
+            << phone << " "
+            << "" << InputMethod << -1 << 0 << "(555) 123-4567"
+            << ""
+            << "5551234567";
         QTest::newRow("dropped text fills the mask") << phone << " "
                                                      << "" << Drop << -1 << 0 << "(555) 123-4567"
                                                      << ""
@@ -187,6 +198,17 @@ private slots:
         case MenuCut:
             useMenuEntry(editor, QStringLiteral("Cut"));
             break;
+        case CutUndoRedo:
+            QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        case InputMethod: {
+            QInputMethodEvent input;
+            input.setCommitString(QStringLiteral("5551234567"));
+            QApplication::sendEvent(editor, &input);
+            break;
+        }
         case Drop: {
             QMimeData data;
             data.setText(QStringLiteral("5551234567"));
@@ -294,13 +316,15 @@ private slots:
 
         JVdialogs::setScripted(false);
         bool closed = false;
-        // The real popup, closed from a timer once it is open.
-        QTimer::singleShot(50, editor, [&closed, entry] {
+        // The real popup, closed from a timer once it is open (and any popup after it).
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, editor, [&closed, entry] {
             QWidget *popup = QApplication::activePopupWidget();
             if (!popup)
                 return;
             auto *menu = qobject_cast<QMenu *>(popup);
-            if (menu && !entry.isEmpty()) {
+            if (menu && !entry.isEmpty() && !closed) {
                 menu->setActiveAction(actionNamed(menu, entry));
                 QTest::keyClick(menu, Qt::Key_Return);
             } else {
@@ -308,6 +332,7 @@ private slots:
             }
             closed = true;
         });
+        closer.start();
         const int before = peer()->answerLines().size();
         if (openKey) {
             QTest::keyClick(editor, Qt::Key(openKey));
@@ -320,6 +345,7 @@ private slots:
             QVERIFY(closed);
         }
         QTRY_VERIFY(!QApplication::activePopupWidget());
+        closer.stop();
         QVERIFY(editor->hasFocus());
         QCOMPARE(session->answersSince(before), QStringList{});
         if (!textAfter.isEmpty())
