@@ -120,6 +120,8 @@ void TabForm::focusMoved(QWidget *, QWidget *now)
 
 TabForm::~TabForm()
 {
+    // The children still move the focus as they go, once this is no tab form any more.
+    disconnect(qApp, &QApplication::focusChanged, this, &TabForm::focusMoved);
     --tabFormCount;
     if (slot > 0 && tabFormTable[slot] == this)
         tabFormTable[slot] = nullptr;
