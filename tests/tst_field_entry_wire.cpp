@@ -415,6 +415,36 @@ private slots:
         QVERIFY(query(0)->getChoices().isSharedWith(*list));
         QVERIFY(query(1)->getChoices().isSharedWith(*list));
     }
+
+    void memoContextMenuIsNoFocusChange()
+    {
+        QVERIFY(focusedField(TQuery::Memo, QStringLiteral("one"), QStringLiteral(" "),
+                             QStringLiteral("M3,=200")));
+        MemoQuery *memo = query(1)->getMemo();
+        QVERIFY(memo->hasFocus());
+        QTest::keyClicks(memo, QStringLiteral(" two"));
+        QVERIFY(memo->isEditMode());
+        JVdialogs::setScripted(false);
+        bool closed = false;
+        QTimer::singleShot(50, memo, [&closed] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup, Qt::Key_Escape);
+                closed = true;
+            }
+        });
+        const int before = peer()->answerLines().size();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                memo->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(memo, &event);
+        QVERIFY(closed);
+        QVERIFY(memo->hasFocus());
+        // Still editing: the menu neither reported the text nor ended edit mode.
+        QVERIFY(memo->isEditMode());
+        QCOMPARE(session->answersSince(before), QStringList{});
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QVERIFY(memo->hasFocus());
+        QCOMPARE(memo->toPlainText(), QStringLiteral(" two\tone"));
+    }
 };
 
 JV_TEST_MAIN(FieldEntryWireTest)

@@ -223,8 +223,29 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
         setEditMode(true);
 }
 
+namespace {
+
+// The context menu a text edit makes is its child, but a window of its own.
+bool isPopupOf(const QWidget *popup, const QWidget *widget)
+{
+    for (const QWidget *w = popup ? popup->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (w == widget)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void MemoQuery::focusInEvent(QFocusEvent *event)
 {
+    if (inOwnPopup) {
+        inOwnPopup = false;
+        if (event->reason() == Qt::PopupFocusReason) {
+            QTextEdit::focusInEvent(event);
+            return;
+        }
+    }
     TabForm *form = owner ? owner->getTabForm() : nullptr;
     if (form) {
         form->currentQuery = owner->getQn();
@@ -250,6 +271,13 @@ void MemoQuery::showTruncationWarning()
 
 void MemoQuery::focusOutEvent(QFocusEvent *event)
 {
+    if (event->reason() == Qt::PopupFocusReason &&
+        isPopupOf(QApplication::activePopupWidget(), this)) {
+        QTextEdit::focusOutEvent(event);
+        inOwnPopup = true;
+        return;
+    }
+    inOwnPopup = false;
     QPointer<MemoQuery> self(this);
     if (owner && owner->getTabForm())
         owner->getTabForm()->show_inactive();
