@@ -445,6 +445,25 @@ private slots:
         QVERIFY(memo->hasFocus());
         QCOMPARE(memo->toPlainText(), QStringLiteral(" two\tone"));
     }
+
+    void compositeSubFieldMenuIsNoFocusChange()
+    {
+        QVERIFY(focusedField(TQuery::Composite, QStringLiteral("A^B^C^D")));
+        JVLineEdit *part = query(1)->getEditor()->subField(2);
+        part->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(part, QStringLiteral("Z"));
+        const int before = peer()->answerLines().size();
+        // The sub-field's standard menu pops up without a loop of its own.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                part->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(part, &event);
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(qobject_cast<QMenu *>(menu));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(part->hasFocus());
+        QCOMPARE(session->answersSince(before), QStringList{});
+    }
 };
 
 JV_TEST_MAIN(FieldEntryWireTest)

@@ -223,20 +223,6 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
         setEditMode(true);
 }
 
-namespace {
-
-// The context menu a text edit makes is its child, but a window of its own.
-bool isPopupOf(const QWidget *popup, const QWidget *widget)
-{
-    for (const QWidget *w = popup ? popup->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (w == widget)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void MemoQuery::focusInEvent(QFocusEvent *event)
 {
     if (inOwnPopup) {
@@ -272,7 +258,7 @@ void MemoQuery::showTruncationWarning()
 void MemoQuery::focusOutEvent(QFocusEvent *event)
 {
     if (event->reason() == Qt::PopupFocusReason &&
-        isPopupOf(QApplication::activePopupWidget(), this)) {
+        JVbaseQuery::isPopupOf(QApplication::activePopupWidget(), this)) {
         QTextEdit::focusOutEvent(event);
         inOwnPopup = true;
         return;

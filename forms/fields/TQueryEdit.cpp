@@ -442,13 +442,8 @@ bool TQueryEdit::isOwnPopup(const QWidget *popup) const
 {
     if (!popup)
         return false;
-    if (popup == calendarPopup || popup == timePopup)
+    if (popup == calendarPopup || popup == timePopup || JVbaseQuery::isPopupOf(popup, this))
         return true;
-    // A popup is a window of its own: isAncestorOf stops at it.
-    for (const QWidget *w = popup->parentWidget(); w; w = w->parentWidget()) {
-        if (w == this)
-            return true;
-    }
     return owner && owner->getSelector() && popup == owner->getSelector();
 }
 
