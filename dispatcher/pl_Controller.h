@@ -52,6 +52,8 @@ public:
     using CommandHandler = std::function<void(const QStringList &args)>;
 
     static constexpr int LOOKUP_LIST_COUNT = 2500;
+    // The items one lookup list keeps; the popup shows 999 of them.
+    static constexpr int LOOKUP_LIST_ITEMS = 100000;
     // Server boxes open inside one another at most; past it framing waits until one closes.
     static constexpr int MAX_BOX_DEPTH = 32;
     static constexpr int BROWSER_SLOTS = 100;

@@ -17,9 +17,24 @@ std::array<std::optional<QStringList>, pl_Controller::LOOKUP_LIST_COUNT> &lookup
     return lists;
 }
 
+// The lists whose refused items were reported once already; a new list reports again.
+std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &fullReported()
+{
+    static std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> reported = {};
+    return reported;
+}
+
 bool isListNumber(int n)
 {
     return n >= 0 && n < pl_Controller::LOOKUP_LIST_COUNT;
+}
+
+// The items of a list: its records without the CREATE record that heads it.
+int itemCount(const QStringList &list)
+{
+    return list.isEmpty() || !list.first().startsWith(QLatin1String("CREATE|"))
+               ? int(list.size())
+               : int(list.size()) - 1;
 }
 
 } // namespace
@@ -35,6 +50,7 @@ void pl_Controller::resetLookupLists()
 {
     for (auto &list : lookupLists())
         list.reset();
+    fullReported().fill(false);
     lookupRequested.fill(false);
 }
 
@@ -56,18 +72,25 @@ void pl_Controller::doLOOKUP(const QStringList &args)
     const QString askAgain = QStringLiteral("SENDCHOICE|0|") + QString::number(n);
     if (sub == QLatin1String("CREATE")) {
         list = QStringList{record};
+        fullReported()[n] = false;
     } else if (sub == QLatin1String("CLEAR")) {
         if (list)
             list->clear();
+        fullReported()[n] = false;
         respond(field(args, 0), askAgain);
     } else if (sub == QLatin1String("CLEARALL")) {
         resetLookupLists();
         respond(field(args, 0), QStringLiteral("ALLCLEARED"));
     } else if (sub == QLatin1String("ADDITEM")) {
-        if (list)
-            list->append(record);
-        else
+        if (!list) {
             respond(field(args, 0), askAgain);
+        } else if (itemCount(*list) < LOOKUP_LIST_ITEMS) {
+            list->append(record);
+        } else if (!fullReported()[n]) {
+            fullReported()[n] = true;
+            qWarning("pl_Controller::doLOOKUP list %d holds %d items: further items refused", n,
+                     LOOKUP_LIST_ITEMS);
+        }
     } else if (sub == QLatin1String("ENDOFDATA")) {
         if (!list) {
             respond(field(args, 0), askAgain);

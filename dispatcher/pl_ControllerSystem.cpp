@@ -325,8 +325,9 @@ void pl_Controller::saveAs(const QStringList &args)
     const QString tag = field(args, 0);
     const QString dirTag = field(args, 2);
     const QString proposal = JVglobals::unescapeText(field(args, 3));
-    QString caption = field(args, 4);
-    caption = caption.isEmpty() ? QStringLiteral("Save File As") : JVglobals::unescapeText(caption);
+    // A missing or blank caption reads " ", which would leave the dialog without a title.
+    const QString given = JVglobals::unescapeText(field(args, 4));
+    const QString caption = given.trimmed().isEmpty() ? QStringLiteral("Save File As") : given;
     const QString directory = tagDirectory(dirTag, TagUse::Save);
 
     QPointer<pl_Controller> self(this);

@@ -166,8 +166,8 @@ void pl_Controller::ADDTabQuery(const QStringList &args)
     auto *query = new TQuery(qn, type, tabForm, page, pageIndex, group);
     query->setStyleSheet(styleSheet);
     query->setPrompt(prompt, field(args, 8), toolTip);
-    query->setText(JVglobals::unescapeText(field(args, 10)),
-                   JVglobals::unescapeText(field(args, 9)), field(args, 11), toolTip);
+    query->setText(query->serverValue(field(args, 10)), JVglobals::unescapeText(field(args, 9)),
+                   field(args, 11), toolTip);
     query->setDescription(JVglobals::unescapeText(field(args, 12)), field(args, 13));
     if (type == TQuery::Lookup) {
         const QString list = field(args, 15).section(QLatin1Char('-'), 0, 0);

@@ -164,18 +164,19 @@ void pl_Controller::focus(const QStringList &args)
         break;
     case 3:
         if (TabForm *tabForm = TabForm::getTabForm(number, this)) {
-            // A page or field that is not there names nothing to focus: the lookups log it.
+            // The tab form shows even when the page or the field is not there; the lookups
+            // log what they miss.
             const int pageIndex = fieldNumber(args, 3);
-            if (!tabForm->gettab(pageIndex))
-                return;
-            TQuery *query = tabForm->getTQuery(fieldNumber(args, 4));
-            if (!query)
-                return;
+            QPointer<TabForm> guard(tabForm);
             if (QWidget *parent = tabForm->parentWidget())
                 parent->show();
             tabForm->show();
-            tabForm->setCurrentTab(pageIndex);
-            query->setFocus();
+            if (tabForm->gettab(pageIndex))
+                tabForm->setCurrentTab(pageIndex);
+            if (!guard)
+                return;
+            if (TQuery *query = tabForm->getTQuery(fieldNumber(args, 4)))
+                query->setFocus();
         }
         break;
     default:

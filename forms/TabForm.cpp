@@ -105,10 +105,24 @@ TabForm::TabForm(QObject *session, const QStringList &args, QWidget *parent)
     setFocusProxy(tabWidget);
     titleActive = false;
     QTimer::singleShot(LOOK_DELAY_MS, this, &TabForm::setTitleBarInactive);
+    connect(qApp, &QApplication::focusChanged, this, &TabForm::focusMoved);
+}
+
+void TabForm::focusMoved(QWidget *, QWidget *now)
+{
+    // A Save pressed in another window (a list, a grid, another form) is that window's. The
+    // title-bar button a Save is pressed on takes the focus before it submits, and a popup
+    // opened from a field is that field's: neither leaves this tab form.
+    if (lastActive != this || !now || isAncestorOf(now) || qobject_cast<Trigger *>(now) ||
+        now->window()->windowType() == Qt::Popup)
+        return;
+    lastActive = nullptr;
 }
 
 TabForm::~TabForm()
 {
+    // The children still move the focus as they go, once this is no tab form any more.
+    disconnect(qApp, &QApplication::focusChanged, this, &TabForm::focusMoved);
     --tabFormCount;
     if (slot > 0 && tabFormTable[slot] == this)
         tabFormTable[slot] = nullptr;
@@ -331,9 +345,10 @@ void TabForm::createTabs(const QStringList &args)
     int sheetTheme = themeNumber;
     for (int i = 1; i <= specs.size() && i < MAXPAGES; ++i) {
         const QString &spec = specs.at(i - 1);
-        if (spec.contains(QLatin1Char('~')))
-            sheetTheme = validTheme(numberFrom(spec.section(QLatin1Char('~'), 1, 1)));
         makePage(i, spec);
+        // The page's own theme: a text after "~" that is no number gave it the tab form's.
+        if (spec.contains(QLatin1Char('~')) && pages[i])
+            sheetTheme = pages[i]->pageTheme;
     }
     if (specs.size() >= MAXPAGES)
         qWarning("TabForm::createTabs %d pages asked for, %d built", int(specs.size()),
@@ -552,7 +567,7 @@ void TabForm::setQueryData(const QStringList &args)
     if (!carries(args, 6))
         return;
     const QPointer<TQuery> updated(query);
-    query->updateValue(JVglobals::unescapeText(field(args, 6)), field(args, 7));
+    query->updateValue(query->serverValue(field(args, 6)), field(args, 7));
     // A value's warning box may have run while the server removed this tab form.
     if (JVdialogs::isReleased(self) || !updated)
         return;
@@ -581,6 +596,8 @@ void TabForm::refreshQueries(const QStringList &args)
         if (!query)
             continue;
         const QPointer<TQuery> updated(query);
+        // The entry was split at "^" and "~" already: decoded once, a composite value shows its
+        // own "^" between parts, each part still encoded.
         if (pieces.size() > 2)
             query->updateValue(JVglobals::unescapeText(pieces.at(2)), QString());
         // A value's warning box may have run while the server removed this tab form.

@@ -107,6 +107,10 @@ public slots:
     // Connected by the dispatcher to its message-box signal: a pending submit is answered.
     void onValidationMessageBox();
 
+private slots:
+    // The program's focus moved: a tab form left for another window is no longer the last one.
+    void focusMoved(QWidget *old, QWidget *now);
+
 private:
     static int firstFreeSlot();
     static bool qualifies(const TQuery *query);

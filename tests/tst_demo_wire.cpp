@@ -146,8 +146,8 @@ private slots:
                  QLocale::system().dayName(QDate(1815, 12, 10).dayOfWeek(), QLocale::LongFormat));
         QVERIFY(card->getTQuery(2)->getEditor()->extra()->text().endsWith(QLatin1String(" y")));
         // The region's list came before the card; the radio group and the memo are built.
-        QCOMPARE(card->getTQuery(10)->getChoices().size(), 6);
-        QCOMPARE(card->getTQuery(10)->getEditor()->extra()->text(), QStringLiteral("North East"));
+        QCOMPARE(card->getTQuery(6)->getChoices().size(), 6);
+        QCOMPARE(card->getTQuery(6)->getEditor()->extra()->text(), QStringLiteral("North East"));
         QCOMPARE(card->getTQuery(11)->getRadio()->value(), QStringLiteral("M"));
         QCOMPARE(card->getTQuery(12)->getMemo()->toPlainText(),
                  QStringLiteral("Prefers mornings.\nAsk for Mr Babbage."));

@@ -504,10 +504,11 @@ private slots:
             if (window == QLatin1String("memo")) {
                 QVERIFY(number > 0);
                 // A memo of at most 10 characters.
-                QVERIFY(play(controller, peer,
-                             {QStringLiteral("<TF>|ADD|%1|0|0|1|17|Notes| | |short|=10| | |Tip| | "
-                                             "| |</TF>")
-                                  .arg(number)}));
+                QVERIFY(JVsessionFixture::play(
+                    controller, peer,
+                    {QStringLiteral("<TF>|ADD|%1|0|0|1|17|Notes| | |short|=10| | |Tip| | "
+                                    "| |</TF>")
+                         .arg(number)}));
             }
             QVERIFY(number > 0);
             windows << number;

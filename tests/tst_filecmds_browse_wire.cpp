@@ -320,6 +320,8 @@ private slots:
         QVERIFY(run(line));
         QVERIFY(!browserIn(controller()->controllerNumber));
         QVERIFY(!JVbrowserFactory::moduleLoaded());
+        // The box comes once the handler is done, which may be after the run's marker.
+        QVERIFY(JVtestServer::waitUntil([] { return !JVdialogs::requests().isEmpty(); }, 5000));
         const QList<JVdialogs::Request> boxes = JVdialogs::requests();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().kind, JVdialogs::MessageBox);

@@ -396,9 +396,12 @@ private slots:
                                 << docs + "/x.txt"
                                 << "Export" << QDir::currentPath() + "/x.txt"
                                 << answer("SELECTED|" + docs + "|x.txt");
-        QTest::newRow("blank caption used as it is")
+        QTest::newRow("blank caption takes the default")
             << "<FILEDIR>|SAVEAS|DATADIR|y.txt||</FILEDIR>" << docs + "/y.txt"
-            << " " << data + "/y.txt" << answer("SELECTED|" + docs + "|y.txt");
+            << "Save File As" << data + "/y.txt" << answer("SELECTED|" + docs + "|y.txt");
+        QTest::newRow("missing caption takes the default")
+            << "<FILEDIR>|SAVEAS|DATADIR|y.txt|</FILEDIR>" << docs + "/y.txt"
+            << "Save File As" << data + "/y.txt" << answer("SELECTED|" + docs + "|y.txt");
         QTest::newRow("name with a bar")
             << "<FILEDIR>|SAVEAS|DATADIR|y.txt|Export|</FILEDIR>" << docs + "/a|b.txt"
             << "Export" << data + "/y.txt" << answer("SELECTED|" + docs + "|a&#124;b.txt");

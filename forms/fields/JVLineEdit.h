@@ -23,4 +23,6 @@ protected:
 
 private:
     QPointer<TQuery> owner;
+    // The focus went to the sub-field's own context menu: neither way is a focus change.
+    bool inOwnPopup = false;
 };

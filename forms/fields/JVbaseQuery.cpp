@@ -15,6 +15,15 @@ JVbaseQuery::JVbaseQuery(QObject *owner, QObject *parent, const char *name)
 
 JVbaseQuery::~JVbaseQuery() = default;
 
+bool JVbaseQuery::isPopupOf(const QWidget *popup, const QWidget *widget)
+{
+    for (const QWidget *w = popup ? popup->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (w == widget)
+            return true;
+    }
+    return false;
+}
+
 QWidget *JVbaseQuery::popupParent() const
 {
     if (auto *tabForm = qobject_cast<TabForm *>(owner))

@@ -24,6 +24,10 @@ public:
     // when it is a widget.
     QWidget *popupParent() const;
 
+    // True when `popup` is a popup window made on `widget` (a context menu): a popup is a
+    // window of its own, so isAncestorOf stops at it. A focus change to it is none of the field.
+    static bool isPopupOf(const QWidget *popup, const QWidget *widget);
+
     QObject *owner = nullptr;
     unsigned long queryId = 0;
 

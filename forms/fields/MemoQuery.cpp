@@ -182,11 +182,15 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
             owner->report(AK_END, text());
         }
         return;
+    // Cursor keys turn edit mode on like an edit: Return then breaks the line.
     case Qt::Key_Delete:
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
     case Qt::Key_Backspace:
         QTextEdit::keyPressEvent(event);
         if (self)
@@ -221,6 +225,13 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
 
 void MemoQuery::focusInEvent(QFocusEvent *event)
 {
+    if (inOwnPopup) {
+        inOwnPopup = false;
+        if (event->reason() == Qt::PopupFocusReason) {
+            QTextEdit::focusInEvent(event);
+            return;
+        }
+    }
     TabForm *form = owner ? owner->getTabForm() : nullptr;
     if (form) {
         form->currentQuery = owner->getQn();
@@ -246,6 +257,13 @@ void MemoQuery::showTruncationWarning()
 
 void MemoQuery::focusOutEvent(QFocusEvent *event)
 {
+    if (event->reason() == Qt::PopupFocusReason &&
+        JVbaseQuery::isPopupOf(QApplication::activePopupWidget(), this)) {
+        QTextEdit::focusOutEvent(event);
+        inOwnPopup = true;
+        return;
+    }
+    inOwnPopup = false;
     QPointer<MemoQuery> self(this);
     if (owner && owner->getTabForm())
         owner->getTabForm()->show_inactive();

@@ -55,6 +55,8 @@ private:
     QPointer<TQuery> owner;
     int maxLength = 10000;
     bool truncated = false;
+    // The focus went to the memo's own context menu: neither way is a focus change.
+    bool inOwnPopup = false;
     bool editMode = false;
     QPalette savedPalette;
 };

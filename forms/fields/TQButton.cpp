@@ -28,10 +28,14 @@ void TQButton::setWidths(const QString &text)
     const int s = standardButtonSize.width();
     minimumCount = numberFrom(parts.value(0));
     maximumCount = numberFrom(parts.value(1));
+    // The server's count times the button width, no wider than a widget can be.
+    const auto widthOf = [s](int count) {
+        return int(qBound(qint64(0), qint64(s) * count, qint64(QWIDGETSIZE_MAX)));
+    };
     if (minimumCount >= 1)
-        setMinimumWidth(s * minimumCount);
+        setMinimumWidth(widthOf(minimumCount));
     if (maximumCount > 0)
-        setMaximumWidth(s * maximumCount);
+        setMaximumWidth(widthOf(maximumCount));
     else if (minimumWidth() < 3 * s)
         setMaximumWidth(3 * s);
 }

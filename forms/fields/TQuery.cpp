@@ -367,6 +367,11 @@ void TQuery::popupChoice(ulong id, int qNumber, int list, QStringList *choicelis
 
 // ------------------------------------------------------------------------ server updates
 
+QString TQuery::serverValue(const QString &wire) const
+{
+    return DataType == Composite ? wire : JVglobals::unescapeText(wire);
+}
+
 void TQuery::updateValue(const QString &value, const QString &extra)
 {
     Q_UNUSED(extra);

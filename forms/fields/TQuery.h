@@ -79,6 +79,9 @@ public:
     QString compareValue();
     // The change test: the comparison value against the stored value, like with like.
     bool hasChanged();
+    // A value as the server sent it, ready for setText and updateValue: decoded, except that a
+    // composite value stays encoded until it is split into its parts.
+    QString serverValue(const QString &wire) const;
     void updateValue(const QString &value, const QString &extra);
     void updateDescription(const QString &description, const QString &options);
     void setPromptText(const QString &text);

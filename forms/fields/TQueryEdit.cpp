@@ -17,9 +17,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QStyle>
 
 namespace {
@@ -224,6 +227,108 @@ bool TQueryEdit::maskKey(QKeyEvent *event)
     return true;
 }
 
+void TQueryEdit::insertThroughMask(const QString &given)
+{
+    // A text that already shows the mask's literals in their places brings only its places.
+    QString incoming = given;
+    if (given.size() == editMask.size()) {
+        bool literalsMatch = true;
+        QString places;
+        for (int j = 0; j < editMask.size() && literalsMatch; ++j) {
+            if (isPlace(j))
+                places += given.at(j);
+            else
+                literalsMatch = given.at(j) == editMask.at(j);
+        }
+        if (literalsMatch)
+            incoming = places;
+    }
+    QString shown = text();
+    if (shown.size() != editMask.size())
+        shown = maskedText(editMask, unmasked(editMask, shown));
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+        const int start = selectionStart();
+        const int end = start + selectedText().size();
+        for (int j = start; j < end && j < shown.size(); ++j) {
+            if (isPlace(j))
+                shown[j] = QLatin1Char('_');
+        }
+        pos = start;
+    }
+    for (const QChar c : incoming) {
+        while (pos < editMask.size() && !isPlace(pos))
+            ++pos;
+        if (pos >= editMask.size())
+            break;
+        // "_" is an empty place; a character that does not fit its place is dropped.
+        if (c == QLatin1Char('_')) {
+            shown[pos] = QLatin1Char('_');
+            ++pos;
+            continue;
+        }
+        if (!c.isPrint() || (editMask.at(pos) == QLatin1Char('#') && !c.isDigit()))
+            continue;
+        shown[pos] = c;
+        ++pos;
+    }
+    QLineEdit::setText(shown);
+    setCursorPosition(qMin(pos, shown.size()));
+}
+
+void TQueryEdit::cutThroughMask()
+{
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
+        return;
+    if (QClipboard *clipboard = QApplication::clipboard())
+        clipboard->setText(selectedText());
+    QString shown = text();
+    const int start = selectionStart();
+    const int end = start + selectedText().size();
+    for (int j = start; j < end && j < shown.size(); ++j) {
+        if (isPlace(j))
+            shown[j] = QLatin1Char('_');
+    }
+    QLineEdit::setText(shown);
+    setCursorPosition(start);
+}
+
+void TQueryEdit::pasteText()
+{
+    if (isReadOnly())
+        return;
+    if (!hasMask()) {
+        paste();
+        return;
+    }
+    if (const QClipboard *clipboard = QApplication::clipboard())
+        insertThroughMask(clipboard->text());
+}
+
+void TQueryEdit::cutText()
+{
+    if (isReadOnly())
+        return;
+    if (hasMask())
+        cutThroughMask();
+    else
+        cut();
+}
+
+bool TQueryEdit::maskClipboardKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        pasteText();
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cutText();
+        return true;
+    }
+    // The editor's own history holds texts the mask never checked.
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
 // ----------------------------------------------------------------------------------- keys
 
 void TQueryEdit::send(const QString &code, const QString &text)
@@ -320,6 +425,10 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (hasMask() && maskClipboardKey(event)) {
+        event->accept();
+        return;
+    }
     if (key != Qt::Key_Return && key != Qt::Key_Enter && hasMask() && maskKey(event)) {
         event->accept();
         return;
@@ -329,9 +438,27 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
 
 // -------------------------------------------------------------------------- focus, mouse
 
+bool TQueryEdit::isOwnPopup(const QWidget *popup) const
+{
+    if (!popup)
+        return false;
+    if (popup == calendarPopup || popup == timePopup || JVbaseQuery::isPopupOf(popup, this))
+        return true;
+    return owner && owner->getSelector() && popup == owner->getSelector();
+}
+
 void TQueryEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    // Back from a popup of its own: the field never lost its input, nor its selection.
+    if (inOwnPopup) {
+        // A popup may hand the focus back before it closes (the calendar does).
+        const bool stillOpen = isOwnPopup(QApplication::activePopupWidget());
+        if (!stillOpen)
+            inOwnPopup = false;
+        if (stillOpen || event->reason() == Qt::PopupFocusReason)
+            return;
+    }
     if (!owner)
         return;
     TabForm *form = owner->getTabForm();
@@ -351,6 +478,19 @@ void TQueryEdit::focusInEvent(QFocusEvent *event)
 
 void TQueryEdit::focusOutEvent(QFocusEvent *event)
 {
+    // The calendar and the time picker take the focus again once open, with another reason.
+    if (isOwnPopup(QApplication::activePopupWidget())) {
+        // The base handler removes the selection unless the reason is the popup's.
+        const int start = selectionStart();
+        const int length = selectedText().size();
+        const bool cursorAtStart = cursorPosition() == start;
+        QLineEdit::focusOutEvent(event);
+        if (length > 0 && !hasSelectedText())
+            setSelection(cursorAtStart ? start + length : start, cursorAtStart ? -length : length);
+        inOwnPopup = true;
+        return;
+    }
+    inOwnPopup = false;
     QLineEdit::focusOutEvent(event);
     QPointer<TQueryEdit> self(this);
     if (owner && owner->getTabForm())
@@ -367,6 +507,52 @@ void TQueryEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLineEdit::mouseDoubleClickEvent(event);
     selectAll();
+}
+
+void TQueryEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection where the platform has one.
+    const QClipboard *clipboard = QApplication::clipboard();
+    if (hasMask() && event->button() == Qt::MiddleButton && clipboard &&
+        clipboard->supportsSelection()) {
+        if (!isReadOnly() && rect().contains(event->pos())) {
+            setCursorPosition(cursorPositionAt(event->pos()));
+            insertThroughMask(clipboard->text(QClipboard::Selection));
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TQueryEdit::dropEvent(QDropEvent *event)
+{
+    if (!hasMask()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    if (isReadOnly() || !event->mimeData() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->pos()));
+    insertThroughMask(event->mimeData()->text());
+    // The source keeps its text: a move would cut it from a field the mask does not know.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void TQueryEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!hasMask()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    if (!isReadOnly() && !event->commitString().isEmpty())
+        insertThroughMask(event->commitString());
+    event->accept();
 }
 
 // ------------------------------------------------------------------------ action buttons
@@ -508,11 +694,11 @@ void TQueryEdit::popupActivated(QAction *action)
         else
             popUpSearch();
     } else if (action == cutAction) {
-        cut();
+        cutText();
     } else if (action == copyAction) {
         copy();
     } else if (action == pasteAction) {
-        paste();
+        pasteText();
     } else if (action == clearAction) {
         clear();
     } else if (action == selectAllAction) {

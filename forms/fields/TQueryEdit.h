@@ -66,13 +66,26 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     bool hasMask() const { return editMask.size() > 1; }
     bool isPlace(int position) const;
     // True when the key was one of the mask's own and is done.
     bool maskKey(QKeyEvent *event);
+    // Paste, cut, undo and redo of a masked editor: true when the key was one of them.
+    bool maskClipboardKey(QKeyEvent *event);
+    // Text entering a masked editor by any road other than typing fills the places from the
+    // cursor (a selection is replaced) exactly as typed characters would.
+    void insertThroughMask(const QString &text);
+    void cutThroughMask();
+    void pasteText();
+    void cutText();
+    // A popup of this field's own (its context menu, calendar, time picker or lookup popup).
+    bool isOwnPopup(const QWidget *popup) const;
     bool actionKey(QKeyEvent *event);
     void popUpSearch();
     void send(const QString &code, const QString &text);
@@ -86,4 +99,6 @@ private:
     QPointer<QAction> helpAction, addAction, editAction, searchAction, submitAction, cancelAction,
         quitAction, cutAction, copyAction, pasteAction, clearAction, selectAllAction;
     bool noEdit = false;
+    // The focus went to a popup of the field's own: its return is no focus change either.
+    bool inOwnPopup = false;
 };

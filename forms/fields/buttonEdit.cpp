@@ -203,7 +203,10 @@ void buttonEdit::setText(const QString &text)
 
 void buttonEdit::setCompositeText(const QString &value)
 {
-    const QStringList parts = value.split(QLatin1Char('^'));
+    // Split first: a "^" inside a part arrives encoded and stays a character of that part.
+    QStringList parts = value.split(QLatin1Char('^'));
+    for (QString &part : parts)
+        part = JVglobals::unescapeText(part);
     setText(parts.at(0));
     if (parts.size() > 1)
         setSubField1(parts.at(1));

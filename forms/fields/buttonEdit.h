@@ -27,7 +27,8 @@ public:
     void setSubField2(const QString &text);
     void setSubField3(const QString &text);
     void setText(const QString &text);
-    // A composite value: its "^"-parts go to the line editor and the three sub-fields in turn.
+    // A composite value as the server sends it: its "^"-parts, each decoded, go to the line
+    // editor and the three sub-fields in turn.
     void setCompositeText(const QString &value);
     // The composite: the four texts trimmed and joined with "^"; else the unmasked text.
     QString rawText() const;
