@@ -29,14 +29,7 @@ QString addLine(int qn, int type, const QString &value = QStringLiteral(" "),
                 const QString &mask = QStringLiteral(" "),
                 const QString &options = QStringLiteral(" "))
 {
-    return JVfieldLine(qn, type)
-        .prompt(QStringLiteral("Field %1").arg(qn))
-        .mask(mask)
-        .value(value)
-        .options(options)
-        .description(QStringLiteral("Description"))
-        .tip(QStringLiteral("Tip"))
-        .list(QStringLiteral("7-x"));
+    return JVfieldLine::named(qn, type).mask(mask).value(value).options(options);
 }
 
 QString answer(const QString &text)

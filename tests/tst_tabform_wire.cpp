@@ -21,14 +21,11 @@ QString addLine(int qn, int type, const QString &value = QStringLiteral(" "),
                 const QString &mask = QStringLiteral(" "),
                 const QString &options = QStringLiteral(" "), int page = 1, int group = 0)
 {
-    return JVfieldLine(qn, type)
-        .prompt(QStringLiteral("Field %1").arg(qn))
+    return JVfieldLine::named(qn, type)
         .mask(mask)
         .value(value)
         .options(options)
-        .description(QStringLiteral("Description"))
         .tip(QStringLiteral("Tip for field"))
-        .list(QStringLiteral("7-x"))
         .page(page)
         .group(group);
 }

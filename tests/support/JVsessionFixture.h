@@ -103,6 +103,16 @@ public:
         , type_(type)
     {
     }
+    // Field `qn` as most tests add it: prompt "Field " + qn, a description, a tool tip and
+    // lookup list 7.
+    static JVfieldLine named(int qn, int type = 0)
+    {
+        return JVfieldLine(qn, type)
+            .prompt(QStringLiteral("Field %1").arg(qn))
+            .description(QStringLiteral("Description"))
+            .tip(QStringLiteral("Tip"))
+            .list(QStringLiteral("7-x"));
+    }
     JVfieldLine &prompt(const QString &text) { return set(prompt_, text); }
     JVfieldLine &mask(const QString &text) { return set(mask_, text); }
     JVfieldLine &value(const QString &text) { return set(value_, text); }
