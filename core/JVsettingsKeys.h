@@ -18,7 +18,7 @@ constexpr char extraCaCertificates[] = "extraCaCertificates";
 // Groups at the top of the store.
 constexpr char sessionData[] = "SessionData"; // the session switches
 constexpr char listView[] = "LVIEW";          // list header state, lists/LView.cpp
-constexpr char browser[] = "wkBrowser";       // zoom, geometry, downloads, browser/module/wkBrowser.h
+constexpr char browser[] = "wkBrowser";       // zoom, geometry, downloads, browser/module/
 constexpr char printView[] = "jvPrint";       // page size and printer alignment, print/
 constexpr char printWindow[] = "JVpMain";     // the print viewer's window, print/JVpMain.cpp
 
