@@ -1,5 +1,6 @@
 #include "JVdialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
@@ -22,8 +23,7 @@ namespace {
 struct PendingRelease
 {
     QPointer<QObject> object;
-    quint64 outermostLoop = 0; // the outermost loop running when it was handed over, 0 none
-    bool due = false;          // its delay has run out
+    bool due = false; // its delay has run out
 };
 
 struct ScriptState
@@ -38,9 +38,9 @@ struct ScriptState
 
 struct LoopState
 {
-    quint64 lastLoop = 0;
-    QList<quint64> running; // outermost first
+    int running = 0; // nested loops running now, program-wide
     QList<PendingRelease> pending;
+    bool freeQueued = false;
 };
 
 ScriptState &state()
@@ -57,21 +57,38 @@ LoopState &loops()
 
 const char *const RELEASED = "jvReleased";
 
-bool loopHasEnded(quint64 loop)
-{
-    const LoopState &l = loops();
-    return loop == 0 || l.running.isEmpty() || l.running.first() != loop;
-}
+void freeDue();
 
-// Frees every pending object whose delay ran out and whose loops have all ended.
-void releaseDue()
+// Once the last loop has ended the free waits for a queued call, which runs when the code that
+// ran the loop has returned to the main loop.
+void queueFree()
 {
     LoopState &l = loops();
+    if (l.freeQueued || !qApp)
+        return;
+    l.freeQueued = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            loops().freeQueued = false;
+            freeDue();
+        },
+        Qt::QueuedConnection);
+}
+
+// Frees every pending object whose delay ran out, but only while no nested loop runs: a
+// deleteLater issued inside a loop is carried out by that loop. A loop that runs now calls for
+// the free again when it ends.
+void freeDue()
+{
+    LoopState &l = loops();
+    if (l.running > 0)
+        return;
     for (int i = 0; i < l.pending.size();) {
         PendingRelease &entry = l.pending[i];
         if (!entry.object) {
             l.pending.removeAt(i);
-        } else if (entry.due && loopHasEnded(entry.outermostLoop)) {
+        } else if (entry.due) {
             QObject *object = entry.object;
             l.pending.removeAt(i);
             object->deleteLater();
@@ -87,7 +104,7 @@ void markDue(QObject *object)
         if (entry.object == object)
             entry.due = true;
     }
-    releaseDue();
+    freeDue();
 }
 
 QStringList standardButtonNames(QMessageBox::StandardButtons buttons)
@@ -265,17 +282,16 @@ JVdialogs::Request makeRequest(JVdialogs::Kind kind, const QString &title, const
 
 JVdialogs::LoopScope::LoopScope()
 {
-    LoopState &l = loops();
-    l.running << ++l.lastLoop;
+    ++loops().running;
 }
 
 JVdialogs::LoopScope::~LoopScope()
 {
     LoopState &l = loops();
-    if (!l.running.isEmpty())
-        l.running.removeLast();
-    if (l.running.isEmpty())
-        releaseDue();
+    if (l.running > 0)
+        --l.running;
+    if (l.running == 0 && !l.pending.isEmpty())
+        queueFree();
 }
 
 void JVdialogs::processEvents()
@@ -286,7 +302,7 @@ void JVdialogs::processEvents()
 
 int JVdialogs::loopDepth()
 {
-    return loops().running.size();
+    return loops().running;
 }
 
 void JVdialogs::releaseWhenIdle(QObject *object, int afterMs)
@@ -294,16 +310,14 @@ void JVdialogs::releaseWhenIdle(QObject *object, int afterMs)
     if (!object || object->property(RELEASED).toBool())
         return;
     object->setProperty(RELEASED, true);
-    LoopState &l = loops();
     PendingRelease entry;
     entry.object = object;
-    entry.outermostLoop = l.running.isEmpty() ? 0 : l.running.first();
     entry.due = afterMs <= 0;
-    l.pending << entry;
+    loops().pending << entry;
     if (afterMs > 0)
         QTimer::singleShot(afterMs, object, [object] { markDue(object); });
     else
-        releaseDue();
+        freeDue();
 }
 
 bool JVdialogs::isReleased(const QObject *object)
@@ -315,6 +329,24 @@ bool JVdialogs::isReleased(const QObject *object)
             return true;
     }
     return false;
+}
+
+void JVdialogs::closeAll()
+{
+    // Popups lie over the boxes they came from. One that will not close ends the sweep.
+    while (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    while (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
 }
 
 // ------------------------------------------------------------------------------------ boxes

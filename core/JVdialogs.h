@@ -7,11 +7,13 @@
 // inside it: the server may delete the window that opened the box, or the connection may end,
 // before the box returns. So a box is made on the heap and watched, never put on the stack with a
 // server window as its parent; a box that died with its parent reads as closed with its escape
-// answer. This module counts the nested loops (its own, and those announced with LoopScope or run
-// through processEvents), and releaseWhenIdle is the one way to free a removed window: the object
-// is deleted once no loop that was running when it was handed over still runs, so no window is
-// freed under a loop of its own. After any box the caller re-tests its own objects (a QPointer,
-// and isReleased for a window the server removed meanwhile) before it uses them again.
+// answer. The rule for removed objects: nothing handed to releaseWhenIdle is freed while any
+// nested loop of the program runs, whenever that loop began. This module counts every nested
+// loop (its own boxes and menus, and those announced with LoopScope or run through
+// processEvents), and frees a removed object only once that count is back to zero, from a queued
+// call that the main loop runs, since a deleteLater issued inside a nested loop is carried out by
+// that loop. After any box the caller re-tests its own objects (a QPointer, and isReleased for a
+// window the server removed meanwhile) before it uses them again.
 
 #include <QColor>
 #include <QFont>
@@ -158,12 +160,15 @@ public:
     static void processEvents();
     // Nested loops running now.
     static int loopDepth();
-    // Frees `object` `afterMs` from now (at once when 0 or less), but never while a nested loop
-    // that was running at this call still runs: then once the last of them has ended. The object
-    // counts as released from this call on.
+    // Frees `object` `afterMs` from now (at once when 0 or less), but never while any nested
+    // loop runs: then once the last of them has ended. The free is issued from the main loop.
+    // The object counts as released from this call on.
     static void releaseWhenIdle(QObject *object, int afterMs = 0);
     // True for a null object and for one that, or whose parent, was handed to releaseWhenIdle.
     static bool isReleased(const QObject *object);
+    // Closes every open box, dialog and popup menu as Escape does, innermost first: the program
+    // is ending and must not wait for them.
+    static void closeAll();
 
     // ---- scripted mode, for tests ----
     // A handler sees each request (and, for exec, the dialog itself) and returns the answer:

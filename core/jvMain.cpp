@@ -291,6 +291,8 @@ void jvMain::setToolBarOff()
 
 void jvMain::shutDown()
 {
+    // Open boxes and menus would hold the end, and the windows they keep from being freed.
+    JVdialogs::closeAll();
     emit terminate();
     cleanTempFiles();
     JVMainSaveGeometry();
@@ -372,7 +374,7 @@ void jvMain::runSessionDialog(const QString &title)
         showStatusBar();
     }
     if (dialog)
-        dialog->deleteLater();
+        JVdialogs::releaseWhenIdle(dialog);
 }
 
 void jvMain::SessionSettings()
@@ -800,12 +802,12 @@ void jvMain::sessionCleanup(int i)
     if (sessionButtonActions[size_t(i)]) {
         if (sessionToolbar)
             sessionToolbar->removeAction(sessionButtonActions[size_t(i)]);
-        sessionButtonActions[size_t(i)]->deleteLater();
+        JVdialogs::releaseWhenIdle(sessionButtonActions[size_t(i)]);
         sessionButtonActions[size_t(i)] = nullptr;
     }
     if (sessionButtons[size_t(i)]) {
         sessionButtons[size_t(i)]->hide();
-        sessionButtons[size_t(i)]->deleteLater();
+        JVdialogs::releaseWhenIdle(sessionButtons[size_t(i)]);
         sessionButtons[size_t(i)] = nullptr;
     }
     if (controller)
@@ -867,6 +869,7 @@ void jvMain::sessionStopped(int i, const QString &message)
 void jvMain::noSessionLeft(int i)
 {
     if (startedWithArguments()) {
+        JVdialogs::closeAll();
         emit terminate();
         cleanTempFiles();
         JVMainSaveGeometry();
@@ -885,7 +888,7 @@ void jvMain::returnToLoginScreen(int i)
         menuButton->hide();
     deleteLaunchWidgets();
     if (validSessionNumber(i) && sessionButtons[size_t(i)])
-        sessionButtons[size_t(i)]->deleteLater();
+        JVdialogs::releaseWhenIdle(sessionButtons[size_t(i)]);
     if (sessionToolbar)
         sessionToolbar->hide();
     if (loginFrame)
@@ -938,6 +941,8 @@ void jvMain::applicationTimedOut(int pingCount, int sessionIndex)
     if (timedOut)
         return;
     timedOut = true;
+    // Every session ends and the program with them: no box or menu may hold that up.
+    JVdialogs::closeAll();
     QPointer<jvMain> self(this);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     QMainWindow::show();

@@ -111,10 +111,10 @@ pl_Controller::~pl_Controller()
             sessionToolbar->hide();
     }
     if (statusBarTexts)
-        statusBarTexts->deleteLater();
+        JVdialogs::releaseWhenIdle(statusBarTexts);
     for (const QPointer<QWidget> &browser : browsers) {
         if (browser)
-            browser->deleteLater();
+            JVdialogs::releaseWhenIdle(browser);
     }
 }
 

@@ -263,7 +263,7 @@ private:
     bool removeWindow(int number);
     void removeTabForm(TabForm *tabForm);
     // Cuts a removed window and everything in it off from this session and frees it `afterMs`
-    // later, once no nested loop that is running now still runs.
+    // later, or once no nested loop runs any more.
     void releaseWindow(QWidget *window, int afterMs = 0);
     void createMenu(const QStringList &args);
     void createTabForm(const QStringList &args);

@@ -62,7 +62,8 @@ void pl_Controller::doPBAR(const QStringList &args)
         // A second dialog replaces the first rather than leave it on screen for good.
         if (progressDialog) {
             progressDialog->hide();
-            progressDialog->deleteLater();
+            disconnect(progressDialog, nullptr, this, nullptr);
+            JVdialogs::releaseWhenIdle(progressDialog);
         }
         auto *dialog = new QProgressDialog(JVglobals::unescapeText(field(args, 5)) +
                                                QString(9, QLatin1Char(' ')),

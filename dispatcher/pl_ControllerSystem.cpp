@@ -172,7 +172,7 @@ void pl_Controller::removeWaitBox()
     if (!waitBox)
         return;
     waitBox->hide();
-    waitBox->deleteLater();
+    JVdialogs::releaseWhenIdle(waitBox);
     waitBox = nullptr;
 }
 
@@ -288,7 +288,7 @@ void pl_Controller::showDirectory(const QStringList &args)
             files = dialog->selectedFiles();
             directory = dialog->directory().absolutePath();
             dialog->hide();
-            dialog->deleteLater();
+            JVdialogs::releaseWhenIdle(dialog);
         }
         if (!self)
             return;

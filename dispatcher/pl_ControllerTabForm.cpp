@@ -73,6 +73,9 @@ void pl_Controller::createTabForm(const QStringList &args)
 {
     const int formNumber = fieldNumber(args, 2);
     QPointer<Form> form = Form::getForm(formNumber, this);
+    // A removed form takes nothing new; its refusal is logged.
+    if (!form && Form::isRemoved(formNumber))
+        return;
     if (!form) {
         JVdialogs::critical(mainWindow,
                             QStringLiteral("doTABFORM Null Window pointer=") + field(args, 2),
@@ -176,4 +179,7 @@ void pl_Controller::ADDTabQuery(const QStringList &args)
         query->setListNumber(numberFrom(list));
     }
     tabForm->AddTabQuery(query);
+    // Last: the box's loop may see the tab form removed, and nothing here touches it after.
+    if (MemoQuery *memo = query->getMemo())
+        memo->warnIfLongAtStart();
 }

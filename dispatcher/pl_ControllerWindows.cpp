@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTimer>
 
 namespace {
@@ -42,7 +43,7 @@ void releaseLabel(QLabel *label)
     if (!label)
         return;
     label->hide();
-    label->deleteLater();
+    JVdialogs::releaseWhenIdle(label);
 }
 } // namespace
 
@@ -187,6 +188,9 @@ void pl_Controller::focus(const QStringList &args)
 void pl_Controller::releaseWindow(QWidget *window, int afterMs)
 {
     window->hide();
+    // Its list windows leave their table now and give back their busy counts.
+    for (LView *list : window->findChildren<LView *>())
+        list->release();
     // The window's parts answer the server directly: none of them may answer for it any more.
     QList<QObject *> parts = window->findChildren<QObject *>();
     parts.prepend(window);
@@ -220,13 +224,10 @@ bool pl_Controller::removeWindow(int number)
             return false;
         if (curtainForm == form)
             hideCurtain();
-        // Its list windows leave their table now and give back their busy counts.
-        for (LView *list : form->findChildren<LView *>())
-            list->release();
         if (sessionArea)
             sessionArea->updateGeometry();
         // Out of sight and cut off from the session at once; its number is free once its time
-        // is up, and it is freed then or, while a nested loop still runs, after that loop.
+        // is up, and it is freed then or, while any nested loop runs, once the last has ended.
         QTimer::singleShot(FORM_RELEASE_MS, form, [form] { form->takeOutOfTable(); });
         releaseWindow(form, FORM_RELEASE_MS);
         return true;
@@ -281,10 +282,13 @@ void pl_Controller::doSection(const QStringList &args, bool add)
     if (!form)
         return;
     const int index = fieldNumber(args, 3);
-    if (add)
+    if (add) {
         form->addSection(index);
-    else
-        form->deleteSection(index);
+        return;
+    }
+    // The section's windows are cut off with it; only their free waits.
+    if (QSplitter *old = form->takeSection(index))
+        releaseWindow(old);
 }
 
 void pl_Controller::formAction(const QStringList &args)

@@ -5,7 +5,6 @@
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -282,7 +281,7 @@ void FileMove::dataWrite()
     dataPipe->SendToServer(request);
     dataPipe->flush();
     QPointer<FileMove> self(this);
-    QCoreApplication::processEvents();
+    JVdialogs::processEvents();
     if (!self || finished || !dataPipe || direction != TO_SERVER)
         return;
     // The file goes out as the socket drains, never all queued at once.

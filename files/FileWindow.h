@@ -6,6 +6,8 @@
 #include "JVHBox.h"
 #include "JVVBox.h"
 
+#include "core/JVdialogs.h"
+
 #include <QAction>
 #include <QColor>
 #include <QLabel>
@@ -106,6 +108,11 @@ protected:
         Window *window = instance >= 1 && instance < TABLE_SIZE ? table[instance].data() : nullptr;
         if (!window || window->getOwner() != session) {
             qWarning("%s: no window %d in this session", who, number);
+            return nullptr;
+        }
+        // One in a removed form waits to be freed: nothing reaches it any more.
+        if (JVdialogs::isReleased(window)) {
+            qWarning("%s: window %d is removed, refused", who, number);
             return nullptr;
         }
         return window;

@@ -4,6 +4,7 @@
 #include "Trigger.h"
 #include "WindowTable.h"
 
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
@@ -162,8 +163,21 @@ void Form::reportTableFull()
     reportWindowTableFull(QStringLiteral("Form::Form form number exceeds MAXFORMS.   "));
 }
 
+bool Form::isRemovedEntry(int number)
+{
+    if (number < 1 || number >= MAXFORMS || !formTable[number])
+        return false;
+    if (!JVdialogs::isReleased(formTable[number]))
+        return false;
+    qWarning("Form::getForm form %d is removed, refused", number);
+    return true;
+}
+
 Form *Form::getForm(int number)
 {
+    // A removed form keeps its number until its time is up, but nothing reaches it any more.
+    if (isRemovedEntry(number))
+        return nullptr;
     if (number >= 1 && number < MAXFORMS && formTable[number])
         return formTable[number];
     JVglobals::fatalError(
@@ -186,6 +200,12 @@ Form *Form::findForm(int number, const QObject *session)
     if (number < 1 || number >= MAXFORMS || !formTable[number])
         return nullptr;
     return getForm(number, session);
+}
+
+bool Form::isRemoved(int number)
+{
+    return number >= 1 && number < MAXFORMS && formTable[number] &&
+           JVdialogs::isReleased(formTable[number]);
 }
 
 int Form::validTheme(int theme)
@@ -412,7 +432,7 @@ void Form::addSection(int index)
         // pile up sections.
         mainSplitter->replaceWidget(position, created);
         old->hide();
-        old->deleteLater();
+        JVdialogs::releaseWhenIdle(old);
     } else {
         // An old section with windows stays where it is: they are still named by the server
         // and by the window tables, and only a removal of their own may free them.
@@ -422,18 +442,25 @@ void Form::addSection(int index)
     created->show();
 }
 
-void Form::deleteSection(int index)
+QSplitter *Form::takeSection(int index)
 {
     if (!isSectionIndex(index, "deleteSection"))
-        return;
+        return nullptr;
     QSplitter *old = sections[index];
     if (!old) {
         qWarning("Form::deleteSection form %d has no section %d", formNumber, index);
-        return;
+        return nullptr;
     }
     sections[index] = nullptr;
     old->hide();
-    old->deleteLater();
+    return old;
+}
+
+void Form::deleteSection(int index)
+{
+    // The windows inside go with it: out of every lookup now, freed once no loop runs.
+    if (QSplitter *old = takeSection(index))
+        JVdialogs::releaseWhenIdle(old);
 }
 
 QSplitter *Form::section(int index) const

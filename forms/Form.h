@@ -34,7 +34,8 @@ public:
          QWidget *parent);
     ~Form() override;
 
-    // The live form with that number; for any other number the fatal box, and null.
+    // The live form with that number; for any other number the fatal box, and null. A removed
+    // form waiting to be freed is refused with one diagnostic line.
     static Form *getForm(int number);
     // The same for one session: a live form that another session made is refused with one
     // diagnostic line (and null), so that no server reaches another server's windows.
@@ -43,6 +44,8 @@ public:
     // commands that go on without a form when it is gone (another session's form is refused
     // as above).
     static Form *findForm(int number, const QObject *session);
+    // True while the number names a removed form that still holds its place in the table.
+    static bool isRemoved(int number);
     // Creators ask first: the full-table box then runs before any form is half built, so
     // nothing deleted during its loop can be under construction.
     static bool hasFreeSlot();
@@ -80,6 +83,9 @@ public:
     void doAction(const QStringList &args);
     void addSection(int index);
     void deleteSection(int index);
+    // Out of the form and hidden, for the caller to release; null (and one diagnostic line)
+    // when there is no such section.
+    QSplitter *takeSection(int index);
     QSplitter *section(int index) const;
     void setSlotStretch(int slot, int value);
     void addToLayout(QWidget *child, int slot);
@@ -116,6 +122,8 @@ private:
     void makeSplitters();
     void makeCaptionBar();
     static int firstFreeSlot();
+    // True (with one diagnostic line) when the number names a removed form.
+    static bool isRemovedEntry(int number);
     void registerForm();
     void resizeFloating(int x, int y);
     void moveFloating(const QPoint &globalPosition);

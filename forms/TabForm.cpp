@@ -165,6 +165,11 @@ TabForm *TabForm::getTabForm(int number, const QObject *session)
 {
     const int index = number - TABFORMOFFSET;
     TabForm *found = index >= 0 && index < MAXTABFORMS ? tabFormTable[index].data() : nullptr;
+    // One in a removed form (or section) waits to be freed: nothing reaches it any more.
+    if (found && JVdialogs::isReleased(found)) {
+        qWarning("TabForm::getTabForm tab form %d is removed, refused", number);
+        return nullptr;
+    }
     if (found && (!session || found->owningController() == session))
         return found;
     qWarning("TabForm getTabForm:\n Invalid TabForm Number =%d TABFORMOFFSET = %d TabIndex=%d "

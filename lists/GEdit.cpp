@@ -86,6 +86,11 @@ GEdit *GEdit::getGEdit(int number, const QObject *session)
 {
     const int index = number - GEDITOFFSET;
     GEdit *found = index >= 1 && index < MAXGEDITS ? gEditTable[index].data() : nullptr;
+    // One in a removed form waits to be freed: nothing reaches it any more.
+    if (found && JVdialogs::isReleased(found)) {
+        qWarning("GEdit::getGEdit grid editor %d is removed, refused", number);
+        return nullptr;
+    }
     if (found && (!session || found->owningController() == session))
         return found;
     qWarning("GEdit::getGEdit no grid editor %d in this session", number);

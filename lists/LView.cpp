@@ -193,6 +193,12 @@ void LView::resetTable()
 LView *LView::getLView(int number)
 {
     const int index = number - LVIEWOFFSET;
+    // One in a removed form waits to be freed: nothing reaches it any more.
+    if (index >= 0 && index < MAXLVIEWS && lviewTable[index] &&
+        JVdialogs::isReleased(lviewTable[index])) {
+        qWarning("LView::getLView list window %d is removed, refused", number);
+        return nullptr;
+    }
     if (index >= 0 && index < MAXLVIEWS && lviewTable[index])
         return lviewTable[index];
     JVglobals::fatalError(QStringLiteral("LVIEW::getLView Error.\n") +

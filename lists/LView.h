@@ -47,7 +47,7 @@ public:
     void setOwner(QObject *session) { controller = session; }
     QObject *owningController() const { return controller; }
     // Out of the table, its header layout saved, hidden and cut off; freed once no nested loop
-    // that runs now still runs.
+    // runs any more.
     void release();
 
     int windowNumber() const { return LVIEWOFFSET + slot; }

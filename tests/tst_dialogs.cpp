@@ -1,7 +1,8 @@
 // The box module's real boxes: every kind shows its text as plain characters and opens no link,
 // whatever mark-up the text holds; in real-box mode the program's own box, menu or dialog is shown
 // and answered, and a box that dies with its parent reads as closed. The one deferred deletion
-// frees an object only once the nested loops running when it was handed over have ended.
+// frees an object only once no nested loop runs, whenever the loops began, and the close-all at
+// the program's end closes every open box and menu.
 
 #include "JVseenBox.h"
 #include "JVtestenv.h"
@@ -9,6 +10,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
@@ -143,9 +145,9 @@ private slots:
                                                              << "inside" << false;
         QTest::newRow("inside a loop, delay runs out after it") << 200 << "inside"
                                                                 << "after" << false;
-        // A loop that began after the release does not hold it.
+        // A loop that began after the release holds it too.
         QTest::newRow("before a loop, delay runs out in it") << 50 << "outside"
-                                                             << "inside" << true;
+                                                             << "inside" << false;
     }
     void releaseWhenIdle()
     {
@@ -173,6 +175,94 @@ private slots:
         QTRY_VERIFY(!object);
         QVERIFY(!child);
         QVERIFY(JVdialogs::isReleased(object));
+    }
+
+    void nestedLoopsHoldTheFree_data()
+    {
+        // Where the release is asked for: at depth 0, in the outer loop, or in the inner one.
+        QTest::addColumn<QString>("releasedIn");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("in the inner loop") << "inner" << 0;
+        QTest::newRow("in the inner loop, delay runs out in the outer") << "inner" << 40;
+        QTest::newRow("in the outer loop, before the inner") << "outer" << 0;
+        QTest::newRow("at depth 0, delay runs out in the inner loop") << "depth 0" << 40;
+        QTest::newRow("at depth 0, delay runs out in the outer loop") << "depth 0" << 1;
+    }
+    // An outer loop and an inner one, as a box opened inside a box: the removed object is still
+    // there when the inner loop ends and while the outer one goes on, and freed once the outer
+    // loop has ended.
+    void nestedLoopsHoldTheFree()
+    {
+        QFETCH(QString, releasedIn);
+        QFETCH(int, delay);
+        QPointer<QObject> object = new QObject;
+        bool aliveInInner = false;
+        bool aliveAfterInner = false;
+        bool aliveAtOuterEnd = false;
+        if (releasedIn == QLatin1String("depth 0"))
+            JVdialogs::releaseWhenIdle(object, delay);
+        QEventLoop outer;
+        const auto innerLoop = [&] {
+            if (releasedIn == QLatin1String("outer"))
+                JVdialogs::releaseWhenIdle(object, delay);
+            {
+                const JVdialogs::LoopScope scope;
+                QEventLoop inner;
+                if (releasedIn == QLatin1String("inner"))
+                    JVdialogs::releaseWhenIdle(object, delay);
+                // After the delay's timer, then one more pass: a free issued in here would
+                // have run by the time the loop quits.
+                QTimer::singleShot(delay + 20, &inner, [&] {
+                    QTimer::singleShot(0, &inner, [&] {
+                        aliveInInner = !object.isNull();
+                        inner.quit();
+                    });
+                });
+                inner.exec();
+            }
+            QCOMPARE(JVdialogs::loopDepth(), 1);
+            aliveAfterInner = !object.isNull();
+            QTimer::singleShot(delay + 20, &outer, [&] {
+                QTimer::singleShot(0, &outer, [&] {
+                    aliveAtOuterEnd = !object.isNull();
+                    outer.quit();
+                });
+            });
+        };
+        {
+            const JVdialogs::LoopScope scope;
+            QTimer::singleShot(0, &outer, innerLoop);
+            outer.exec();
+        }
+        QVERIFY(aliveInInner);
+        QVERIFY(aliveAfterInner);
+        QVERIFY(aliveAtOuterEnd);
+        QCOMPARE(JVdialogs::loopDepth(), 0);
+        QTRY_VERIFY(!object);
+    }
+
+    // The program's end closes the open box and the menu over it, innermost first; each reads
+    // as closed with its escape answer.
+    void closeAllClosesBoxAndMenu()
+    {
+        JVdialogs::setScripted(false);
+        QPointer<QWidget> parent = new QWidget;
+        parent->show();
+        QString menuResult = QStringLiteral("not run");
+        QTimer::singleShot(0, parent, [&] {
+            auto *menu = new QMenu(parent);
+            menu->addAction(QStringLiteral("One"));
+            QTimer::singleShot(0, parent, [] { JVdialogs::closeAll(); });
+            QAction *chosen = JVdialogs::popup(menu, QPoint(10, 10));
+            menuResult = chosen ? chosen->text() : QString();
+        });
+        const auto button = JVdialogs::question(parent, QStringLiteral("T"), QStringLiteral("Q"));
+        QCOMPARE(button, QMessageBox::No);
+        QCOMPARE(menuResult, QString());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(JVdialogs::loopDepth(), 0);
+        delete parent.data();
     }
 
     void recordedBoxesNamePlainText()

@@ -3,7 +3,8 @@
 // the login, and while a server box, dialog or a window's own menu or box is open; and windows the
 // server deletes while their own box is open, the real box among them, answered once a deleted
 // form's time is up. The program stays up, every session ends, the login screen comes back, the
-// wait cursor is given back and nothing in the data location is left half-written.
+// wait cursor is given back and nothing in the data location is left half-written. A removed
+// form and a removed section are cut off at once and freed only once no box runs.
 
 #include "JVdataLocation.h"
 #include "JVmainWindowFixture.h"
@@ -73,6 +74,8 @@ int numberIn(const QString &answer)
 {
     return answer.section(QLatin1Char('|'), 2, 2).toInt();
 }
+
+const QString memoTooLong = QStringLiteral("MemoQuery::setText setText Text Entry Error");
 
 bool isEndedSessionBox(const JVdialogs::Request &request)
 {
@@ -417,6 +420,132 @@ private slots:
         // What was uploaded is as it was.
         for (int i = 0; i < SESSIONS && !download; ++i)
             QVERIFY(JVtest::readFile(uploads + QStringLiteral("/t%1.bin").arg(i + 1)) == source);
+    }
+
+    void removedUnderRealBoxes_data()
+    {
+        // "same write": the form's DELETE and a memo field with too long a text for its tab
+        // form in one write; "later": the field 200 ms after the DELETE; "created after": a tab
+        // form made in the deleted form, then the field; "section": the memo's box is open when
+        // the server deletes the section its tab form is in.
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("cut");
+        for (const char *road : {"same write", "later", "created after", "section"}) {
+            QTest::newRow(road) << road << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, connection cut").arg(road)))
+                << road << true;
+        }
+    }
+    // Real boxes throughout, held open well past a deleted form's 600 ms: nothing the server
+    // removed is found, takes a window or frees under a box, and the session goes on answering.
+    void removedUnderRealBoxes()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, cut);
+        auto w = makeWindow();
+        dataBefore = JVdataLocation::snapshot();
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->connectButton->click();
+        JVtestConnection *peer = waitForSession(w.get(), 0, 1);
+        QVERIFY(peer);
+        pl_Controller *controller = w->controllers[1];
+        QVERIFY(controller);
+        const bool section = road == QLatin1String("section");
+        QCOMPARE(ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
+                     QStringLiteral("!<FORM>|LAYOUT")),
+                 QStringLiteral("!<FORM>|LAYOUT|1|</FORM>"));
+        const QString second = section ? QStringLiteral("7") : QStringLiteral("2");
+        QCOMPARE(ask(peer, "<FORM>|LAYOUT|0| |" + second + "|50|50|0|0|0|Second| | |</FORM>",
+                     QStringLiteral("!<FORM>|LAYOUT")),
+                 QStringLiteral("!<FORM>|LAYOUT|2|</FORM>"));
+        if (section)
+            QVERIFY(JVsessionFixture::play(controller, peer,
+                                           {QStringLiteral("<FORM>|ADDSECTION|2|0|</FORM>"),
+                                            QStringLiteral("<FORM>|ADDSECTION|2|1|</FORM>")}));
+        const QString createTab =
+            QStringLiteral("<TF>|CREATE|2|1| | | | | | |Customer|Main|0| | | | |</TF>");
+        QCOMPARE(ask(peer, createTab, QStringLiteral("!<TF>|CREATED")),
+                 QStringLiteral("!<TF>|CREATED|5001|</TF>"));
+        QPointer<Form> form = Form::getForm(2);
+        QPointer<TabForm> tabForm = TabForm::getTabForm(5001);
+        QVERIFY(form && tabForm);
+
+        // The box's loop: the section's removal (or the cut) comes into it, then the box stays
+        // open past 600 ms; what is still there then is noted.
+        bool boxSeen = false;
+        bool formThereAtAnswer = false;
+        bool tabFormThereAtAnswer = false;
+        JVdialogs::setRealBoxes(10);
+        JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *) {
+            if (request.title != memoTooLong)
+                return QVariant();
+            boxSeen = true;
+            if (section) {
+                peer->sendLine(QStringLiteral("<FORM>|DELSECTION|2|1|</FORM>"));
+                JVtestServer::waitUntil([&] { return !form || !form->section(1); }, 5000);
+            }
+            if (cut) {
+                peer->abort();
+                JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000);
+            }
+            spin(800);
+            formThereAtAnswer = !form.isNull();
+            tabFormThereAtAnswer = !tabForm.isNull();
+            return QVariant(int(QMessageBox::Ok));
+        });
+
+        const QString tooLong(10050, QLatin1Char('n'));
+        const QString memoField =
+            "<TF>|ADD|%1|0|0|1|17|Notes| | |" + tooLong + "| | | |Tip| | | |</TF>";
+        const QString deleteForm = QStringLiteral("<FORM>|DELETE|2|</FORM>");
+        const int answeredBefore = peer->answerLines().size();
+        if (road == QLatin1String("same write")) {
+            QVERIFY(JVsessionFixture::play(controller, peer, {deleteForm, memoField.arg(5001)}));
+        } else if (road == QLatin1String("later")) {
+            QVERIFY(JVsessionFixture::play(controller, peer, {deleteForm}));
+            QTest::qWait(200);
+            QVERIFY(JVsessionFixture::play(controller, peer, {memoField.arg(5001)}));
+        } else if (road == QLatin1String("created after")) {
+            // A new tab form would take the next slot: the removed one still holds its own.
+            QVERIFY(JVsessionFixture::play(controller, peer,
+                                           {deleteForm, createTab, memoField.arg(5002)}));
+        } else {
+            QVERIFY(JVsessionFixture::play(
+                controller, peer,
+                {QStringLiteral("<TF>|ADD|5001|0|0|1|17|Notes| | |short|=10| | |Tip| | | |</TF>"),
+                 QStringLiteral("<TF>|SD|5001| |1|0|far too long a note| | | |0|</TF>")}));
+        }
+        // The removed form took no window and no field.
+        QCOMPARE(peer->answerLines().mid(answeredBefore).filter(QStringLiteral("CREATED")),
+                 QStringList());
+        if (section) {
+            QVERIFY(boxSeen);
+            // Nothing was freed under the open box.
+            QVERIFY(tabFormThereAtAnswer);
+            QVERIFY(formThereAtAnswer);
+        } else {
+            QVERIFY(!boxSeen);
+            QVERIFY(!Form::findForm(2, controller));
+            if (cut) {
+                peer->abort();
+                QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+            }
+        }
+        QVERIFY(!TabForm::getTabForm(5001, controller));
+        // Freed once no box runs.
+        QTRY_VERIFY_WITH_TIMEOUT(!tabForm, 5000);
+        if (!section || cut)
+            QTRY_VERIFY_WITH_TIMEOUT(!form, 5000);
+        if (!cut) {
+            // The session goes on answering; nothing went out for the removed windows.
+            QCOMPARE(ask(peer, QStringLiteral("<TF>|CACHE| |</TF>"), QStringLiteral("!<TF>|CACHE")),
+                     QStringLiteral("!<TF>|CACHE|0|</TF>"));
+            QCOMPARE(peer->answerLines().mid(answeredBefore).filter(QStringLiteral("5001")),
+                     QStringList());
+            peer->abort();
+        }
+        checkAllEnded(w.get());
     }
 
     void windowBoxes_data()

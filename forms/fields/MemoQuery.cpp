@@ -39,18 +39,33 @@ MemoQuery::MemoQuery(const QString &text, TQuery *field, QWidget *parent, const 
     setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
     setMouseTracking(true);
     setMinimumWidth(standardButtonSize.width());
-    warnIfTooLong(text);
+    // Its box waits until the memo is built and placed: a loop run inside the constructor would
+    // let the server remove the window around a half-made object.
+    if (text.size() > maxLength)
+        startLimit = maxLength;
+}
+
+void MemoQuery::warnIfLongAtStart()
+{
+    const int limit = startLimit;
+    startLimit = 0;
+    if (limit > 0)
+        showTooLongBox(limit);
 }
 
 void MemoQuery::warnIfTooLong(const QString &text)
 {
     // The text is shown whole; only the value sent is cut.
     if (text.size() > maxLength)
-        JVdialogs::warning(this, QStringLiteral("MemoQuery::setText setText Text Entry Error"),
-                           QStringLiteral("Maximum Allowed Text Length =") +
-                               QString::number(maxLength) +
-                               QStringLiteral(" Exceeded for this item!\nThe text will be "
-                                              "truncated."));
+        showTooLongBox(maxLength);
+}
+
+void MemoQuery::showTooLongBox(int limit)
+{
+    JVdialogs::warning(this, QStringLiteral("MemoQuery::setText setText Text Entry Error"),
+                       QStringLiteral("Maximum Allowed Text Length =") + QString::number(limit) +
+                           QStringLiteral(" Exceeded for this item!\nThe text will be "
+                                          "truncated."));
 }
 
 void MemoQuery::setFocus()

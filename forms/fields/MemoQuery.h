@@ -15,6 +15,9 @@ class MemoQuery : public QTextEdit
 public:
     MemoQuery(const QString &text, TQuery *owner, QWidget *parent, const char *name = nullptr);
 
+    // The too-long box for the text it was made with, at most once; the owner calls it once
+    // the field is complete.
+    void warnIfLongAtStart();
     void setEditMode(bool on);
     bool isEditMode() const { return editMode; }
     void setMaxLength(int length) { maxLength = length; }
@@ -47,6 +50,7 @@ protected:
 
 private:
     void warnIfTooLong(const QString &text);
+    void showTooLongBox(int limit);
     void setBase(const QColor &colour);
     void showTruncationWarning();
     // The cursor's 1-based paragraph and its column in that paragraph.
@@ -54,6 +58,8 @@ private:
 
     QPointer<TQuery> owner;
     int maxLength = 10000;
+    // The length the text at construction went past, 0 when it fitted or was warned of.
+    int startLimit = 0;
     bool truncated = false;
     // The focus went to the memo's own context menu: neither way is a focus change.
     bool inOwnPopup = false;
