@@ -401,7 +401,7 @@ void GridEdit::contextMenuSlot(int, int, QPoint point)
     if (chosen)
         popupActivated(chosen);
     if (guard)
-        guard->deleteLater();
+        JVdialogs::releaseWhenIdle(guard);
 }
 
 void GridEdit::popupActivated(QAction *r)

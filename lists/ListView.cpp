@@ -703,7 +703,7 @@ void ListView::contextMenuSlot(JVListViewItem *, const QPoint &point, int)
     if (chosen && menu)
         popupActivated(chosen);
     if (self && menu)
-        menu->deleteLater();
+        JVdialogs::releaseWhenIdle(menu);
 }
 
 void ListView::popupActivated(QAction *action)

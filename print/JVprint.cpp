@@ -612,6 +612,6 @@ void JVprint::printer_alignment()
     savePrinterSettings();
     if (guard) {
         guard->hide();
-        guard->deleteLater();
+        JVdialogs::releaseWhenIdle(guard);
     }
 }

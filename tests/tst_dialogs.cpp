@@ -182,11 +182,13 @@ private slots:
         // Where the release is asked for: at depth 0, in the outer loop, or in the inner one.
         QTest::addColumn<QString>("releasedIn");
         QTest::addColumn<int>("delay");
-        QTest::newRow("in the inner loop") << "inner" << 0;
-        QTest::newRow("in the inner loop, delay runs out in the outer") << "inner" << 40;
-        QTest::newRow("in the outer loop, before the inner") << "outer" << 0;
-        QTest::newRow("at depth 0, delay runs out in the inner loop") << "depth 0" << 40;
-        QTest::newRow("at depth 0, delay runs out in the outer loop") << "depth 0" << 1;
+        // How long the outer loop runs before the inner one begins.
+        QTest::addColumn<int>("innerAfter");
+        QTest::newRow("in the inner loop") << "inner" << 0 << 0;
+        QTest::newRow("in the inner loop, delay runs out in the outer") << "inner" << 40 << 0;
+        QTest::newRow("in the outer loop, before the inner") << "outer" << 0 << 0;
+        QTest::newRow("at depth 0, delay runs out in the inner loop") << "depth 0" << 40 << 0;
+        QTest::newRow("at depth 0, delay runs out in the outer loop") << "depth 0" << 1 << 30;
     }
     // An outer loop and an inner one, as a box opened inside a box: the removed object is still
     // there when the inner loop ends and while the outer one goes on, and freed once the outer
@@ -195,6 +197,7 @@ private slots:
     {
         QFETCH(QString, releasedIn);
         QFETCH(int, delay);
+        QFETCH(int, innerAfter);
         QPointer<QObject> object = new QObject;
         bool aliveInInner = false;
         bool aliveAfterInner = false;
@@ -231,7 +234,7 @@ private slots:
         };
         {
             const JVdialogs::LoopScope scope;
-            QTimer::singleShot(0, &outer, innerLoop);
+            QTimer::singleShot(innerAfter, &outer, innerLoop);
             outer.exec();
         }
         QVERIFY(aliveInInner);

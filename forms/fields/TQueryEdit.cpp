@@ -89,7 +89,7 @@ TQueryEdit::~TQueryEdit()
 {
     // The time picker lives on the session page, not on this editor.
     if (timePopup)
-        timePopup->deleteLater();
+        JVdialogs::releaseWhenIdle(timePopup);
 }
 
 // ----------------------------------------------------------------------------------- mask
