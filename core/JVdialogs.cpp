@@ -40,7 +40,6 @@ struct LoopState
 {
     int running = 0; // nested loops running now, program-wide
     QList<PendingRelease> pending;
-    bool freeQueued = false;
 };
 
 ScriptState &state()
@@ -56,25 +55,6 @@ LoopState &loops()
 }
 
 const char *const RELEASED = "jvReleased";
-
-void freeDue();
-
-// Once the last loop has ended the free waits for a queued call, which runs when the code that
-// ran the loop has returned to the main loop.
-void queueFree()
-{
-    LoopState &l = loops();
-    if (l.freeQueued || !qApp)
-        return;
-    l.freeQueued = true;
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            loops().freeQueued = false;
-            freeDue();
-        },
-        Qt::QueuedConnection);
-}
 
 // Frees every pending object whose delay ran out, but only while no nested loop runs: a
 // deleteLater issued inside a loop is carried out by that loop. A loop that runs now calls for
@@ -290,8 +270,9 @@ JVdialogs::LoopScope::~LoopScope()
     LoopState &l = loops();
     if (l.running > 0)
         --l.running;
-    if (l.running == 0 && !l.pending.isEmpty())
-        queueFree();
+    // Back at the main loop's level: a deleteLater issued now waits for any loop begun later.
+    if (l.running == 0)
+        freeDue();
 }
 
 void JVdialogs::processEvents()

@@ -10,10 +10,11 @@
 // answer. The rule for removed objects: nothing handed to releaseWhenIdle is freed while any
 // nested loop of the program runs, whenever that loop began. This module counts every nested
 // loop (its own boxes and menus, and those announced with LoopScope or run through
-// processEvents), and frees a removed object only once that count is back to zero, from a queued
-// call that the main loop runs, since a deleteLater issued inside a nested loop is carried out by
-// that loop. After any box the caller re-tests its own objects (a QPointer, and isReleased for a
-// window the server removed meanwhile) before it uses them again.
+// processEvents), and issues the deleteLater of a removed object only once that count is back to
+// zero, at the main loop's level: one issued inside a nested loop is carried out by that loop,
+// one issued outside waits for every loop begun after it. After any box the caller re-tests its
+// own objects (a QPointer, and isReleased for a window the server removed meanwhile) before it
+// uses them again.
 
 #include <QColor>
 #include <QFont>
