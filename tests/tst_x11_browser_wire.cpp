@@ -227,6 +227,31 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
     }
 
+    // A browser that removed itself after its download is on its way out: while a nested loop
+    // still holds its free, the next page gets a new browser.
+    void browserOnItsWayOutIsNotReused()
+    {
+        JVhttpServer::Answer pdf;
+        pdf.contentType = "application/pdf";
+        pdf.body = "%PDF-1.4\n%%EOF\n";
+        pdf.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                                     QByteArray("attachment; filename=\"report.pdf\"")));
+        http.set("/report.pdf", pdf);
+        const JVdialogs::LoopScope loop;
+        QVERIFY(run(browseLine(QStringLiteral("/report.pdf"), QStringLiteral("Report"))));
+        QPointer<JVbrowserWidget> gone = sessionBrowser();
+        QVERIFY(gone);
+        QVERIFY(JVtestServer::waitUntil([] { return !JVlauncher::openedUrls().isEmpty(); }, 20000));
+        QVERIFY(gone);
+        QVERIFY(JVdialogs::isReleased(gone));
+        QVERIFY(run(browseLine(QStringLiteral("/page.html"), QStringLiteral("Again"))));
+        QPointer<JVbrowserWidget> browser = sessionBrowser();
+        QVERIFY(browser);
+        QVERIFY(browser != gone);
+        QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
+        QCOMPARE(browser->windowTitle(), QStringLiteral("Again"));
+    }
+
     void documentIsNotShown()
     {
         http.page("/list.csv", "a,b\n1,2\n");
