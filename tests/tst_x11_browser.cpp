@@ -116,20 +116,10 @@ private slots:
         secret.realm = "files";
         secret.expectedAuthorization = JVhttpServer::basic("bob", "typed");
         http.set("/secret.html", secret);
-        JVhttpServer::Answer pdf;
-        pdf.contentType = "application/pdf";
-        pdf.body = "%PDF-1.4\n%%EOF\n";
-        pdf.headers.append(qMakePair(QByteArray("Content-Disposition"),
-                                     QByteArray("attachment; filename=\"report.pdf\"")));
-        http.set("/report.pdf", pdf);
-        JVhttpServer::Answer csv;
-        csv.contentType = "text/csv";
-        csv.body = "a,b\n1,2\n";
-        csv.headers.append(qMakePair(QByteArray("Content-Disposition"),
-                                     QByteArray("attachment; filename=\"data.csv\"")));
-        http.set("/data.csv", csv);
-        csv.headers.first().second = "attachment; filename=\"marker.csv\"";
-        http.set("/marker.csv", csv);
+        http.set("/report.pdf",
+                 JVhttpServer::attachment("application/pdf", "%PDF-1.4\n%%EOF\n", "report.pdf"));
+        http.set("/data.csv", JVhttpServer::attachment("text/csv", "a,b\n1,2\n", "data.csv"));
+        http.set("/marker.csv", JVhttpServer::attachment("text/csv", "a,b\n1,2\n", "marker.csv"));
     }
 
     void init()

@@ -231,12 +231,8 @@ private slots:
     // still holds its free, the next page gets a new browser.
     void browserOnItsWayOutIsNotReused()
     {
-        JVhttpServer::Answer pdf;
-        pdf.contentType = "application/pdf";
-        pdf.body = "%PDF-1.4\n%%EOF\n";
-        pdf.headers.append(qMakePair(QByteArray("Content-Disposition"),
-                                     QByteArray("attachment; filename=\"report.pdf\"")));
-        http.set("/report.pdf", pdf);
+        http.set("/report.pdf",
+                 JVhttpServer::attachment("application/pdf", "%PDF-1.4\n%%EOF\n", "report.pdf"));
         const JVdialogs::LoopScope loop;
         QVERIFY(run(browseLine(QStringLiteral("/report.pdf"), QStringLiteral("Report"))));
         QPointer<JVbrowserWidget> gone = sessionBrowser();
