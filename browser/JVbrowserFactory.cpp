@@ -1,10 +1,12 @@
 #include "JVbrowserFactory.h"
 
 #include "core/JVdialogs.h"
+#include "core/platform/JVplatform.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QTimer>
 
@@ -35,6 +37,8 @@ QString &lastError()
 JVbrowserModule *loadedModule = nullptr;
 // The user hears once per run that no page can be shown.
 bool failureTold = false;
+// The web engine runs once a browser was made; it is readied only before that.
+bool engineStarted = false;
 
 const char *const moduleBaseName = "jvbrowser";
 
@@ -67,31 +71,77 @@ JVbrowserModule *loadModule()
     return nullptr;
 }
 
+// Tells the user, once the caller is done (its own state must not change under the box's
+// loop), that no page can be shown, and why.
+void tellUnavailable(const QString &text)
+{
+    if (failureTold)
+        return;
+    failureTold = true;
+    QTimer::singleShot(0, qApp, [text] {
+        JVdialogs::warning(nullptr, QStringLiteral("Browser unavailable"), text);
+    });
+}
+
+// Where the web engine looks for its helper program, in its own order.
+QStringList engineHelperCandidates()
+{
+    const QString helper = QStringLiteral("QtWebEngineProcess");
+    const QString fromEnvironment = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    if (!fromEnvironment.isEmpty())
+        return {fromEnvironment};
+    return {QLibraryInfo::location(QLibraryInfo::LibraryExecutablesPath) + QLatin1Char('/') +
+                helper,
+            QCoreApplication::applicationDirPath() + QLatin1Char('/') + helper};
+}
+
 } // namespace
+
+QString JVbrowserFactory::prepareEngine(bool runningAsRoot)
+{
+    if (runningAsRoot &&
+        qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("1")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qWarning("JVbrowserFactory::prepareEngine running as root: the web engine starts without "
+                 "its sandbox");
+    }
+    // Without its helper the engine ends the whole program at its start.
+    const QStringList candidates = engineHelperCandidates();
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isExecutable())
+            return QString();
+    }
+    return QStringLiteral("The web engine's helper program is missing: ") +
+           candidates.join(QStringLiteral(", "));
+}
 
 JVbrowserWidget *JVbrowserFactory::create(const QUrl &, QWidget *parent, const QString &,
                                           const QString &objectName, int, int skipWindowFlag)
 {
     if (testMaker())
         return testMaker()(parent, objectName, skipWindowFlag);
+    if (!engineStarted) {
+        const QString problem = prepareEngine(JVplatform::runsAsRoot());
+        if (!problem.isEmpty()) {
+            qWarning("JVbrowserFactory: the web engine cannot start: %s", qPrintable(problem));
+            tellUnavailable(
+                QStringLiteral("Web pages cannot be shown: the web engine cannot start.\n\n") +
+                problem);
+            return nullptr;
+        }
+    }
     JVbrowserModule *module = loadModule();
     if (!module) {
         qWarning("JVbrowserFactory: the browser module cannot be loaded: %s",
                  qPrintable(lastError()));
-        if (!failureTold) {
-            failureTold = true;
-            // After the caller is done: its own state must not change under the box's loop.
-            const QString why = lastError();
-            QTimer::singleShot(0, qApp, [why] {
-                JVdialogs::warning(nullptr, QStringLiteral("Browser unavailable"),
-                                   QStringLiteral("Web pages cannot be shown: the browser module "
-                                                  "could not be loaded.\n\n") +
-                                       why);
-            });
-        }
+        tellUnavailable(QStringLiteral("Web pages cannot be shown: the browser module could not "
+                                       "be loaded.\n\n") +
+                        lastError());
         return nullptr;
     }
-    return module->createBrowser(parent, objectName, skipWindowFlag);
+    JVbrowserWidget *browser = module->createBrowser(parent, objectName, skipWindowFlag);
+    engineStarted = engineStarted || browser;
+    return browser;
 }
 
 bool JVbrowserFactory::openInBrowser(QPointer<QWidget> &slot, const QUrl &url, const QString &title,

@@ -32,6 +32,11 @@ public:
     // or makes one with their parent and window flag; the browser showing the page, or null.
     static QWidget *openLaunchPage(const LaunchRule::BrowserRequest &request);
 
+    // Readies the web engine's start: run as root, it starts without its sandbox, which it
+    // otherwise refuses to do, and says so in one diagnostic line. Gives why the engine cannot
+    // start (its helper program is missing), empty when it can.
+    static QString prepareEngine(bool runningAsRoot);
+
     // True once the module is loaded in this process.
     static bool moduleLoaded();
     // Why the module could not be loaded, empty when it could.

@@ -536,6 +536,17 @@ void JVdialogs::fatal(const QString &title, const QString &text, const QString &
 
 // --------------------------------------------------------------------------- input dialogs
 
+namespace {
+// An input dialog's label shows its text as it stands, as a box does.
+void labelAsPlainText(QInputDialog *dialog)
+{
+    for (QLabel *label : dialog->findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
+} // namespace
+
 QString JVdialogs::getText(QWidget *parent, const QString &title, const QString &label,
                            const QString &text, bool *ok, bool password)
 {
@@ -550,6 +561,7 @@ QString JVdialogs::getText(QWidget *parent, const QString &title, const QString 
     QPointer<QInputDialog> dialog = new QInputDialog(parent);
     dialog->setWindowTitle(title);
     dialog->setLabelText(label);
+    labelAsPlainText(dialog);
     dialog->setTextValue(text);
     dialog->setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     const int result = runDialog(dialog, request, acceptWith(&fillText));
@@ -576,6 +588,7 @@ QString JVdialogs::getItem(QWidget *parent, const QString &title, const QString 
     QPointer<QInputDialog> dialog = new QInputDialog(parent);
     dialog->setWindowTitle(title);
     dialog->setLabelText(label);
+    labelAsPlainText(dialog);
     dialog->setComboBoxItems(items);
     dialog->setComboBoxEditable(false);
     dialog->setTextValue(items.value(current));
@@ -602,6 +615,7 @@ int JVdialogs::getInt(QWidget *parent, const QString &title, const QString &labe
     QPointer<QInputDialog> dialog = new QInputDialog(parent);
     dialog->setWindowTitle(title);
     dialog->setLabelText(label);
+    labelAsPlainText(dialog);
     dialog->setInputMode(QInputDialog::IntInput);
     dialog->setIntRange(minValue, maxValue);
     dialog->setIntStep(1);

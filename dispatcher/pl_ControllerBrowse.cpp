@@ -4,6 +4,7 @@
 #include "pl_Controller.h"
 
 #include "browser/JVbrowserFactory.h"
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
 #include "core/jvNetwork.h"
@@ -50,6 +51,12 @@ void pl_Controller::doBROWSE(const QStringList &args)
     const QString user = connection ? connection->loginUserName() : QString();
 
     auto *browser = qobject_cast<JVbrowserWidget *>(browsers[slot].data());
+    // A browser on its way out (it removed itself after a download, or went with its form) is
+    // not shown again: the page gets a new one.
+    if (browser && JVdialogs::isReleased(browser)) {
+        browsers[slot] = nullptr;
+        browser = nullptr;
+    }
     if (form) {
         if (!browser) {
             QWidget *parent = form;

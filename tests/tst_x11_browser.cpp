@@ -4,6 +4,7 @@
 
 #include "JVbrowserTestMain.h"
 #include "JVhttpServer.h"
+#include "browser/JVbrowserFactory.h"
 #include "browser/module/JVwebView.h"
 #include "browser/module/wkBrowser.h"
 #include "core/JVdialogs.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -32,6 +34,39 @@ bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 {
     return QTest::qWaitFor(condition, ms);
 }
+
+// A page print ends through the web engine's own processes and a thread of its own: on a busy
+// machine that takes long.
+constexpr int printMs = 60000;
+
+// The warnings written while one lives.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&WarningLog::record);
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    QStringList lines;
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (current && type != QtDebugMsg && type != QtInfoMsg)
+            current->lines << text;
+        if (current && current->previous)
+            current->previous(type, context, text);
+    }
+    static WarningLog *current;
+    QtMessageHandler previous = nullptr;
+};
+WarningLog *WarningLog::current = nullptr;
 
 const QByteArray pageHtml =
     "<html><head><title>First page</title></head><body><p>apples and pears</p>"
@@ -81,18 +116,10 @@ private slots:
         secret.realm = "files";
         secret.expectedAuthorization = JVhttpServer::basic("bob", "typed");
         http.set("/secret.html", secret);
-        JVhttpServer::Answer pdf;
-        pdf.contentType = "application/pdf";
-        pdf.body = "%PDF-1.4\n%%EOF\n";
-        pdf.headers.append(qMakePair(QByteArray("Content-Disposition"),
-                                     QByteArray("attachment; filename=\"report.pdf\"")));
-        http.set("/report.pdf", pdf);
-        JVhttpServer::Answer csv;
-        csv.contentType = "text/csv";
-        csv.body = "a,b\n1,2\n";
-        csv.headers.append(qMakePair(QByteArray("Content-Disposition"),
-                                     QByteArray("attachment; filename=\"data.csv\"")));
-        http.set("/data.csv", csv);
+        http.set("/report.pdf",
+                 JVhttpServer::attachment("application/pdf", "%PDF-1.4\n%%EOF\n", "report.pdf"));
+        http.set("/data.csv", JVhttpServer::attachment("text/csv", "a,b\n1,2\n", "data.csv"));
+        http.set("/marker.csv", JVhttpServer::attachment("text/csv", "a,b\n1,2\n", "marker.csv"));
     }
 
     void init()
@@ -429,6 +456,7 @@ private slots:
     {
         QPointer<wkBrowser> b = shownBrowser();
         QVERIFY(b);
+        QSignalSpy ended(b.data(), &JVbrowserWidget::downloadEnded);
         const QString saveTo = JVtest::rootDir() + QStringLiteral("/copy");
         // Save: the suffix is added, and the final name gets its own overwrite question.
         QFile(saveTo + QStringLiteral(".csv")).open(QIODevice::WriteOnly);
@@ -444,7 +472,8 @@ private slots:
         QCOMPARE(asked.value(0).buttons, (QStringList{"Open", "Save", "Cancel"}));
         QCOMPARE(asked.value(2).kind, JVdialogs::MessageBox);
         QVERIFY(asked.value(2).text.startsWith(QLatin1String("copy.csv")));
-        QTest::qWait(200);
+        // The download has ended, and what follows its end has run: nothing was opened.
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
         QVERIFY(JVlauncher::openedUrls().isEmpty());
 
         // Open: into the temp folder, opened with the default application.
@@ -461,8 +490,14 @@ private slots:
         JVdialogs::queueAnswer(2);
         b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
         QVERIFY(waitFor([&] { return !JVdialogs::requests().isEmpty(); }));
-        QTest::qWait(300);
-        QVERIFY(JVlauncher::openedUrls().isEmpty());
+        // A download opened after it, its end seen, is the marker: the cancelled one left
+        // nothing behind.
+        JVdialogs::queueAnswer(0);
+        b->view->load(QUrl(http.url(QStringLiteral("/marker.csv"))));
+        QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
+        QCOMPARE(JVlauncher::openedUrls(),
+                 QList<QUrl>{QUrl::fromLocalFile(JVglobals::dataDirectory() +
+                                                 QStringLiteral("/temp/marker.csv"))});
         QVERIFY(!QFile::exists(JVglobals::dataDirectory() + QStringLiteral("/temp/data.csv")));
         QVERIFY(b);
         b->hide();
@@ -555,13 +590,238 @@ private slots:
         b->printAction->trigger();
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Print Document"));
         QVERIFY(b->printer);
-        QVERIFY(waitFor([&] { return !b->printer; }));
+        // The printer goes once the print's callback has run.
+        QTRY_VERIFY_WITH_TIMEOUT(!b->printer, printMs);
         QCOMPARE(pdfPageCount(out), 1);
         // A rejected dialog leaves no printer behind.
         JVdialogs::setHandler(nullptr);
         b->webPrint();
         QVERIFY(!b->printer);
         b->hide();
+    }
+
+    void removedWhilePrinting_data()
+    {
+        QTest::addColumn<bool>("throughTheGate");
+        QTest::newRow("released") << true;
+        QTest::newRow("deleted with its owner") << false;
+    }
+    // A browser removed while its page prints keeps the page and the printer until the print
+    // has ended: the print comes out whole, and then they go too.
+    void removedWhilePrinting()
+    {
+        QFETCH(bool, throughTheGate);
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        const QString out = JVtest::rootDir() + QStringLiteral("/removed.pdf");
+        QFile::remove(out);
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *dialog) -> QVariant {
+            auto *print = qobject_cast<QPrintDialog *>(dialog);
+            if (!print)
+                return QVariant();
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(out);
+            return int(QDialog::Accepted);
+        });
+        WarningLog warnings;
+        b->webPrint();
+        QVERIFY(b->printer);
+        QPointer<JVwebView> view = b->view;
+        if (throughTheGate) {
+            JVdialogs::releaseWhenIdle(b);
+            QTRY_VERIFY(!b);
+        } else {
+            delete b.data();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(pdfPageCount(out), 1, printMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view, printMs);
+        QVERIFY2(warnings.lines.filter(QStringLiteral("paint device")).isEmpty(),
+                 qPrintable(warnings.lines.join(QLatin1Char('\n'))));
+    }
+
+    void pageBoxes_data()
+    {
+        QTest::addColumn<QByteArray>("call");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("alert") << QByteArray("alert('Mind <b>this</b> & that')")
+                               << QVariant(int(QMessageBox::Ok)) << int(JVdialogs::MessageBox)
+                               << "Javascript Alert - "
+                               << "undefined";
+        QTest::newRow("confirm, Ok")
+            << QByteArray("confirm('Mind <b>this</b> & that')") << QVariant(int(QMessageBox::Ok))
+            << int(JVdialogs::MessageBox) << "Javascript Confirm - "
+            << "true";
+        QTest::newRow("confirm, Cancel")
+            << QByteArray("confirm('Mind <b>this</b> & that')") << QVariant()
+            << int(JVdialogs::MessageBox) << "Javascript Confirm - "
+            << "false";
+        QTest::newRow("prompt, typed")
+            << QByteArray("prompt('Mind <b>this</b> & that', 'first')") << QVariant("typed <i>")
+            << int(JVdialogs::InputText) << "Javascript Prompt - "
+            << "typed <i>";
+        QTest::newRow("prompt, cancelled")
+            << QByteArray("prompt('Mind <b>this</b> & that', 'first')") << QVariant()
+            << int(JVdialogs::InputText) << "Javascript Prompt - "
+            << "null";
+    }
+    // A page's own boxes are real boxes of the dialog module, its text shown as it stands, and
+    // their answers reach the page's script.
+    void pageBoxes()
+    {
+        QFETCH(QByteArray, call);
+        QFETCH(QVariant, answer);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, result);
+        http.page("/boxes.html", "<html><head><title>Boxes</title></head><body><script>"
+                                 "document.title = 'answered ' + " +
+                                     call + ";</script></body></html>");
+        QStringList richLabels;
+        JVdialogs::setRealBoxes(10);
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *dialog) -> QVariant {
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (label->text().contains(QLatin1String("Mind")) &&
+                    label->textFormat() != Qt::PlainText)
+                    richLabels << label->text();
+            }
+            return answer;
+        });
+        QPointer<wkBrowser> b =
+            new wkBrowser(QUrl(), owner.get(), QString(), QStringLiteral("x"), 0, 0);
+        b->navigate(QUrl(http.url(QStringLiteral("/boxes.html"))), QStringLiteral("T"), true);
+        QVERIFY(waitFor([&] { return b->view->title().startsWith(QLatin1String("answered ")); }));
+        QCOMPARE(b->view->title(), QStringLiteral("answered ") + result);
+        const QList<JVdialogs::Request> asked = JVdialogs::requests();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(int(asked.first().kind), kind);
+        QCOMPARE(asked.first().title,
+                 title + QStringLiteral("http://127.0.0.1:%1/").arg(http.port()));
+        QCOMPARE(asked.first().text, QStringLiteral("Mind <b>this</b> & that"));
+        QCOMPARE(asked.first().textFormat, Qt::PlainText);
+        QCOMPARE(richLabels, QStringList());
+        b->hide();
+    }
+
+    void fileChooser_data()
+    {
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("result");
+        const QString one = JVtest::rootDir() + QStringLiteral("/one.txt");
+        const QString two = JVtest::rootDir() + QStringLiteral("/two.txt");
+        QTest::newRow("one file") << false << QVariant(one) << "chosen 1 one.txt";
+        QTest::newRow("several files")
+            << true << QVariant(QStringList{one, two}) << "chosen 2 one.txt";
+    }
+    // The page's file chooser is the dialog module's file dialog.
+    void fileChooser()
+    {
+        QFETCH(bool, multiple);
+        QFETCH(QVariant, answer);
+        QFETCH(QString, result);
+        for (const char *name : {"/one.txt", "/two.txt"})
+            QVERIFY(JVtest::writeFile(JVtest::rootDir() + QLatin1String(name), "x"));
+        http.page("/choose.html",
+                  QByteArray("<html><head><title>Choose</title><style>html,body,input {margin:0; "
+                             "width:100%; height:100%;}</style></head><body><input type='file' ") +
+                      (multiple ? "multiple " : "") +
+                      "onchange=\"document.title = 'chosen ' + this.files.length + ' ' + "
+                      "this.files[0].name\"></body></html>");
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) { return answer; });
+        QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/choose.html"));
+        QVERIFY(b);
+        QVERIFY(QTest::qWaitForWindowExposed(b));
+        QWidget *input = b->view->focusProxy();
+        QVERIFY(input);
+        QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, input->rect().center());
+        QVERIFY(waitFor([&] { return !JVdialogs::requests().isEmpty(); }));
+        QCOMPARE(JVdialogs::lastRequest().kind,
+                 multiple ? JVdialogs::OpenFiles : JVdialogs::OpenFile);
+        QVERIFY(waitFor([&] { return b->view->title().startsWith(QLatin1String("chosen")); }));
+        QCOMPARE(b->view->title(), result);
+        b->hide();
+    }
+
+    void selfRemovalWaitsForTheLoops_data()
+    {
+        QTest::addColumn<QString>("download");
+        QTest::newRow("document") << "pdf";
+        QTest::newRow("page for a spreadsheet") << "mhtml";
+    }
+    // A browser that removes itself once its download is opened is out of sight at once, and
+    // freed only once no nested loop runs any more.
+    void selfRemovalWaitsForTheLoops()
+    {
+        QFETCH(QString, download);
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *) -> QVariant {
+            if (r.kind == JVdialogs::PopupMenu)
+                return int(r.buttons.indexOf(QStringLiteral("Open Page in Excel")));
+            return QVariant();
+        });
+        {
+            const JVdialogs::LoopScope loop;
+            if (download == QLatin1String("pdf"))
+                b->view->load(QUrl(http.url(QStringLiteral("/report.pdf"))));
+            else
+                b->ShowContextMenu(QPoint(5, 5));
+            QTRY_VERIFY_WITH_TIMEOUT(!JVlauncher::openedUrls().isEmpty(), 20000);
+            QVERIFY(b);
+            QVERIFY(JVdialogs::isReleased(b));
+            QVERIFY(!b->isVisible());
+        }
+        QTRY_VERIFY(!b);
+    }
+
+    // Run as root, the web engine starts without its sandbox, which it otherwise refuses: one
+    // diagnostic line says so.
+    void engineAsRootRunsWithoutItsSandbox()
+    {
+        const QByteArray before = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        QString asUser, asRoot, again;
+        QStringList lines;
+        {
+            WarningLog warnings;
+            asUser = JVbrowserFactory::prepareEngine(false);
+            const bool setAsUser = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+            asRoot = JVbrowserFactory::prepareEngine(true);
+            again = JVbrowserFactory::prepareEngine(true);
+            lines = warnings.lines;
+            QVERIFY(!setAsUser);
+        }
+        const QByteArray set = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        if (before.isNull())
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        else
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", before);
+        QCOMPARE(set, QByteArray("1"));
+        QCOMPARE(lines, QStringList{QStringLiteral("JVbrowserFactory::prepareEngine running as "
+                                                   "root: the web engine starts without its "
+                                                   "sandbox")});
+        QCOMPARE(asUser, QString());
+        QCOMPARE(asRoot, QString());
+        QCOMPARE(again, QString());
+    }
+
+    // Without its helper program the engine would end the program at its start: it is not
+    // started, and the reason names where the helper was looked for.
+    void engineWithoutItsHelperCannotStart()
+    {
+        const QByteArray before = qgetenv("QTWEBENGINEPROCESS_PATH");
+        qputenv("QTWEBENGINEPROCESS_PATH", "/no/such/QtWebEngineProcess");
+        const QString problem = JVbrowserFactory::prepareEngine(false);
+        if (before.isNull())
+            qunsetenv("QTWEBENGINEPROCESS_PATH");
+        else
+            qputenv("QTWEBENGINEPROCESS_PATH", before);
+        QCOMPARE(problem, QStringLiteral("The web engine's helper program is missing: "
+                                         "/no/such/QtWebEngineProcess"));
+        QCOMPARE(JVbrowserFactory::prepareEngine(false), QString());
     }
 
     void popupOpensAWindowOfItsOwn_data()

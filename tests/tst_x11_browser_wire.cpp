@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,6 +65,31 @@ private slots:
     {
         session.reset();
         JVtest::resetProgramState();
+    }
+
+    // An engine that cannot start (its helper program missing) would end the whole program: it
+    // is not started, the user is told in a box, and the session goes on.
+    void engineThatCannotStartLeavesTheSessionGoing()
+    {
+        qputenv("QTWEBENGINEPROCESS_PATH", "/no/such/QtWebEngineProcess");
+        const bool browsed = run(browseLine(QStringLiteral("/page.html"), QStringLiteral("Shown")));
+        QCoreApplication::processEvents();
+        qunsetenv("QTWEBENGINEPROCESS_PATH");
+        QVERIFY(browsed);
+        QVERIFY(!sessionBrowser());
+        QVERIFY(!JVbrowserFactory::moduleLoaded());
+        // The box comes once the handler is done.
+        QTRY_COMPARE(JVdialogs::requests().size(), 1);
+        const JVdialogs::Request box = JVdialogs::requests().first();
+        QCOMPARE(box.title, QStringLiteral("Browser unavailable"));
+        QCOMPARE(box.text, QStringLiteral("Web pages cannot be shown: the web engine cannot "
+                                          "start.\n\nThe web engine's helper program is "
+                                          "missing: /no/such/QtWebEngineProcess"));
+        QVERIFY(!session
+                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Still| | |</FORM>"),
+                           QStringLiteral("!<FORM>|LAYOUT|"))
+                     .isEmpty());
+        QVERIFY(!http.requested("/page.html"));
     }
 
     void moduleLoadsAtFirstBrowser()
@@ -201,6 +227,27 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
     }
 
+    // A browser that removed itself after its download is on its way out: while a nested loop
+    // still holds its free, the next page gets a new browser.
+    void browserOnItsWayOutIsNotReused()
+    {
+        http.set("/report.pdf",
+                 JVhttpServer::attachment("application/pdf", "%PDF-1.4\n%%EOF\n", "report.pdf"));
+        const JVdialogs::LoopScope loop;
+        QVERIFY(run(browseLine(QStringLiteral("/report.pdf"), QStringLiteral("Report"))));
+        QPointer<JVbrowserWidget> gone = sessionBrowser();
+        QVERIFY(gone);
+        QVERIFY(JVtestServer::waitUntil([] { return !JVlauncher::openedUrls().isEmpty(); }, 20000));
+        QVERIFY(gone);
+        QVERIFY(JVdialogs::isReleased(gone));
+        QVERIFY(run(browseLine(QStringLiteral("/page.html"), QStringLiteral("Again"))));
+        QPointer<JVbrowserWidget> browser = sessionBrowser();
+        QVERIFY(browser);
+        QVERIFY(browser != gone);
+        QVERIFY(JVtestServer::waitUntil([&] { return browser->isVisible(); }, 20000));
+        QCOMPARE(browser->windowTitle(), QStringLiteral("Again"));
+    }
+
     void documentIsNotShown()
     {
         http.page("/list.csv", "a,b\n1,2\n");
@@ -208,8 +255,17 @@ private slots:
                     QStringLiteral("?<JVSERVER>|List|</BROWSE>")));
         QPointer<JVbrowserWidget> browser = sessionBrowser();
         QVERIFY(browser);
-        QVERIFY(JVtestServer::waitUntil([&] { return !http.requests.isEmpty(); }, 20000));
-        QTest::qWait(500);
+        QObject *view = browser->findChild<QObject *>(QStringLiteral("WebBrowser"));
+        QVERIFY(view);
+        // The document has come in once the view names it.
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return !view->property("title").toString().isEmpty(); }, 20000));
+        // A page to be shown appears 300 ms after its load got going: a timer of that time
+        // started now ends after any such display.
+        bool marker = false;
+        QTimer::singleShot(300, this, [&marker] { marker = true; });
+        QVERIFY(JVtestServer::waitUntil([&] { return marker; }, 20000));
+        QVERIFY(http.requested("/list.csv"));
         QVERIFY(!browser || !browser->isVisible());
     }
 };

@@ -1,5 +1,7 @@
 #include "JVwebView.h"
 
+#include "JVwebPage.h"
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 
 #include <QCloseEvent>
@@ -9,6 +11,29 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+
+namespace {
+
+// The window of a popup: closing it, by the user or by its page, removes it.
+class PopupWindow : public QWidget
+{
+public:
+    explicit PopupWindow(QWidget *parent)
+        : QWidget(parent, Qt::Window)
+    {
+        setObjectName(QStringLiteral("popupWindow"));
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        hide();
+        JVdialogs::releaseWhenIdle(this);
+    }
+};
+
+} // namespace
 
 JVwebView::JVwebView(QWidget *parent, QWebEngineProfile *sharedProfile)
     : QWebEngineView(parent)
@@ -23,7 +48,7 @@ JVwebView::JVwebView(QWidget *parent, QWebEngineProfile *sharedProfile)
     // would start a task that a profile deleted soon after waits for forever.
     if (ownsProfile)
         profile->clearAllVisitedLinks();
-    page = new QWebEnginePage(profile, this);
+    page = new JVwebPage(profile, this);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, true);
@@ -71,7 +96,8 @@ void JVwebView::closeEvent(QCloseEvent *event)
         QGuiApplication::restoreOverrideCursor();
     }
     QWebEngineView::closeEvent(event);
-    deleteLater();
+    hide();
+    JVdialogs::releaseWhenIdle(this);
 }
 
 QWebEngineView *JVwebView::createWindow(QWebEnginePage::WebWindowType)
@@ -80,9 +106,7 @@ QWebEngineView *JVwebView::createWindow(QWebEnginePage::WebWindowType)
     ++cursorsPushed;
     // Every kind of popup, a dialog's too, gets a window of its own, owned by this view so that
     // it goes with it, and freed as soon as it is closed.
-    auto *window = new QWidget(this, Qt::Window);
-    window->setObjectName(QStringLiteral("popupWindow"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto *window = new PopupWindow(this);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     const QScreen *screen = QGuiApplication::primaryScreen();

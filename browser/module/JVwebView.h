@@ -31,6 +31,8 @@ public:
     // The windows that hold the popups: each closes on the page's window.close() or by the user
     // and is freed then; those still open go with this view.
     QList<QPointer<QWidget>> popupWindows;
+    // The browser that held this view is gone; the view stays only to finish a print.
+    bool leftBehind = false;
 
 public slots:
     void loadCompleted(bool loadedOk);

@@ -67,10 +67,7 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
     else if (skipWindowFlag == 0)
         setWindowFlags(Qt::Window);
     if (parent && !inForm) {
-        connect(parent, &QObject::destroyed, this, [this] {
-            hide();
-            deleteLater();
-        });
+        connect(parent, &QObject::destroyed, this, &wkBrowser::removeSelf);
     }
     setMouseTracking(true);
     raise();
@@ -164,6 +161,16 @@ wkBrowser::~wkBrowser()
     // (a title change, a load end) on the way out, and those must not reach a browser half gone.
     if (view)
         disconnect(view.data(), nullptr, this, nullptr);
+    if (printJob) {
+        // The page still paints into the printer: the view with its page stays, out of sight,
+        // until the print has ended, and the printer with it.
+        printJob->browser = nullptr;
+        if (view) {
+            view->leftBehind = true;
+            view->hide();
+            view->setParent(nullptr);
+        }
+    }
     printer.reset();
     while (cursorsPushed > 0)
         popCursor();
@@ -462,7 +469,7 @@ void wkBrowser::ShowContextMenu(const QPoint &pos)
         return;
     const QString entry = chosen ? chosen->text() : QString();
     if (contextMenu)
-        contextMenu->deleteLater();
+        JVdialogs::releaseWhenIdle(contextMenu);
     contextMenu = nullptr;
     contextMenuOpen = false;
     if (entry.isEmpty() || !view)
@@ -520,6 +527,12 @@ void wkBrowser::showUrl()
     look.selectableText = true;
     JVdialogs::message(nullptr, QMessageBox::Information, title, shown, QMessageBox::Ok,
                        QMessageBox::NoButton, look);
+}
+
+void wkBrowser::removeSelf()
+{
+    hide();
+    JVdialogs::releaseWhenIdle(this);
 }
 
 void wkBrowser::restoreBrowserGeometry()
@@ -585,6 +598,6 @@ void wkBrowser::closeEvent(QCloseEvent *event)
         view->hide();
     showWhenLoaded = false;
     if (deleteOnClose)
-        deleteLater();
+        JVdialogs::releaseWhenIdle(this);
     event->accept();
 }

@@ -62,7 +62,9 @@ public:
     QPointer<JVwebView> view;
     QPointer<QWidget> ownerWidget;
     QPointer<Form> hostForm;
-    std::unique_ptr<QPrinter> printer;
+    // The printer of a page print in progress. The print shares it: the page paints into it
+    // until the print's callback has run, even when the browser is removed meanwhile.
+    std::shared_ptr<QPrinter> printer;
     bool pdfDownload = false;
     QPointer<QToolBar> toolBar;
     QPointer<QAction> refreshAction, zoomInAction, zoomOutAction, findAction, printAction;
@@ -120,6 +122,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A page print in progress, as its callback finds it.
+    struct PrintJob
+    {
+        wkBrowser *browser = nullptr; // cleared when the browser goes first
+        std::shared_ptr<QPrinter> printer;
+        QPointer<JVwebView> view;
+    };
+    static void printEnded(const std::shared_ptr<PrintJob> &job, bool ok);
+    // Out of sight at once, freed through the one gate.
+    void removeSelf();
+
+    std::shared_ptr<PrintJob> printJob;
     void pushCursor();
     void popCursor();
     void zoomChanged();

@@ -227,7 +227,7 @@ void wkBrowser::open()
     if (url.fileName().contains(QLatin1String(".pdf"))) {
         pdfPath = path;
         JVlauncher::openUrl(url);
-        deleteLater();
+        removeSelf();
         return;
     }
     if (downloadFile.suffix().compare(QLatin1String("mhtml"), Qt::CaseInsensitive) != 0) {
@@ -250,14 +250,14 @@ void wkBrowser::open()
     if (renamed.isEmpty())
         return;
     JVlauncher::openUrl(QUrl::fromLocalFile(renamed));
-    deleteLater();
+    removeSelf();
 }
 
 void wkBrowser::webPrint()
 {
     if (printer || busy || !view)
         return;
-    printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageMargins(QMarginsF(0.4, 0.4, 0.4, 0.4), QPageLayout::Inch);
     QPointer<wkBrowser> self(this);
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), this);
@@ -272,15 +272,30 @@ void wkBrowser::webPrint()
         printer.reset();
         return;
     }
-    view->page->print(printer.get(), [self](bool ok) {
-        if (self)
-            self->slotHandlePagePrinted(ok);
-    });
+    auto job = std::make_shared<PrintJob>();
+    job->browser = this;
+    job->printer = printer;
+    job->view = view;
+    printJob = job;
+    view->page->print(printer.get(), [job](bool ok) { printEnded(job, ok); });
+}
+
+void wkBrowser::printEnded(const std::shared_ptr<PrintJob> &job, bool ok)
+{
+    if (job->browser) {
+        job->browser->slotHandlePagePrinted(ok);
+        return;
+    }
+    // The browser went while its page printed: the view it left behind goes now. The printer
+    // goes with the callback, whose job holds the last share of it.
+    if (job->view)
+        JVdialogs::releaseWhenIdle(job->view);
 }
 
 void wkBrowser::slotHandlePagePrinted(bool)
 {
     printer.reset();
+    printJob.reset();
 }
 
 void wkBrowser::printPreview()

@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace JVplatform {
 
 namespace {
@@ -68,6 +72,15 @@ bool requestAlwaysActivateWindows()
         return false;
     reinterpret_cast<SetActivationBehavior>(function)(1);
     return true;
+}
+
+bool runsAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return geteuid() == 0;
+#else
+    return false;
+#endif
 }
 
 } // namespace JVplatform

@@ -27,4 +27,7 @@ void activateWindow(QWidget *window);
 // it does nothing.
 bool requestAlwaysActivateWindows();
 
+// True when the program runs with the rights of the system's administrator (root).
+bool runsAsRoot();
+
 } // namespace JVplatform

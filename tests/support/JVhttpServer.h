@@ -51,6 +51,18 @@ public:
         return false;
     }
 
+    // A file a page downloads rather than shows.
+    static Answer attachment(const QByteArray &contentType, const QByteArray &body,
+                             const QByteArray &fileName)
+    {
+        Answer a;
+        a.contentType = contentType;
+        a.body = body;
+        a.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                                   "attachment; filename=\"" + fileName + '"'));
+        return a;
+    }
+
     static QByteArray basic(const QByteArray &user, const QByteArray &password)
     {
         return "Basic " + (user + ':' + password).toBase64();
