@@ -1,5 +1,6 @@
 #include "SessionButton.h"
 
+#include "JVdialogs.h"
 #include "platform/JVplatform.h"
 
 #include <QVariant>
@@ -22,7 +23,7 @@ SessionButton::SessionButton(int index, QWidget *parent, const QString &text, co
 SessionButton::~SessionButton()
 {
     if (menuShown)
-        menuShown->deleteLater();
+        JVdialogs::releaseWhenIdle(menuShown);
 }
 
 QString SessionButton::sessionText() const
@@ -44,7 +45,19 @@ void SessionButton::setSessionInfo(int index, const QString &application, const 
 
 void SessionButton::Clicked()
 {
+    // The Menu button opens its menu by click and by key as well.
+    if (sessionIndex == 0)
+        showPopupMenu();
     emit switchSession(sessionIndex);
+}
+
+void SessionButton::showPopupMenu()
+{
+    // The menu is shown as a popup of its own, not through the tool button's menu loop: no loop
+    // runs while it is open, so the session's commands go on and a removal takes effect at once.
+    if (!menuShown || JVdialogs::isReleased(menuShown) || menuShown->isVisible())
+        return;
+    menuShown->popup(mapToGlobal(QPoint(0, height())));
 }
 
 void SessionButton::enterEvent(QEvent *event)
@@ -55,10 +68,5 @@ void SessionButton::enterEvent(QEvent *event)
         return;
     if (QWidget *top = window())
         top->activateWindow();
-    if (menu()) {
-        // The tool button's own menu runs a nested loop; the launch menu opened without one.
-        showMenu();
-    } else if (menuShown) {
-        menuShown->popup(mapToGlobal(QPoint(0, height())));
-    }
+    showPopupMenu();
 }

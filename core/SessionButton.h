@@ -31,6 +31,8 @@ protected:
     void enterEvent(QEvent *event) override;
 
 private:
+    void showPopupMenu();
+
     int sessionIndex = 0;
     QString startApplication;
     QString infoText;
