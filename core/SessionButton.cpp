@@ -3,6 +3,7 @@
 #include "JVdialogs.h"
 #include "platform/JVplatform.h"
 
+#include <QCursor>
 #include <QVariant>
 
 SessionButton::SessionButton(int index, QWidget *parent, const QString &text, const char *name)
@@ -57,7 +58,17 @@ void SessionButton::showPopupMenu()
     // runs while it is open, so the session's commands go on and a removal takes effect at once.
     if (!menuShown || JVdialogs::isReleased(menuShown) || menuShown->isVisible())
         return;
+    connect(menuShown, &QMenu::aboutToHide, this, &SessionButton::menuClosing,
+            Qt::UniqueConnection);
     menuShown->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void SessionButton::menuClosing()
+{
+    // A closing popup hands the pointer back with an entry into the widget below it: that is no
+    // arrival on the button, and opening the menu again would keep it open for good.
+    if (rect().contains(mapFromGlobal(QCursor::pos())))
+        pointerStayed = true;
 }
 
 void SessionButton::enterEvent(QEvent *event)
@@ -68,5 +79,13 @@ void SessionButton::enterEvent(QEvent *event)
         return;
     if (QWidget *top = window())
         top->activateWindow();
+    if (pointerStayed)
+        return;
     showPopupMenu();
+}
+
+void SessionButton::leaveEvent(QEvent *event)
+{
+    pointerStayed = false;
+    QToolButton::leaveEvent(event);
 }

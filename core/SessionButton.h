@@ -29,6 +29,10 @@ public slots:
 
 protected:
     void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private slots:
+    void menuClosing();
 
 private:
     void showPopupMenu();
@@ -37,4 +41,6 @@ private:
     QString startApplication;
     QString infoText;
     QPointer<QMenu> menuShown;
+    // The menu closed while the pointer was on the button, which it has not left since.
+    bool pointerStayed = false;
 };
