@@ -208,16 +208,35 @@ private slots:
         QVERIFY(sessionWithDropMenu());
         QPointer<dropMenu> drop = dropMenu::dropMenuInstance();
         auto *counter = new EntryCounter(window->menuButton);
+        // Once open, the user closes the menu with Escape; the pointer stays on the button.
+        int before = -1;
+        connect(drop.data(), &QMenu::aboutToShow, this, [&] {
+            if (before >= 0)
+                return;
+            before = counter->entries;
+            QTimer::singleShot(0, this, [&] { QTest::keyClick(drop, Qt::Key_Escape); });
+        });
+        // A menu open again once the closing handed the pointer back is noted and closed, so
+        // that the test goes on.
+        bool reopened = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QWidget *popup = QApplication::activePopupWidget();
+            if (before < 0 || counter->entries <= before || !popup)
+                return;
+            reopened = true;
+            QCursor::setPos(QPoint(1200, 1000));
+            popup->close();
+        });
+        watch.start(50);
         pointAtMenuButton();
-        QTRY_VERIFY(drop->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(drop));
-        const int before = counter->entries;
-        QTest::keyClick(drop, Qt::Key_Escape);
-        QVERIFY(!drop->isVisible());
+        QTRY_VERIFY(before >= 0);
         // The entry the closing hands back has arrived, and opened nothing.
         QTRY_VERIFY(counter->entries > before);
         QCoreApplication::processEvents();
-        QVERIFY(!drop->isVisible());
+        QVERIFY2(!reopened && !drop->isVisible(),
+                 "the menu opened again under the resting pointer");
+        watch.stop();
         QCursor::setPos(QPoint(1200, 1000));
         QTRY_VERIFY(!window->menuButton->underMouse());
         pointAtMenuButton();
