@@ -61,8 +61,9 @@ void pl_Controller::doPBAR(const QStringList &args)
     if (sub == QLatin1String("CREATE")) {
         // A second dialog replaces the first rather than leave it on screen for good.
         if (progressDialog) {
+            disconnect(progressDialog, nullptr, this, nullptr);
             progressDialog->hide();
-            progressDialog->deleteLater();
+            JVdialogs::releaseWhenIdle(progressDialog);
         }
         auto *dialog = new QProgressDialog(JVglobals::unescapeText(field(args, 5)) +
                                                QString(9, QLatin1Char(' ')),
