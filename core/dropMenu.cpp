@@ -262,6 +262,16 @@ void dropMenu::keyPressEvent(QKeyEvent *event)
         launchWithSubmenu(action);
         return;
     }
+    // The pointer resting on the entry opened its submenu, which now takes the keys while the
+    // entry is still the one chosen.
+    auto *above = qobject_cast<dropMenu *>(parentWidget());
+    auto *entry = above ? qobject_cast<dropMenuAction *>(above->activeAction()) : nullptr;
+    if (launchKey && !activeAction() && entry && entry->menu() == this && entry->isEnabled() &&
+        above->actionIndex(entry) >= 0) {
+        event->accept();
+        above->launchWithSubmenu(entry);
+        return;
+    }
     QMenu::keyPressEvent(event);
 }
 

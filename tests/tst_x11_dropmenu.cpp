@@ -167,27 +167,44 @@ private slots:
         QCOMPARE(asked.size(), 1);
     }
 
-    // Keys on an entry that has a submenu: Return and Enter launch it as a click does, Right
-    // opens the submenu, whose item Return then launches.
+    // Keys on an entry that has a submenu: Return and Enter launch it as a click does, also
+    // while the pointer resting on it has opened the submenu; Right opens the submenu, whose
+    // item Return then launches.
     void keysOnAnEntryWithASubmenu_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("pointerOnEntry");
         QTest::addColumn<QVariantList>("launched");
-        QTest::newRow("Return") << int(Qt::Key_Return) << QVariantList{"ORDERS", "srv1", 1};
-        QTest::newRow("Enter") << int(Qt::Key_Enter) << QVariantList{"ORDERS", "srv1", 1};
-        QTest::newRow("Right, then Return") << int(Qt::Key_Right) << QVariantList{"DAY", "srv3", 0};
+        const QVariantList entry{"ORDERS", "srv1", 1};
+        QTest::newRow("Return") << int(Qt::Key_Return) << false << entry;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << false << entry;
+        QTest::newRow("Return, submenu opened by the pointer")
+            << int(Qt::Key_Return) << true << entry;
+        QTest::newRow("Right, then Return")
+            << int(Qt::Key_Right) << false << QVariantList{"DAY", "srv3", 0};
     }
     void keysOnAnEntryWithASubmenu()
     {
         QFETCH(int, key);
+        QFETCH(bool, pointerOnEntry);
         QFETCH(QVariantList, launched);
         QSignalSpy asked(menu.get(), &dropMenu::startSession);
         QVERIFY(JVtest::showMenu(menu.get()));
         QMenu *sub = menu->actionAt(1)->menu();
-        // Down comes to the first entry, the one with the submenu.
-        QTest::keyClick(menu.get(), Qt::Key_Down);
+        QWidget *keysTo = menu.get();
+        if (pointerOnEntry) {
+            JVtest::movePointer(menu.get(), JVtest::entryCentre(menu.get(), menu->actionAt(1)));
+            QTRY_VERIFY(sub->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(sub));
+            QCOMPARE(QApplication::activePopupWidget(), sub);
+            QVERIFY(!sub->activeAction());
+            keysTo = sub;
+        } else {
+            // Down comes to the first entry, the one with the submenu.
+            QTest::keyClick(menu.get(), Qt::Key_Down);
+        }
         QCOMPARE(menu->activeAction(), menu->actionAt(1).data());
-        QTest::keyClick(menu.get(), Qt::Key(key));
+        QTest::keyClick(keysTo, Qt::Key(key));
         if (key == Qt::Key_Right) {
             QTRY_VERIFY(sub->isVisible());
             QCOMPARE(asked.size(), 0);
