@@ -61,8 +61,8 @@ void pl_Controller::doPBAR(const QStringList &args)
     if (sub == QLatin1String("CREATE")) {
         // A second dialog replaces the first rather than leave it on screen for good.
         if (progressDialog) {
-            disconnect(progressDialog, nullptr, this, nullptr);
             progressDialog->hide();
+            disconnect(progressDialog, nullptr, this, nullptr);
             JVdialogs::releaseWhenIdle(progressDialog);
         }
         auto *dialog = new QProgressDialog(JVglobals::unescapeText(field(args, 5)) +
