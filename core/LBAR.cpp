@@ -79,7 +79,8 @@ void LBarButton::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton && popup) {
         QPointer<LBarButton> self(this);
         JVdialogs::popup(popup, event->globalPos());
-        if (!self)
+        // The bar may have gone while its popup was open: it is only waiting to be freed.
+        if (!self || JVdialogs::isReleased(self))
             return;
     }
     QPushButton::mousePressEvent(event);
@@ -173,7 +174,8 @@ LBAR::~LBAR()
 
 LBAR *LBAR::launchBarInstance()
 {
-    return instance();
+    LBAR *bar = instance();
+    return JVdialogs::isReleased(bar) ? nullptr : bar;
 }
 
 void LBAR::release()
@@ -181,8 +183,16 @@ void LBAR::release()
     // A CREATE that follows in the same read must build a new bar, not take this one over.
     if (instance() == this)
         instance() = nullptr;
+    // Cut off at once: its popups close, nothing launches from it any more, and its launch
+    // window goes with it. Only the free waits for the loops that run now.
+    disconnect(this, &LBAR::startSession, nullptr, nullptr);
+    for (QMenu *menu : findChildren<QMenu *>()) {
+        if (menu->isVisible())
+            menu->hide();
+    }
+    LaunchRule::releaseWindow(launchBrowser);
     hide();
-    deleteLater();
+    JVdialogs::releaseWhenIdle(this);
 }
 
 QPointer<LBarButton> LBAR::buttonAt(int id) const
@@ -288,7 +298,7 @@ LaunchRule::Place LBAR::place()
 
 void LBAR::launch(int i)
 {
-    if (i < 0 || i >= BUTTON_COUNT)
+    if (i < 0 || i >= BUTTON_COUNT || JVdialogs::isReleased(this))
         return;
     for (LBarButton *button : buttons) {
         if (button->buttonId != i && button->isFocused())
@@ -300,7 +310,7 @@ void LBAR::launch(int i)
 
 void LBAR::doPopItemAction(QAction *action)
 {
-    if (!LaunchRule::fromOwnMenu(sender(), action))
+    if (JVdialogs::isReleased(this) || !LaunchRule::fromOwnMenu(sender(), action))
         return;
     const int index = popupItems.indexOf(action);
     if (index < 0)
@@ -312,5 +322,8 @@ void LBAR::doPopItemAction(QAction *action)
 
 void LBAR::toggleView()
 {
+    // A removed bar stays out of sight until it is freed.
+    if (JVdialogs::isReleased(this))
+        return;
     setVisible(!isVisible());
 }

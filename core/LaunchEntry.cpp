@@ -1,5 +1,6 @@
 #include "LaunchEntry.h"
 
+#include "JVdialogs.h"
 #include "JVlauncher.h"
 
 namespace {
@@ -78,7 +79,7 @@ void LaunchItems::releasePopup(QMenu *popup)
     }
     popup->setProperty(releasedProperty, true);
     popup->hide();
-    popup->deleteLater();
+    JVdialogs::releaseWhenIdle(popup);
 }
 
 void LaunchRule::setBrowserOpener(BrowserOpener o)
@@ -140,4 +141,14 @@ void LaunchRule::run(const QString &type, const QString &program, const QString 
     }
     if (type == QLatin1String("S") && place.startSession)
         place.startSession(program, arguments, index);
+}
+
+void LaunchRule::releaseWindow(QPointer<QWidget> &window)
+{
+    if (!window)
+        return;
+    const QPointer<QWidget> shown = window;
+    window = nullptr;
+    shown->close();
+    JVdialogs::releaseWhenIdle(shown);
 }

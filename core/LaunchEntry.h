@@ -118,6 +118,10 @@ public:
     static void run(const QString &type, const QString &program, const QString &arguments,
                     int index, int windowFlag, const Place &place);
 
+    // The browser window a bar or menu opened goes with it: closed at once and freed through
+    // the one gate. Nothing else owns it, and a bar defined again opens a window of its own.
+    static void releaseWindow(QPointer<QWidget> &window);
+
     // True when this trigger comes from the menu that holds the action itself: menus also
     // report the triggers of their submenus, and one choice must launch once.
     static bool fromOwnMenu(QObject *sender, QAction *action);

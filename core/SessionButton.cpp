@@ -1,7 +1,9 @@
 #include "SessionButton.h"
 
+#include "JVdialogs.h"
 #include "platform/JVplatform.h"
 
+#include <QCursor>
 #include <QVariant>
 
 SessionButton::SessionButton(int index, QWidget *parent, const QString &text, const char *name)
@@ -22,7 +24,7 @@ SessionButton::SessionButton(int index, QWidget *parent, const QString &text, co
 SessionButton::~SessionButton()
 {
     if (menuShown)
-        menuShown->deleteLater();
+        JVdialogs::releaseWhenIdle(menuShown);
 }
 
 QString SessionButton::sessionText() const
@@ -44,7 +46,29 @@ void SessionButton::setSessionInfo(int index, const QString &application, const 
 
 void SessionButton::Clicked()
 {
+    // The Menu button opens its menu by click and by key as well.
+    if (sessionIndex == 0)
+        showPopupMenu();
     emit switchSession(sessionIndex);
+}
+
+void SessionButton::showPopupMenu()
+{
+    // The menu is shown as a popup of its own, not through the tool button's menu loop: no loop
+    // runs while it is open, so the session's commands go on and a removal takes effect at once.
+    if (!menuShown || JVdialogs::isReleased(menuShown) || menuShown->isVisible())
+        return;
+    connect(menuShown, &QMenu::aboutToHide, this, &SessionButton::menuClosing,
+            Qt::UniqueConnection);
+    menuShown->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void SessionButton::menuClosing()
+{
+    // A closing popup hands the pointer back with an entry into the widget below it: that is no
+    // arrival on the button, and opening the menu again would keep it open for good.
+    if (rect().contains(mapFromGlobal(QCursor::pos())))
+        pointerStayed = true;
 }
 
 void SessionButton::enterEvent(QEvent *event)
@@ -55,10 +79,13 @@ void SessionButton::enterEvent(QEvent *event)
         return;
     if (QWidget *top = window())
         top->activateWindow();
-    if (menu()) {
-        // The tool button's own menu runs a nested loop; the launch menu opened without one.
-        showMenu();
-    } else if (menuShown) {
-        menuShown->popup(mapToGlobal(QPoint(0, height())));
-    }
+    if (pointerStayed)
+        return;
+    showPopupMenu();
+}
+
+void SessionButton::leaveEvent(QEvent *event)
+{
+    pointerStayed = false;
+    QToolButton::leaveEvent(event);
 }

@@ -29,10 +29,18 @@ public slots:
 
 protected:
     void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private slots:
+    void menuClosing();
 
 private:
+    void showPopupMenu();
+
     int sessionIndex = 0;
     QString startApplication;
     QString infoText;
     QPointer<QMenu> menuShown;
+    // The menu closed while the pointer was on the button, which it has not left since.
+    bool pointerStayed = false;
 };

@@ -1,9 +1,11 @@
 #include "dropMenu.h"
 
+#include "JVdialogs.h"
 #include "JVglobals.h"
 
 #include <QActionEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -72,7 +74,8 @@ dropMenu::~dropMenu()
 
 dropMenu *dropMenu::dropMenuInstance()
 {
-    return instance();
+    dropMenu *menu = instance();
+    return JVdialogs::isReleased(menu) ? nullptr : menu;
 }
 
 void dropMenu::release()
@@ -81,8 +84,16 @@ void dropMenu::release()
     if (registered && instance() == this)
         instance() = nullptr;
     registered = false;
+    // Cut off at once: it and its submenus close, nothing launches from it any more, and its
+    // launch window goes with it. Only the free waits for the loops that run now.
+    disconnect(this, &dropMenu::startSession, nullptr, nullptr);
+    for (QMenu *menu : findChildren<QMenu *>()) {
+        if (menu->isVisible())
+            menu->hide();
+    }
     hide();
-    deleteLater();
+    LaunchRule::releaseWindow(launchBrowser);
+    JVdialogs::releaseWhenIdle(this);
 }
 
 void dropMenu::addLaunchSeparator()
@@ -119,7 +130,7 @@ void dropMenu::setAction(const QStringList &fields)
     if (QPointer<dropMenuAction> old = buttons[size_t(id)]) {
         removeAction(old);
         popupItems.releasePopup(old->popup);
-        old->deleteLater();
+        JVdialogs::releaseWhenIdle(old);
     }
     auto *action = new dropMenuAction(this);
     connect(action, &QAction::triggered, action, &dropMenuAction::gotClicked);
@@ -189,7 +200,7 @@ LaunchRule::Place dropMenu::place()
 
 void dropMenu::launch(int i)
 {
-    if (i < 0 || i >= ACTION_COUNT || !buttons[size_t(i)])
+    if (i < 0 || i >= ACTION_COUNT || !buttons[size_t(i)] || JVdialogs::isReleased(this))
         return;
     const LaunchEntry &e = entries[size_t(i)];
     LaunchRule::run(e.type, e.program, e.arguments, i, 1, place());
@@ -197,7 +208,7 @@ void dropMenu::launch(int i)
 
 void dropMenu::doPopItemAction(QAction *action)
 {
-    if (!LaunchRule::fromOwnMenu(sender(), action))
+    if (JVdialogs::isReleased(this) || !LaunchRule::fromOwnMenu(sender(), action))
         return;
     const int index = popupItems.indexOf(action);
     if (index < 0)
@@ -228,10 +239,40 @@ void dropMenu::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     event->accept();
+    launchWithSubmenu(action);
+}
+
+void dropMenu::launchWithSubmenu(dropMenuAction *action)
+{
+    // As any choice does, the launch closes the menus, its own submenu included.
     action->menu()->hide();
     for (QWidget *menu = this; qobject_cast<QMenu *>(menu); menu = menu->parentWidget())
         menu->hide();
     action->trigger();
+}
+
+void dropMenu::keyPressEvent(QKeyEvent *event)
+{
+    const bool launchKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Qt's menu opens the submenu of such an entry on Return; the entry launches, as a click
+    // does, and Right opens the submenu.
+    auto *action = qobject_cast<dropMenuAction *>(activeAction());
+    if (launchKey && action && action->menu() && action->isEnabled() && actionIndex(action) >= 0) {
+        event->accept();
+        launchWithSubmenu(action);
+        return;
+    }
+    // The pointer resting on the entry opened its submenu, which now takes the keys while the
+    // entry is still the one chosen.
+    auto *above = qobject_cast<dropMenu *>(parentWidget());
+    auto *entry = above ? qobject_cast<dropMenuAction *>(above->activeAction()) : nullptr;
+    if (launchKey && !activeAction() && entry && entry->menu() == this && entry->isEnabled() &&
+        above->actionIndex(entry) >= 0) {
+        event->accept();
+        above->launchWithSubmenu(entry);
+        return;
+    }
+    QMenu::keyPressEvent(event);
 }
 
 void dropMenu::leaveEvent(QEvent *event)

@@ -89,8 +89,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void actionEvent(QActionEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Launches an entry that has a submenu: Qt's menu would only open the submenu.
+    void launchWithSubmenu(dropMenuAction *action);
     LaunchRule::Place place();
     void connectPopup(QMenu *menu);
 

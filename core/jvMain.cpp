@@ -6,6 +6,7 @@
 #include "JVlauncher.h"
 #include "JVsettingsKeys.h"
 #include "JvTranslate.h"
+#include "LBAR.h"
 #include "LaunchEntry.h"
 #include "SessionButton.h"
 #include "SessionData.h"
@@ -15,6 +16,7 @@
 #include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
 #include "dispatcher/pl_Session.h"
+#include "dropMenu.h"
 #include "jvMainFrame.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
@@ -524,15 +526,16 @@ void jvMain::setDropMenu(QPointer<QMenu> menu)
 {
     serverDropMenu = menu;
     if (menuButton)
-        menuButton->setMenu(menu);
+        menuButton->setPopupMenu(menu);
 }
 
 void jvMain::deleteLaunchWidgets()
 {
-    if (serverDropMenu)
-        serverDropMenu->deleteLater();
-    if (lbarWidget)
-        lbarWidget->deleteLater();
+    // Both are ours: the drop menu and the launch bar the sessions' servers built.
+    if (auto *menu = qobject_cast<dropMenu *>(serverDropMenu.data()))
+        menu->release();
+    if (auto *bar = qobject_cast<LBAR *>(lbarWidget.data()))
+        bar->release();
     serverDropMenu = nullptr;
     lbarWidget = nullptr;
 }

@@ -103,7 +103,7 @@ pl_Controller::~pl_Controller()
             bar->release();
         } else {
             lbarWidget->hide();
-            lbarWidget->deleteLater();
+            JVdialogs::releaseWhenIdle(lbarWidget);
         }
         // The main window has shown the next session and its toolbar by now: the toolbar goes
         // only with the last session.

@@ -187,10 +187,19 @@ void pl_Controller::doLBAR(const QStringList &args)
     if (sub == QLatin1String("DELETE")) {
         if (!lbarOwner)
             return;
-        if (launchBar)
+        // Out of the main window's hands as well: its Menu button shows nothing until a new
+        // CREATE, and a later session does not follow a bar that is gone.
+        auto *window = qobject_cast<jvMain *>(mainWindow.data());
+        if (launchBar) {
+            if (window && lbarWidget == launchBar)
+                window->setLbarWidget(nullptr);
             launchBar->release();
-        if (dropMenuPtr)
+        }
+        if (dropMenuPtr) {
+            if (window && serverDropMenu == dropMenuPtr)
+                window->setDropMenu(nullptr);
             dropMenuPtr->release();
+        }
         launchBar = nullptr;
         dropMenuPtr = nullptr;
         if (field(args, 2) == QLatin1String("TIMEOUT"))

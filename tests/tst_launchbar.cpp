@@ -299,6 +299,68 @@ private slots:
         QVERIFY(!dropMenu::dropMenuInstance());
     }
 
+    // A bar or menu the server removed is cut off at once, though it is freed only later: its
+    // open popup closes, its entries and popup items launch nothing, a bar does not show again,
+    // and the page window it opened goes with it.
+    void aRemovedBarOrMenuIsInert_data()
+    {
+        QTest::addColumn<bool>("menuKind");
+        QTest::newRow("launch bar") << false;
+        QTest::newRow("drop menu") << true;
+    }
+    void aRemovedBarOrMenuIsInert()
+    {
+        QFETCH(bool, menuKind);
+        QPointer<LBAR> bar =
+            menuKind ? nullptr : new LBAR(parent.get(), QStringLiteral("LEFT"), QColor());
+        QPointer<dropMenu> menu = menuKind ? new dropMenu : nullptr;
+        const QStringList definition{
+            "<LBAR>|BUTTON|0| |pop|U|Tools|t|tools| |</LBAR>",
+            "<LBAR>|BUTTON|1| | |U|Help|t|browser.bat|http://h/help|</LBAR>",
+            "<LBAR>|ITEM|pop|U|Editor| |editor| |</LBAR>",
+        };
+        for (const QString &line : definition) {
+            const QStringList fields = fieldsOf(line);
+            if (line.contains(QLatin1String("|ITEM|")))
+                menuKind ? menu->addPopupItem(fields) : bar->addPopupItem(fields);
+            else
+                menuKind ? menu->setAction(fields) : bar->setLBar(fields);
+        }
+        const std::function<void(int)> launch = [&](int id) {
+            if (menuKind)
+                menu->actionAt(id)->trigger();
+            else
+                bar->buttonAt(id)->click();
+        };
+        launch(1);
+        QPointer<QWidget> page = browser.made;
+        QVERIFY(page);
+        page->show();
+        QPointer<QMenu> popup =
+            menuKind ? menu->actionAt(0)->menu() : static_cast<QMenu *>(bar->buttonAt(0)->popup);
+        QPointer<QAction> item = popup->actions().value(0);
+        QVERIFY(item);
+        popup->popup(QPoint(100, 100));
+        QVERIFY(popup->isVisible());
+
+        menuKind ? menu->release() : bar->release();
+        QVERIFY(!LBAR::launchBarInstance());
+        QVERIFY(!dropMenu::dropMenuInstance());
+        QVERIFY(!popup->isVisible());
+        QVERIFY(page->isHidden());
+        const int asked = browser.requests.size();
+        launch(0);
+        launch(1);
+        item->trigger();
+        QVERIFY(JVlauncher::started().isEmpty());
+        QCOMPARE(browser.requests.size(), asked);
+        if (bar) {
+            bar->toggleView();
+            QVERIFY(bar->isHidden());
+        }
+        QTRY_VERIFY(!bar && !menu && !page);
+    }
+
     void labelsNameFilesOnlyAsPlainNames()
     {
         QDir().mkpath(JVglobals::dataDirectory());

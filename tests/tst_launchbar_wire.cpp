@@ -11,13 +11,18 @@
 #include "core/LBAR.h"
 #include "core/SessionButton.h"
 #include "core/dropMenu.h"
+#include "core/jvMainFrame.h"
 #include "core/jvWidgetStack.h"
 #include "dispatcher/pl_Controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -44,6 +49,8 @@ class LaunchBarWireTest : public JVtestCase
     Q_OBJECT
 
     std::unique_ptr<JVtestServer> server;
+    // The browser windows the launch entries opened.
+    QList<QPointer<QWidget>> launchWindows;
 
     void writeServerSettings(bool styleSheets)
     {
@@ -85,6 +92,54 @@ class LaunchBarWireTest : public JVtestCase
         return peer->waitForAnswer(QStringLiteral("!<FORM>|STARTED"), from) >= 0;
     }
 
+    // The first session, logged in from the login screen: its end brings the screen back.
+    JVtestConnection *loginFromScreen(jvMain *w)
+    {
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->connectButton->click();
+        return waitForSession(w, 0, 1);
+    }
+
+    // What the server does while the user has a menu of the bar open: it deletes the bar, with a
+    // line in the same read that must be run at once, or the connection ends and with it the
+    // last session. True once that took effect.
+    static bool removeBar(JVtestConnection *peer, bool cut, jvMain *w)
+    {
+        if (cut) {
+            peer->abort();
+            return JVtestServer::waitUntil(
+                [w] { return w->loginFrame && !w->loginFrame->isHidden(); }, 5000);
+        }
+        const int from = peer->answerLines().size();
+        peer->send("<LBAR>|DELETE| |</LBAR>\n<FORM>|START|1| | | | | | |</FORM>\n");
+        return peer->waitForAnswer(QStringLiteral("!<FORM>|STARTED"), from) >= 0;
+    }
+
+    // Records whether the object was freed while a nested loop ran.
+    static void watchFree(QObject *object, bool *freedInLoop)
+    {
+        QObject::connect(object, &QObject::destroyed,
+                         [freedInLoop] { *freedInLoop = JVdialogs::loopDepth() > 0; });
+    }
+
+    // Launch entries open their pages in recorded browser windows.
+    void recordLaunchWindows()
+    {
+        JVbrowserFactory::setMaker([this](QWidget *parent, const QString &objectName, int flag) {
+            auto *browser = new PageRecorder(parent);
+            browser->setObjectName(objectName);
+            browser->skipWindowFlag = flag;
+            launchWindows << browser;
+            return browser;
+        });
+    }
+    int liveLaunchWindows() const
+    {
+        return int(std::count_if(launchWindows.cbegin(), launchWindows.cend(),
+                                 [](const QPointer<QWidget> &w) { return !w.isNull(); }));
+    }
+
 protected:
     void initTest() override
     {
@@ -101,6 +156,12 @@ private slots:
     }
     void cleanup()
     {
+        JVdialogs::setHandler(nullptr);
+        JVdialogs::setRealBoxes(-1);
+        // A window nothing owned would outlive the test.
+        for (const QPointer<QWidget> &window : qAsConst(launchWindows))
+            delete window.data();
+        launchWindows.clear();
         server.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir(QStringLiteral("css")).removeRecursively();
@@ -238,7 +299,9 @@ private slots:
         QVERIFY(menu);
         QVERIFY(!lbarWidget);
         QCOMPARE(serverDropMenu.data(), menu);
-        QCOMPARE(w->menuButton->menu(), menu);
+        QCOMPARE(w->menuButton->popupMenu(), menu);
+        // Shown as a popup of its own: the tool button's menu loop counts for nobody.
+        QVERIFY(!w->menuButton->menu());
         QCOMPARE(menu->actions().size(), 2);
         QVERIFY(menu->actionAt(1)->isActivated());
 
@@ -303,7 +366,7 @@ private slots:
             dropMenu *menu = dropMenu::dropMenuInstance();
             QVERIFY(menu);
             QCOMPARE(serverDropMenu.data(), menu);
-            QCOMPARE(w->menuButton->menu(), menu);
+            QCOMPARE(w->menuButton->popupMenu(), menu);
             QCOMPARE(menu->actions().size(), 1);
             QVERIFY(menu->actionAt(1));
             popup = menu->actionAt(1)->menu();
@@ -343,6 +406,160 @@ private slots:
         QVERIFY(w->sessionButtons[2] && !w->sessionButtons[2]->isHidden());
         // The bar goes with the session that built it.
         QVERIFY(!LBAR::launchBarInstance());
+    }
+
+    // The user has a button's popup open (a right click) when the bar goes: the popup closes,
+    // nothing is freed while its loop runs, nothing launches, and the session goes on.
+    void popupOpenWhileTheBarGoes_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("bar deleted") << false;
+        QTest::newRow("connection cut") << true;
+    }
+    void popupOpenWhileTheBarGoes()
+    {
+        QFETCH(bool, cut);
+        writeServerSettings(false);
+        auto w = makeWindow();
+        JVtestConnection *first = loginFromScreen(w.get());
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                             "<LBAR>|BUTTON|0| |tools|U|Tools|t|tools| |</LBAR>",
+                             "<LBAR>|ITEM|tools|U|Editor| |editor| |</LBAR>"}));
+        QPointer<LBAR> bar = LBAR::launchBarInstance();
+        QVERIFY(bar);
+        QPointer<LBarButton> button = bar->buttonAt(0);
+        QPointer<AutoPopup> popup = button->popup;
+        QVERIFY(popup);
+        bool freedInLoop = false;
+        watchFree(bar, &freedInLoop);
+
+        // The real popup; its answer, the Editor entry, comes once the removal ran in its loop.
+        bool asked = false;
+        bool removed = false;
+        bool openAfter = true;
+        JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *) {
+            if (request.kind != JVdialogs::PopupMenu || asked)
+                return QVariant();
+            asked = true;
+            removed = removeBar(first, cut, w.get());
+            openAfter = popup && popup->isVisible();
+            return QVariant(0);
+        });
+        JVdialogs::setRealBoxes(10);
+        QTest::mousePress(button, Qt::RightButton);
+        QVERIFY(asked);
+        QVERIFY(removed);
+        QVERIFY2(!freedInLoop, "the bar was freed inside its popup's loop");
+        QVERIFY2(!openAfter, "the popup of the removed bar stayed open");
+        QVERIFY(JVlauncher::started().isEmpty());
+        QTRY_VERIFY(!bar);
+        if (!cut) {
+            QVERIFY(play(first, {}));
+            QVERIFY(w->isSessionLive(1));
+        }
+    }
+
+    // The drop menu is open (the pointer rests on the Menu button) when the bar goes: the menu
+    // closes at once, its entries launch nothing, and the line after the deletion is answered
+    // while the user does nothing.
+    void dropMenuOpenWhileTheBarGoes_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("bar deleted") << false;
+        QTest::newRow("connection cut") << true;
+    }
+    void dropMenuOpenWhileTheBarGoes()
+    {
+        QFETCH(bool, cut);
+        writeServerSettings(true);
+        auto w = makeWindow();
+        QVERIFY(offerDropMenuStyle());
+        JVtestConnection *first = loginFromScreen(w.get());
+        QVERIFY(first);
+        QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                             "<LBAR>|BUTTON|1| |more|U|Tools|t|tools| |</LBAR>",
+                             "<LBAR>|ITEM|more|U|Editor| |editor| |</LBAR>"}));
+        QPointer<dropMenu> menu = dropMenu::dropMenuInstance();
+        QVERIFY(menu);
+        QPointer<QAction> entry = menu->actionAt(1).data();
+        QPointer<QMenu> sub = entry->menu();
+        QVERIFY(sub);
+        QPointer<QAction> item = sub->actions().value(0);
+        QVERIFY(item);
+        bool freedInLoop = false;
+        watchFree(menu, &freedInLoop);
+
+        // Once the menu shows, the server acts; then the user picks both kinds of entry.
+        bool shown = false;
+        bool removed = false;
+        bool openAfter = true;
+        int uncountedLoops = -1;
+        connect(menu.data(), &QMenu::aboutToShow, this, [&] {
+            if (shown)
+                return;
+            shown = true;
+            QTimer::singleShot(0, this, [&] {
+                // The loops that run while the menu is open: the dialog module counts each.
+                uncountedLoops = QThread::currentThread()->loopLevel() - JVdialogs::loopDepth();
+                removed = removeBar(first, cut, w.get());
+                openAfter = (menu && menu->isVisible()) || (sub && sub->isVisible());
+                if (entry)
+                    entry->trigger();
+                if (item)
+                    item->trigger();
+                // However it was opened, the menu is closed now.
+                if (menu)
+                    menu->hide();
+            });
+        });
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(w->menuButton, &enter);
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(removed);
+        QCOMPARE(uncountedLoops, 0);
+        QVERIFY2(!openAfter, "the drop menu of the removed bar stayed open");
+        QVERIFY2(JVlauncher::started().isEmpty(),
+                 qPrintable(JVlauncher::started().value(0).program + " was launched"));
+        QVERIFY2(!freedInLoop, "the drop menu was freed inside a nested loop");
+        QTRY_VERIFY(!menu);
+        QVERIFY(!w->menuButton->popupMenu());
+        if (!cut)
+            QVERIFY(w->isSessionLive(1));
+    }
+
+    // A page a launch entry opened goes with the bar or menu that opened it: deleting and
+    // defining the bar again, over and over, leaves no window behind.
+    void launchWindowsGoWithTheirBar_data()
+    {
+        QTest::addColumn<bool>("styleSheets");
+        QTest::newRow("launch bar") << false;
+        QTest::newRow("drop menu") << true;
+    }
+    void launchWindowsGoWithTheirBar()
+    {
+        QFETCH(bool, styleSheets);
+        recordLaunchWindows();
+        writeServerSettings(styleSheets);
+        auto w = makeWindow({"Jolvane", "alice", "s3cret"});
+        QVERIFY(!styleSheets || offerDropMenuStyle());
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        for (int cycle = 1; cycle <= 3; ++cycle) {
+            QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
+                                 "<LBAR>|BUTTON|0| | |U|Help|t|browser.bat|https://example.com/"
+                                 "help|</LBAR>"}));
+            if (styleSheets)
+                dropMenu::dropMenuInstance()->actionAt(0)->trigger();
+            else
+                LBAR::launchBarInstance()->buttonAt(0)->click();
+            QCOMPARE(launchWindows.size(), cycle);
+            QPointer<QWidget> page = launchWindows.last();
+            QVERIFY(page);
+            QVERIFY(play(first, {"<LBAR>|DELETE| |</LBAR>"}));
+            QVERIFY2(!page || page->isHidden(), "the page stayed open after its bar went");
+            QTRY_COMPARE(liveLaunchWindows(), 0);
+        }
     }
 
     void unknownAlignmentEndsTheProgram()
