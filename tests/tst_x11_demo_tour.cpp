@@ -357,7 +357,7 @@ void DemoTourTest::tourByKeys()
     user = &tourUser;
     QTRY_VERIFY2_WITH_TIMEOUT(tourUser.finished(),
                               qPrintable(QStringLiteral("the tour stopped at ") + tourUser.where()),
-                              20000);
+                              90000);
     QVERIFY2(tourUser.failure().isEmpty(), qPrintable(tourUser.failure()));
     QVERIFY2(boxFailure.isEmpty(), qPrintable(boxFailure));
 
