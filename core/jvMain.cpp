@@ -191,6 +191,10 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
     connect(reload, &QShortcut::activated, this, &jvMain::reloadCSS);
 
     setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+    // Sized before it is first mapped: a window manager places a window by the size it maps
+    // with, and a resize sent after the map can lose against that placement, which left the
+    // window at its minimum size past the screen's edges.
+    JVMainRestoreGeometry();
     QMainWindow::show();
 }
 

@@ -79,7 +79,6 @@ int jvMain::programMain(int &argc, char **argv)
         return 1;
 
     window->setWindowTitle(identity.caption);
-    window->JVMainRestoreGeometry();
     if (window->sessionToolbar)
         window->sessionToolbar->hide();
     if (window->userNameEdit && window->userNameEdit->text().isEmpty())

@@ -148,6 +148,10 @@ void JVpMain::closeEvent(QCloseEvent *event)
         printView->savePageSize();
     // Closing only hides the viewer.
     QMainWindow::closeEvent(event);
+    // Without a window manager nothing else gives the keyboard back to the window the viewer
+    // came from.
+    if (event->isAccepted() && isActiveWindow() && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 void JVpMain::moveEvent(QMoveEvent *event)
@@ -163,6 +167,12 @@ void JVpMain::moveEvent(QMoveEvent *event)
 
 void JVpMain::keyPressEvent(QKeyEvent *event)
 {
+    // Escape leaves the viewer, as it does any viewer window.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
     if (printView)
         printView->keyPressEvent(event);
     QMainWindow::keyPressEvent(event);

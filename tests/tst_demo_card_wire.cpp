@@ -35,7 +35,8 @@ class DemoCardWireTest : public JVsessionTest
         return -1;
     }
 
-    // The card's lines of the demo script, played into a session whose fifth form is the card's.
+    // The card's lines of the demo script, played into a session whose fifth form is the card's
+    // (the numbers the script keeps from the answers put in).
     bool openCard()
     {
         QFile file(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"));
@@ -49,7 +50,9 @@ class DemoCardWireTest : public JVsessionTest
             else if (inCard && line.trimmed().isEmpty())
                 break;
             else if (inCard && line.startsWith(QLatin1Char('<')))
-                lines << line;
+                lines << QString(line)
+                             .replace(QLatin1String("{cardform}"), QLatin1String("5"))
+                             .replace(QLatin1String("{card}"), QLatin1String("5001"));
         }
         if (lines.isEmpty() || !startSession())
             return false;

@@ -168,7 +168,7 @@ private slots:
         QVERIFY(JVtestServer::waitUntil(
             [&] {
                 return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 9"));
+                    QLatin1String("Step 1 of 11"));
             },
             20000));
         // Its Space lands on the menu: the menu has the focus, after the page took it.
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(JVtestServer::waitUntil(
             [&] {
                 return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 9"));
+                    QLatin1String("Step 1 of 11"));
             },
             5000));
         QCOMPARE(session.controller->statusTexts.mid(1, 2), (QStringList{"Main branch", "demo"}));
@@ -306,33 +306,34 @@ private slots:
                  QStringLiteral("The file question was answered: SELECTED ") + folder.path() +
                      QStringLiteral(" order notes.txt"));
 
-        // Step 8: the caption's Print button, the notes, the picker's View button.
-        // Each part of it says its keys: Print lies before the menu's first button, and Tab stays
-        // inside the notes, so Shift+Tab leaves them.
-        const auto hint = [&](const QString &keys) {
+        // Steps 8 to 10: the caption's Print button, the notes, the picker's View button. Each
+        // says its keys: Print lies before the menu's first button.
+        const auto hint = [&](const QString &step, const QString &keys) {
             return JVtestServer::waitUntil(
                 [&] {
                     const QString text = session.controller->statusTexts.value(0);
-                    return text.startsWith(QLatin1String("Step 8 of 9")) && text.contains(keys);
+                    return text.startsWith(step) && text.contains(keys);
                 },
                 5000);
         };
-        QVERIFY(hint(QStringLiteral("Shift+Tab from Orders to Print")));
+        QVERIFY(
+            hint(QStringLiteral("Step 8 of 11"), QStringLiteral("Shift+Tab from Orders to Print")));
         QCOMPARE(session.page->focusWidget(), menu->button(0));
         auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
         QVERIFY(print);
         print->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
-        QVERIFY(hint(QStringLiteral("Ctrl+Return saves them (Shift+Tab leaves them)")));
+        QVERIFY(hint(QStringLiteral("Step 9 of 11"),
+                     QStringLiteral("Ctrl+End, type a line, Ctrl+Return saves and closes them")));
         memo->getSubmitButton()->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 8; }, 5000));
         QCOMPARE(JVdialogs::requests().at(7).text, QStringLiteral("Your notes were saved."));
-        QVERIFY(hint(QStringLiteral("Tab to View")));
+        QVERIFY(hint(QStringLiteral("Step 10 of 11"), QStringLiteral("Tab to View")));
         view->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 9; }, 5000));
         QVERIFY(JVdialogs::requests().at(8).text.startsWith(QLatin1String("Open a picture")));
 
-        // Step 9, Help: what else there is; the status line says the tour is done.
+        // Step 11, Help: what else there is; the status line says the tour is done.
         menu->button(5)->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 10; }, 5000));
         QVERIFY(JVdialogs::requests().at(9).text.startsWith(QLatin1String("That was the tour")));

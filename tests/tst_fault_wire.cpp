@@ -40,10 +40,15 @@ namespace {
 
 constexpr int SESSIONS = jvMain::LAST_SESSION;
 
-// The demo's command lines, as the server would send them at once. The demo names its windows by
-// the numbers the first session gets; with `numberFree` only the lines that name no window.
+// The demo's command lines, as the server would send them at once, with the window numbers the
+// first session gets in place of the ones its script keeps; with `numberFree` only the lines
+// that name no window.
 QByteArray demoBurst(bool numberFree)
 {
+    static const QList<QPair<QByteArray, QByteArray>> numbers = {
+        {"{main}", "1"},     {"{menu}", "2"},    {"{pickerform}", "4"}, {"{picker}", "11001"},
+        {"{cardform}", "5"}, {"{card}", "5001"}, {"{linesform}", "6"},  {"{lines}", "10001"},
+        {"{bookform}", "7"}, {"{book}", "1001"}, {"{webform}", "8"},    {"{application}", "DEMO"}};
     static const QList<QByteArray> free = {"<FORM>|START", "<FORM>|STATLINE", "<SBAR>",
                                            "<PBAR>",       "<LBAR>",          "<SQUERY>"};
     QFile script(QStringLiteral(JV_SOURCE_DIR "/tools/demo/demo.script"));
@@ -51,9 +56,11 @@ QByteArray demoBurst(bool numberFree)
         return QByteArray();
     QByteArray burst;
     while (!script.atEnd()) {
-        const QByteArray line = script.readLine();
+        QByteArray line = script.readLine();
         if (!line.startsWith('<'))
             continue;
+        for (const auto &number : numbers)
+            line.replace(number.first, number.second);
         if (!numberFree || std::any_of(free.begin(), free.end(),
                                        [&line](const QByteArray &p) { return line.startsWith(p); }))
             burst += line;

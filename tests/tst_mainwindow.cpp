@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -140,6 +141,50 @@ private slots:
         again->JVMainRestoreGeometry();
         // The saved size, not the default one (the offscreen platform moves frames about).
         QCOMPARE(again->size(), QSize(700, 560));
+    }
+
+    // The window maps for the first time at its saved or default size and place: a window
+    // manager places a window by the size it maps with, and a resize after the map can lose.
+    void firstShownAtItsSavedOrDefaultSize_data()
+    {
+        QTest::addColumn<QRect>("saved");
+        QTest::newRow("nothing saved") << QRect();
+        QTest::newRow("a saved geometry") << QRect(40, 30, 700, 560);
+    }
+
+    void firstShownAtItsSavedOrDefaultSize()
+    {
+        QFETCH(QRect, saved);
+        if (saved.isValid()) {
+            QWidget model;
+            model.setGeometry(saved);
+            QSettings().setValue(QStringLiteral("geometry"), model.saveGeometry());
+        }
+        // The size the window has when it is first shown, before any event loop runs.
+        struct FirstShow : QObject
+        {
+            QSize size;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && size.isEmpty() &&
+                    qobject_cast<jvMain *>(watched))
+                    size = static_cast<QWidget *>(watched)->size();
+                return false;
+            }
+        } firstShow;
+        qApp->installEventFilter(&firstShow);
+        auto w = makeWindow();
+        qApp->removeEventFilter(&firstShow);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize expected =
+            saved.isValid() ? QSize(700, 560)
+                            : QSize(available.width() * 95 / 100, available.height() * 90 / 100);
+        QCOMPARE(firstShow.size, expected);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->size(), expected);
+        if (!saved.isValid())
+            QCOMPARE(w->pos(), QPoint((available.width() - expected.width()) / 2,
+                                      (available.height() - expected.height()) / 2));
     }
 
     void startNotice_data()

@@ -237,6 +237,26 @@ private slots:
         QCOMPARE(second->responseKey, QStringLiteral("B"));
     }
 
+    // Escape closes the viewer as any viewer window closes, the window it came from has the
+    // keyboard again, and the next job takes the closed viewer.
+    void escapeClosesAndTheNextJobReusesIt()
+    {
+        QWidget *main = session->page->window();
+        main->show();
+        const QByteArray pages = ".text:100,100,Invoice\n";
+        QPointer<JVpMain> first = openJob(pages, QStringLiteral("first.jvp"), QStringLiteral("A"));
+        QVERIFY(first);
+        first->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(first.data()));
+        QTest::keyClick(first->printView, Qt::Key_Escape);
+        QVERIFY(!first->isVisible());
+        QTRY_VERIFY(main->isActiveWindow());
+        QPointer<JVpMain> next = openJob(pages, QStringLiteral("next.jvp"), QStringLiteral("B"));
+        QCOMPARE(next.data(), first.data());
+        QCOMPARE(viewers().size(), 1);
+        QCOMPARE(next->responseKey, QStringLiteral("B"));
+    }
+
     void nothingOpened_data()
     {
         QTest::addColumn<QString>("remoteName");

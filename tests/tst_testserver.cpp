@@ -80,6 +80,10 @@ private slots:
                                               << "line 1: sleep needs" << 0;
         QTest::newRow("login mode") << "login maybe\n"
                                     << "line 1: login takes" << 0;
+        QTest::newRow("keep without field") << "wait !<A>\nkeep menu\n"
+                                            << "line 2: keep needs" << 0;
+        QTest::newRow("keep") << "wait !<A>\nkeep menu 2\nsend {menu}\n"
+                              << "" << 3;
     }
 
     void parse()
@@ -127,6 +131,44 @@ private slots:
         QVERIFY(peer);
         QCOMPARE(peer->answerLines(),
                  (QStringList{"!<FORM>|CREATED|1|</FORM>", "!<SBAR>|SEEN|</SBAR>"}));
+    }
+
+    // Each session plays with the values its own client answered and its own application.
+    void keptValuesArePerSession()
+    {
+        JVtestScript script;
+        JVtestServer server;
+        playScript(script, server,
+                   QStringLiteral("<FORM>|MAKE|</FORM>\n"
+                                  "wait !<FORM>|MADE|\n"
+                                  "keep made 2\n"
+                                  "<FORM>|USE|{made}|{application}|</FORM>\n"
+                                  "wait !<FORM>|USED|{made}|\n"
+                                  "<FORM>|DONE|{made}|</FORM>\n"));
+        if (QTest::currentTestFailed())
+            return;
+        auto first = makeClient(server.port(), QStringLiteral("ONE"), jvNetwork::TextMode);
+        auto second = makeClient(server.port(), QStringLiteral("TWO"), jvNetwork::TextMode);
+        Transcript one(first.get()), two(second.get());
+        const auto answerWith = [this](jvNetwork *client, const QString &number) {
+            connect(client, &jvNetwork::NewText, this, [client, number](const QString &text) {
+                if (text.contains(QStringLiteral("<FORM>|MAKE|")))
+                    client->ClientResponse(QStringLiteral("<FORM>"),
+                                           QStringLiteral("MADE|") + number);
+                // A stale number first: the wait is for this session's own.
+                if (text.contains(QStringLiteral("<FORM>|USE|"))) {
+                    client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("USED|99"));
+                    client->ClientResponse(QStringLiteral("<FORM>"),
+                                           QStringLiteral("USED|") + number);
+                }
+            });
+        };
+        answerWith(first.get(), QStringLiteral("4"));
+        answerWith(second.get(), QStringLiteral("12"));
+        QTRY_VERIFY(one.text.contains(QStringLiteral("<FORM>|DONE|4|</FORM>\n")));
+        QTRY_VERIFY(two.text.contains(QStringLiteral("<FORM>|DONE|12|</FORM>\n")));
+        QVERIFY(one.text.contains(QStringLiteral("<FORM>|USE|4|ONE|</FORM>\n")));
+        QVERIFY(two.text.contains(QStringLiteral("<FORM>|USE|12|TWO|</FORM>\n")));
     }
 
     // An answer that arrives while the script sleeps is kept for the wait after the sleep; it

@@ -3,6 +3,7 @@
 #include "JVtestServer.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTimer>
 
 namespace {
@@ -45,6 +46,8 @@ public:
         , connection_(connection)
         , steps_(steps)
     {
+        values_.insert(QByteArrayLiteral("{application}"),
+                       connection->loginFields().value(6).toLatin1());
         // An answer during a sleep only waits in the connection's lines; the sleep's end runs on.
         connect(connection, &JVtestConnection::answerReceived, this, [this] {
             if (!sleeping_ && next_ < steps_.size() && steps_.at(next_).kind == JVtestScript::Wait)
@@ -58,7 +61,11 @@ public:
             const JVtestScript::Step &step = steps_.at(next_);
             switch (step.kind) {
             case JVtestScript::Send:
-                connection_->send(withAnswer(step.bytes));
+                connection_->send(withValues(withAnswer(step.bytes)));
+                break;
+            case JVtestScript::Keep:
+                values_.insert('{' + step.bytes + '}',
+                               lastAnswer_.split(QLatin1Char('|')).value(step.field).toLatin1());
                 break;
             case JVtestScript::Sleep:
                 ++next_;
@@ -73,7 +80,7 @@ public:
                 connection_->close();
                 return;
             case JVtestScript::Wait: {
-                const QString prefix = QString::fromLatin1(step.bytes);
+                const QString prefix = QString::fromLatin1(withValues(step.bytes));
                 const QStringList lines = connection_->answerLines();
                 int found = -1;
                 for (int i = cursor_; i < lines.size() && found < 0; ++i) {
@@ -104,8 +111,18 @@ private:
         return out.replace(marker, fields.join(QLatin1Char(' ')).toLatin1());
     }
 
+    QByteArray withValues(QByteArray bytes) const
+    {
+        if (!bytes.contains('{'))
+            return bytes;
+        for (auto it = values_.constBegin(); it != values_.constEnd(); ++it)
+            bytes.replace(it.key(), it.value());
+        return bytes;
+    }
+
     JVtestConnection *connection_;
     QList<JVtestScript::Step> steps_;
+    QHash<QByteArray, QByteArray> values_;
     int next_ = 0;
     int cursor_ = 0;
     QString lastAnswer_;
@@ -152,6 +169,14 @@ bool JVtestScript::parse(const QString &text, QString *error)
             step.milliseconds = rest.toInt(&ok);
             if (!ok || step.milliseconds < 0)
                 return fail(QStringLiteral("sleep needs milliseconds"));
+        } else if (word == QLatin1String("keep")) {
+            const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            bool ok = false;
+            step.kind = Keep;
+            step.field = parts.value(1).toInt(&ok);
+            if (parts.size() != 2 || !ok || step.field < 0)
+                return fail(QStringLiteral("keep needs a name and a field number"));
+            step.bytes = parts.first().toLatin1();
         } else if (word == QLatin1String("close")) {
             step.kind = Close;
         } else if (word == QLatin1String("greeting")) {

@@ -12,13 +12,17 @@
 //   <TAG>|...|</TAG>       a line beginning with "<" is sent as it stands, with "\n"
 //   raw TEXT               sends TEXT without adding "\n"
 //   wait PREFIX            waits for an answer line (one not yet waited for) starting with PREFIX
+//   keep NAME FIELD        keeps field FIELD (0 = the tag) of the answer the last wait matched
+//                          as {NAME}, for the lines and waits after it on this connection
 //   sleep MS               pauses MS milliseconds
 //   close                  ends the connection
 //   file PATH TEXT         a download of PATH (as the transfer request names it) receives TEXT
 //                          (no "\n" added)
 //
 // In a sent line, "{answer}" stands for the data fields of the answer line the last wait matched,
-// joined by blanks (so that they stay one field of the line they are put in).
+// joined by blanks (so that they stay one field of the line they are put in). In sent lines and
+// waits, "{application}" stands for the application the connection's login named, and {NAME} for
+// what a keep step kept: each session plays with the window numbers its own client gave.
 // TEXT and PREFIX may hold \n, \r, \t and \\. "greeting", "login" and "file" apply to the whole
 // server wherever they stand; the other steps run in order. At the end the connection stays open.
 
@@ -33,12 +37,13 @@ class JVtestServer;
 class JVtestScript
 {
 public:
-    enum StepKind { Send, Wait, Sleep, Close };
+    enum StepKind { Send, Wait, Sleep, Close, Keep };
     struct Step
     {
         StepKind kind = Send;
-        QByteArray bytes; // Send: what to write; Wait: the prefix (Latin-1)
+        QByteArray bytes; // Send: what to write; Wait: the prefix (Latin-1); Keep: the name
         int milliseconds = 0;
+        int field = 0; // Keep: the field kept
         int line = 0;
     };
 

@@ -45,17 +45,32 @@ cp -r "$build/resources/." "$data/"
 cp -r "$build/css" "$data/css"
 "$build/tools/makesettings" --server localhost --port "$port" --app DEMO "$data/sessionsettings.dat"
 
+# A client that ends in failure says so: the script's own status alone tells a user nothing.
+client_failed() {
+    echo "run-demo.sh: the client ended with exit status $1; the demo server's log is" \
+        "$demo/server.log" >&2
+    exit "$1"
+}
+
 if [ -n "${DISPLAY:-}" ]; then
-    "$build/Jolvane" demo demo DEMO
+    status=0
+    "$build/Jolvane" demo demo DEMO || status=$?
+    [ "$status" -eq 0 ] || client_failed "$status"
     exit 0
 fi
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$1" demo demo DEMO & app=$!
     sleep 8
+    if ! kill -0 $app 2>/dev/null; then
+        wait $app
+        exit $?
+    fi
     import -window root "$2/screenshot.png"
     kill $app 2>/dev/null || true
     wait $app 2>/dev/null || true
-' _ "$build/Jolvane" "$demo"
+' _ "$build/Jolvane" "$demo" || status=$?
+[ "$status" -eq 0 ] || client_failed "$status"
 echo "No display: the demo ran under Xvfb; its screenshot is $demo/screenshot.png"
 echo "The demo server's log is $demo/server.log"

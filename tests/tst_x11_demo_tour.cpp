@@ -1,0 +1,412 @@
+// The demo's tour as the README and the status line word it, done with the keyboard alone on a
+// real display without a window manager: every key goes to the window that has the keyboard, as
+// the X server would send it, and every box is closed with Return once it has the keyboard.
+// Then the launch entries open more sessions, each played as fully as the first.
+
+#include "JVmainWindowFixture.h"
+#include "JVtestScript.h"
+#include "browser/JVbrowserFactory.h"
+#include "core/SessionButton.h"
+#include "core/widgets/JVFileDialog.h"
+#include "dispatcher/pl_Controller.h"
+#include "forms/Form.h"
+#include "forms/JVmenu.h"
+#include "forms/TabForm.h"
+#include "print/JVpMain.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+using namespace JVmainTest;
+
+namespace {
+
+// A user at the keyboard: waits for what the screen asks for, then presses keys, one step at a
+// time, driven by a timer so that it goes on inside the program's nested loops.
+class KeyboardUser : public QObject
+{
+public:
+    struct Step
+    {
+        QString name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    explicit KeyboardUser(const QList<Step> &steps)
+        : steps_(steps)
+    {
+        timer_.setInterval(50);
+        connect(&timer_, &QTimer::timeout, this, &KeyboardUser::tick);
+        timer_.start();
+    }
+
+    bool finished() const { return next_ >= steps_.size() || !failure_.isEmpty(); }
+    QString failure() const { return failure_; }
+    QString where() const
+    {
+        return next_ < steps_.size() ? steps_.at(next_).name : QStringLiteral("the end");
+    }
+    void fail(const QString &why)
+    {
+        if (failure_.isEmpty())
+            failure_ = where() + QStringLiteral(": ") + why;
+    }
+
+    // Where the X server sends a key without a window manager: to the window that has the input
+    // focus, else (the focus is the pointer's) to the window under the pointer.
+    static QWindow *keyTarget()
+    {
+        if (QWindow *focus = QGuiApplication::focusWindow())
+            return focus;
+        return QGuiApplication::topLevelAt(QCursor::pos());
+    }
+
+    // A key to the window that has the keyboard; none having it is a dead end.
+    bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWindow *window = keyTarget();
+        if (!window) {
+            fail(QStringLiteral("no window has the keyboard"));
+            return false;
+        }
+        QTest::keyClick(window, key, modifiers);
+        return true;
+    }
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QWindow *window = keyTarget();
+            if (!window) {
+                fail(QStringLiteral("no window has the keyboard"));
+                return;
+            }
+            QTest::keyClick(window, c.toLatin1());
+        }
+    }
+    void pressTimes(Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        for (int i = 0; i < times; ++i)
+            press(key, modifiers);
+    }
+
+private:
+    void tick()
+    {
+        // A box is the box handler's; the user reads it there. A key may open a menu whose loop
+        // runs inside the step: the next step then runs inside that loop.
+        if (finished() || QApplication::activeModalWidget())
+            return;
+        const Step &step = steps_.at(next_);
+        if (!step.ready())
+            return;
+        qInfo("the user: %s", qPrintable(step.name));
+        ++next_;
+        // Out of the timer's own call: a timer does not fire again while its call runs.
+        QTimer::singleShot(0, this, step.act);
+    }
+
+    QList<Step> steps_;
+    int next_ = 0;
+    QString failure_;
+    QTimer timer_;
+};
+
+} // namespace
+
+class DemoTourTest : public JVtestCase
+{
+    Q_OBJECT
+
+    std::unique_ptr<JVtestServer> server;
+    JVtestScript script;
+    QTemporaryDir folder;
+    QStringList boxTexts;
+    QString boxFailure;
+
+protected:
+    void initTest() override
+    {
+        resetWorld();
+        server = startServer();
+        QVERIFY(server);
+        QString error;
+        QVERIFY2(
+            script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
+            qPrintable(error));
+        script.configure(server.get());
+        // The style sheets the demo installs: with them the launch entries are the Menu
+        // button's drop menu.
+        const QDir sheets(JVtest::buildDir() + QStringLiteral("/css"));
+        const QString installed = JVglobals::dataDirectory() + QStringLiteral("/css/");
+        QVERIFY(QDir().mkpath(installed));
+        for (const QString &name : sheets.entryList(QDir::Files)) {
+            QFile::remove(installed + name);
+            QVERIFY(QFile::copy(sheets.filePath(name), installed + name));
+        }
+        Settings settings = settingsFor(*server, QStringLiteral("DEMO"));
+        settings.styleSheets = true;
+        writeSettings(settings);
+        QSettings().remove(QStringLiteral("JVpMain"));
+        // The browser tests show the web page; here it gets no browser and no box says so.
+        JVbrowserFactory::setMaker(
+            [](QWidget *, const QString &, int) -> JVbrowserWidget * { return nullptr; });
+        boxTexts.clear();
+        boxFailure.clear();
+    }
+
+    // Every box is real; the print dialog prints to a file and the file question is answered
+    // with a file, the others are read and closed with Return, once they have the keyboard.
+    void answerBoxesByKeys(const QString &picked, const QString &pdf)
+    {
+        JVdialogs::setRealBoxes(100);
+        JVdialogs::setHandler([=](const JVdialogs::Request &request, QDialog *shown) {
+            if (auto *print = qobject_cast<QPrintDialog *>(shown)) {
+                boxTexts << QStringLiteral("print dialog");
+                print->printer()->setOutputFileName(pdf);
+                return QVariant(int(QDialog::Accepted));
+            }
+            if (auto *files = qobject_cast<JVFileDialog *>(shown)) {
+                boxTexts << QStringLiteral("file dialog");
+                // Typed into its name field, in the folder of the file.
+                files->setDirectory(QFileInfo(picked).absolutePath());
+                if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(QFileInfo(picked).fileName());
+                return QVariant(int(QDialog::Accepted));
+            }
+            QPointer<QDialog> box(shown);
+            if (!box || !qobject_cast<QMessageBox *>(shown))
+                return QVariant();
+            boxTexts << request.text;
+            if (!JVtestServer::waitUntil(
+                    [&] { return !box || KeyboardUser::keyTarget() == box->windowHandle(); },
+                    10000)) {
+                if (boxFailure.isEmpty())
+                    boxFailure = QStringLiteral("the box \"") + request.text +
+                                 QStringLiteral("\" never had the keyboard");
+                return QVariant();
+            }
+            if (box)
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            return QVariant();
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qApp->setQuitOnLastWindowClosed(false);
+        JVtest::trustTestServer();
+        QVERIFY(folder.isValid());
+    }
+
+    void cleanup()
+    {
+        JVdialogs::setHandler(nullptr);
+        JVdialogs::setRealBoxes(-1);
+        JVbrowserFactory::setMaker(nullptr);
+        server.reset();
+    }
+
+    void tourByKeys();
+};
+
+void DemoTourTest::tourByKeys()
+{
+    // The demo's upload names a file below the data folder, where the program works.
+    QDir::setCurrent(JVglobals::dataDirectory());
+    const QString picked = folder.path() + QStringLiteral("/order notes.txt");
+    QVERIFY(JVtest::writeFile(picked, "notes"));
+    const QString pdf = folder.path() + QStringLiteral("/invoice.pdf");
+    answerBoxesByKeys(picked, pdf);
+
+    // The pointer rests where a display starts it, at the middle of the screen.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    auto w = makeWindow({"Jolvane", "demo", "demo", "DEMO"});
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    const auto status = [&w](int session) {
+        const pl_Controller *controller = w->controllers[size_t(session)];
+        return controller ? controller->statusTexts.value(0) : QString();
+    };
+    const auto showing = [&](int session, const QString &start) {
+        return [&status, session, start] { return status(session).startsWith(start); };
+    };
+    // Keys go to the main window (no viewer or box kept them).
+    const auto mainHasKeys = [&w] { return KeyboardUser::keyTarget() == w->windowHandle(); };
+    const auto andMainHasKeys = [&](std::function<bool()> ready) {
+        return [ready, mainHasKeys] { return ready() && mainHasKeys(); };
+    };
+    const auto viewer = [&w]() -> JVpMain * {
+        const QWidget *page = w->sessionPage(1);
+        const QList<JVpMain *> viewers =
+            page ? page->findChildren<JVpMain *>() : QList<JVpMain *>();
+        return viewers.isEmpty() ? nullptr : viewers.first();
+    };
+
+    // The user sees where the focus is.
+    const auto menuButtonHasFocus = [&w] {
+        const QWindow *keys = KeyboardUser::keyTarget();
+        return keys && keys->focusObject() == w->menuButton;
+    };
+    KeyboardUser *user = nullptr;
+    // Shift+Tab until the Menu button has the focus, then Space opens its drop menu.
+    const auto openDropMenu = [&] {
+        for (int i = 0; i < 20 && !menuButtonHasFocus(); ++i)
+            user->press(Qt::Key_Tab, Qt::ShiftModifier);
+        user->press(Qt::Key_Space);
+    };
+    QList<KeyboardUser::Step> tour{
+        {"Step 1", andMainHasKeys(showing(1, "Step 1 of 11")), [&] { user->press(Qt::Key_Space); }},
+        {"Step 2", andMainHasKeys(showing(1, "Step 2 of 11")),
+         [&] { user->pressTimes(Qt::Key_PageDown, 12); }},
+        {"Step 3", andMainHasKeys(showing(1, "Step 3 of 11")),
+         [&] {
+             user->type(QStringLiteral("Ada King"));
+             user->press(Qt::Key_End);
+         }},
+        {"Step 4", andMainHasKeys(showing(1, "Step 4 of 11")),
+         [&] {
+             user->press(Qt::Key_F2);
+             user->pressTimes(Qt::Key_Backspace, 2);
+             user->type(QStringLiteral("4"));
+             user->press(Qt::Key_Return);
+         }},
+        {"Step 5", andMainHasKeys(showing(1, "Step 5 of 11")),
+         [&] {
+             user->pressTimes(Qt::Key_Tab, 3);
+             user->press(Qt::Key_Space);
+         }},
+        {"Step 6",
+         [&] {
+             JVpMain *shown = viewer();
+             return showing(1, "Step 6 of 11")() && shown && shown->isVisible() &&
+                    KeyboardUser::keyTarget() == shown->windowHandle();
+         },
+         [&] {
+             user->press(Qt::Key_N);
+             user->press(Qt::Key_B);
+             user->press(Qt::Key_Plus);
+             user->press(Qt::Key_Minus);
+             user->press(Qt::Key_P);
+         }},
+        // The print answer's box came and went; the viewer still covers the menu.
+        {"Step 7, leaving the viewer",
+         [&] { return showing(1, "Step 7 of 11")() && viewer() && viewer()->isVisible(); },
+         [&] { user->press(Qt::Key_Escape); }},
+        {"Step 7", andMainHasKeys(showing(1, "Step 7 of 11")),
+         [&] {
+             user->pressTimes(Qt::Key_Tab, 4);
+             user->press(Qt::Key_Space);
+         }},
+        {"Step 8", andMainHasKeys(showing(1, "Step 8 of 11")),
+         [&] {
+             user->press(Qt::Key_Tab, Qt::ShiftModifier);
+             user->press(Qt::Key_Space);
+         }},
+        {"Step 9", andMainHasKeys(showing(1, "Step 9 of 11")),
+         [&] {
+             user->pressTimes(Qt::Key_Tab, 6);
+             user->press(Qt::Key_End, Qt::ControlModifier);
+             user->type(QStringLiteral("Order more paper"));
+             user->press(Qt::Key_Return, Qt::ControlModifier);
+         }},
+        {"Step 10", andMainHasKeys(showing(1, "Step 10 of 11")),
+         [&] {
+             user->press(Qt::Key_Tab);
+             user->press(Qt::Key_Space);
+         }},
+        {"Step 11", andMainHasKeys(showing(1, "Step 11 of 11")),
+         [&] {
+             user->pressTimes(Qt::Key_Tab, 5);
+             user->press(Qt::Key_Space);
+         }},
+        // The launch entries: the Menu button lies before the session buttons; Shift+Tab from
+        // the menu's buttons comes to it.
+        {"the Menu button", andMainHasKeys(showing(1, "The tour is done")), openDropMenu},
+        {"another order session", [] { return QApplication::activePopupWidget() != nullptr; },
+         [&] {
+             user->press(Qt::Key_Down);
+             user->press(Qt::Key_Return);
+         }},
+        {"the Menu button again", andMainHasKeys(showing(2, "Step 1 of 11")), openDropMenu},
+        {"the stock session", [] { return QApplication::activePopupWidget() != nullptr; },
+         [&] {
+             user->pressTimes(Qt::Key_Down, 2);
+             user->press(Qt::Key_Right);
+             user->press(Qt::Key_Down);
+             user->press(Qt::Key_Return);
+         }},
+        {"Step 1 of the stock session", andMainHasKeys(showing(3, "Step 1 of 11")),
+         [&] { user->press(Qt::Key_Space); }},
+        {"Step 2 of the stock session", andMainHasKeys(showing(3, "Step 2 of 11")), [] {}},
+    };
+    KeyboardUser tourUser(tour);
+    user = &tourUser;
+    QTRY_VERIFY2_WITH_TIMEOUT(tourUser.finished(),
+                              qPrintable(QStringLiteral("the tour stopped at ") + tourUser.where()),
+                              90000);
+    QVERIFY2(tourUser.failure().isEmpty(), qPrintable(tourUser.failure()));
+    QVERIFY2(boxFailure.isEmpty(), qPrintable(boxFailure));
+
+    // What the tour's keys did, in the demo's own words.
+    QCOMPARE(
+        boxTexts.mid(0, 10),
+        (QStringList{
+            "The customer was saved.", "The order lines answered: RESPONSE 10001 1 1 13 4",
+            "print dialog", "Invoice 1001 was printed.", "file dialog",
+            "The file question was answered: SELECTED " + folder.path() + " order notes.txt",
+            "Printing the order is not part of the demo. Go on anyway?", "Your notes were saved.",
+            "Open a picture with the preview's File menu (Ctrl+O) to look at it "
+            "here.",
+            "That was the tour. Try the card's region popup (F4), its Contact page, "
+            "the launch entries in the Menu button's drop menu and the order book's "
+            "buttons. Cancel in the caption leaves the demo."}));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QList<JVtestConnection *> sessions;
+    for (JVtestConnection *connection : server->connections()) {
+        if (!connection->isFileTransfer())
+            sessions << connection;
+    }
+    QCOMPARE(sessions.size(), 3);
+    // The typed line stands on a line of its own at the end of the notes.
+    QVERIFY(sessions.at(0)->waitForAnswer(
+                QStringLiteral("!<MEMO>|CHANGED|Notes for today:^^Call the supplier about the late "
+                               "delivery^Check the stock of blue folders^Order more paper|")) >= 0);
+
+    // Each launched session is a session of its own application, built as fully as the first
+    // with the window numbers its client gave, and named by its own button.
+    QCOMPARE(sessions.at(1)->loginFields().value(6), QStringLiteral("ORDERS"));
+    QCOMPARE(sessions.at(2)->loginFields().value(6), QStringLiteral("STOCK"));
+    QCOMPARE(w->sessionButtons[1]->text(), QStringLiteral("DEMO"));
+    QCOMPARE(w->sessionButtons[2]->text(), QStringLiteral("ORDERS"));
+    QCOMPARE(w->sessionButtons[3]->text(), QStringLiteral("STOCK"));
+    for (int session = 2; session <= 3; ++session) {
+        const QWidget *page = w->sessionPage(session);
+        QVERIFY(page);
+        QCOMPARE(page->findChildren<JVmenu *>().size(), 1);
+        QCOMPARE(page->findChildren<TabForm *>().size(), 1);
+        const TabForm *card = page->findChild<TabForm *>();
+        QVERIFY(card->getTQuery(12));
+        QVERIFY(card->windowNumber() != 5001);
+        const Form *main = Form::getForm(w->controllers[size_t(session)]->firstFormNumber,
+                                         w->controllers[size_t(session)]);
+        QVERIFY(main && main->getTitleLabel());
+    }
+    QVERIFY(sessions.at(2)->waitForAnswer(QStringLiteral("!<MENU>|ACTION|ORDERS|")) >= 0);
+}
+
+JV_TEST_MAIN(DemoTourTest)
+#include "tst_x11_demo_tour.moc"
