@@ -27,7 +27,7 @@ bool exactlyCtrl(const QKeyEvent *event)
 } // namespace
 
 MemoQuery::MemoQuery(const QString &text, TQuery *field, QWidget *parent, const char *name)
-    : QTextEdit(parent)
+    : Latin1TextEdit(parent)
     , owner(field)
 {
     setAcceptRichText(false);
@@ -138,7 +138,7 @@ bool MemoQuery::event(QEvent *event)
             return true;
         }
     }
-    return QTextEdit::event(event);
+    return Latin1TextEdit::event(event);
 }
 
 void MemoQuery::keyPressEvent(QKeyEvent *event)
@@ -221,6 +221,11 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
     if (self && document()->revision() != revision)
         setEditMode(true);
+}
+
+void MemoQuery::textInserted()
+{
+    setEditMode(true);
 }
 
 void MemoQuery::focusInEvent(QFocusEvent *event)
