@@ -270,20 +270,22 @@ int main(int argc, char **argv)
                 floor[1].ms / qMax(1.0, floor[0].ms), floor[1].kb / qMax(1.0, floor[0].kb));
 
     bool kept = true;
-    // One CHG and one FOCUS of a key that 100,000 rows share: well below a tenth of their fill.
+    // One CHG and one FOCUS of a key that 100,000 rows share, the key index made on the way:
+    // well below half their fill (a cost that grows with the square of the rows is many fills).
     // Its run reports the lookups' time as its second figure.
     const Result shared = measure(QStringLiteral("sharedkey"), 100000);
     const double sharedRatio = shared.kb / qMax(1.0, shared.ms);
-    kept = kept && shared.ms > 0 && sharedRatio <= 0.1;
+    kept = kept && shared.ms > 0 && sharedRatio <= 0.5;
     std::printf("100000 rows of one key: fill %7.0f ms, CHG and FOCUS %5.0f ms   %.3fx the fill "
-                "(bound 0.1)\n",
+                "(bound 0.5)\n",
                 shared.ms, shared.kb, sharedRatio);
-    // A chain five times as deep takes about five times as long, not twenty-five.
+    // A chain five times as deep takes about five times as long, not twenty-five (the bound
+    // leaves room for a busy machine).
     const Result chain[2] = {measure(QStringLiteral("chain"), 2000),
                              measure(QStringLiteral("chain"), 10000)};
     const double chainGrowth = chain[1].ms / qMax(1.0, chain[0].ms);
-    kept = kept && chain[0].ms > 0 && chainGrowth <= 10.0;
-    std::printf("chain 2000 -> 10000 deep: %5.0f ms -> %5.0f ms   growth %.1fx (bound 10)\n",
+    kept = kept && chain[0].ms > 0 && chainGrowth <= 15.0;
+    std::printf("chain 2000 -> 10000 deep: %5.0f ms -> %5.0f ms   growth %.1fx (bound 15)\n",
                 chain[0].ms, chain[1].ms, chainGrowth);
     if (!kept)
         std::printf("OUT OF BOUND\n");

@@ -359,6 +359,7 @@ private slots:
             row("dropped") << type << Drop << "x" + emoji << "" << 1;
             row("input method") << type << InputMethod << cjk << "" << 1;
             row("accented letters pass") << type << Paste << accented << accented << 0;
+            row("dropped accented letters pass") << type << Drop << accented << accented << 0;
         }
     }
     void charactersTheAnswersCannotCarryAreRefused()

@@ -34,9 +34,10 @@ void Latin1TextEdit::inputMethodEvent(QInputMethodEvent *event)
         event->accept();
         return;
     }
-    const int revision = document()->revision();
+    // Inside an edit block the document tells nothing yet: its text tells.
+    const QString before = toPlainText();
     QTextEdit::inputMethodEvent(event);
-    if (!event->commitString().isEmpty() && document()->revision() != revision)
+    if (!event->commitString().isEmpty() && toPlainText() != before)
         textInserted();
 }
 
@@ -46,8 +47,8 @@ void Latin1TextEdit::insertFromMimeData(const QMimeData *source)
         EntryRules::refuse();
         return;
     }
-    const int revision = document()->revision();
+    const QString before = toPlainText();
     QTextEdit::insertFromMimeData(source);
-    if (document()->revision() != revision)
+    if (toPlainText() != before)
         textInserted();
 }
