@@ -271,6 +271,11 @@ private slots:
                                                       << "1234567"
                                                       << "1"
                                                       << "" << 1;
+        QTest::newRow("date from blanks alone") << int(TQuery::Date) << "01/02/2020"
+                                                << " "
+                                                << "   "
+                                                << "01/02/2020"
+                                                << "" << 0;
         QTest::newRow("digits that fit") << int(TQuery::Digits) << "1"
                                          << "=5"
                                          << " 12345 "

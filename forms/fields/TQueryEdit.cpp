@@ -333,9 +333,10 @@ bool TQueryEdit::insertText(const QString &given)
         return false;
     if (hasMask())
         return insertThroughMask(given);
-    // A validator judges the text without the blanks a copy brings along.
+    // A validator judges the text without the blanks a copy brings along. Nothing to bring
+    // changes nothing: an empty clipboard does not delete the selection.
     const QString incoming = validator() ? given.trimmed() : given;
-    if (incoming.isEmpty() && !hasSelectedText())
+    if (incoming.isEmpty())
         return false;
     if (!takesInsert(incoming)) {
         EntryRules::refuse();
