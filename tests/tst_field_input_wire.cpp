@@ -10,6 +10,7 @@
 #include "forms/fields/EntryRules.h"
 #include "forms/fields/TQuery.h"
 #include "forms/fields/TQueryEdit.h"
+#include "forms/fields/buttonEdit.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -391,6 +392,32 @@ private slots:
             QCOMPARE(edit()->text(), sent);
         }
         QCOMPARE(endAnswers(), QStringList{sent.isEmpty() ? unchanged() : changed("999", sent)});
+    }
+
+    void aCompositeSubFieldRefusesWhatTheAnswerCannotCarry_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("typed") << Typed;
+        QTest::newRow("pasted") << Paste;
+        QTest::newRow("dropped") << Drop;
+        QTest::newRow("input method") << InputMethod;
+    }
+    void aCompositeSubFieldRefusesWhatTheAnswerCannotCarry()
+    {
+        QFETCH(Road, road);
+        QVERIFY(focusedField(TQuery::Composite, QStringLiteral("A^B^C^D")));
+        QLineEdit *part = query(1)->getEditor()->subField(2);
+        part->setFocus(Qt::TabFocusReason);
+        part->setCursorPosition(1);
+        const int before = EntryRules::refusals();
+        bring(part, road, QString::fromUtf8("x\xE5\x90\x8D"));
+        QCOMPARE(EntryRules::refusals() - before, 1);
+        QCOMPARE(part->text(), road == Typed ? QStringLiteral("Cx") : QStringLiteral("C"));
+        // Enter answers a change, or nothing when there is none.
+        const int from = peer()->answerLines().size();
+        QTest::keyClick(part, Qt::Key_Return);
+        QCOMPARE(session->answersSince(from).mid(0, 1),
+                 road == Typed ? QStringList{changed("13", "A^B^Cx^D")} : QStringList{});
     }
 
     void aMemoWindowRefusesWhatTheAnswerCannotCarry_data()
