@@ -4,6 +4,11 @@
 // its own, and every run makes its text before the clock starts. Prints time and memory ratios,
 // the growth from 10k to 100k rows, and the share of the list's time that the framing alone (line
 // cut and field split, no window) takes.
+//
+// Two shapes that once cost time growing with the square of the rows, each with a bound the run
+// must keep (the program exits non-zero past it): 100,000 root rows that all share one key, then
+// one CHG and one FOCUS of that key, against the fill of those rows; and a chain of rows, each
+// the child of the one before, 10,000 deep against 2,000 deep.
 
 #include "bench/ProcStatus.h"
 #include "core/JVdialogs.h"
@@ -102,34 +107,48 @@ int runFraming(int rows)
     return 0;
 }
 
+// A session with list window 1001 laid out on a page, as the program has it.
+struct ListSession
+{
+    QWidget page;
+    pl_Controller controller{nullptr, nullptr, QStringLiteral("bench"), QStringLiteral("BENCH")};
+
+    ListSession()
+    {
+        JVglobals::initThemes();
+        JVdialogs::setScripted(true);
+        page.resize(900, 600);
+        new jvGridLayout(&page, 100, 100, 0, -1);
+        pl_SessionSetup setup;
+        setup.sessionArea = &page;
+        setup.sessionIndex = 1;
+        controller.attachSession(setup);
+        controller.processText(
+            QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Bench| | |</FORM>\n"
+                           "<LV>|CREATE|1|0|0|x@Orders|A^B^C^D^E^F@R^G^H| | |</LV>\n"));
+        page.show();
+        QCoreApplication::processEvents();
+    }
+
+    // The text as the connection delivers it: in pieces of up to 256000 characters.
+    void play(const QString &text)
+    {
+        for (int at = 0; at < text.size(); at += 256000) {
+            controller.processText(text.mid(at, 256000));
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
 int runList(int rows)
 {
-    JVglobals::initThemes();
-    JVdialogs::setScripted(true);
-    QWidget page;
-    page.resize(900, 600);
-    new jvGridLayout(&page, 100, 100, 0, -1);
-    pl_Controller controller(nullptr, nullptr, QStringLiteral("bench"), QStringLiteral("BENCH"));
-    pl_SessionSetup setup;
-    setup.sessionArea = &page;
-    setup.sessionIndex = 1;
-    controller.attachSession(setup);
-    controller.processText(
-        QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Bench| | |</FORM>\n"
-                       "<LV>|CREATE|1|0|0|x@Orders|A^B^C^D^E^F@R^G^H| | |</LV>\n"));
-    page.show();
-    QCoreApplication::processEvents();
-
-    // The text arrives as the connection delivers it: in pieces of up to 256000 characters.
+    ListSession session;
     const QString text = fillText(rows);
     const long before = procStatusKb(QStringLiteral("self"), "VmRSS:");
     QElapsedTimer clock;
     clock.start();
-    for (int at = 0; at < text.size(); at += 256000) {
-        controller.processText(text.mid(at, 256000));
-        QCoreApplication::processEvents();
-    }
-    showAndSettle(&page);
+    session.play(text);
+    showAndSettle(&session.page);
     LView *list = LView::getLView(1001);
     if (!list || list->getListView()->topLevelItemCount() != rows) {
         std::fprintf(stderr, "list not filled\n");
@@ -138,6 +157,61 @@ int runList(int rows)
     // The generated text itself is not the list's memory.
     std::printf("%lld %ld\n", clock.elapsed(),
                 procStatusKb(QStringLiteral("self"), "VmHWM:") - before);
+    return 0;
+}
+
+// `rows` root rows sharing the key "5"; prints the fill's time, then that of one CHG and one
+// FOCUS of the key.
+int runSharedKey(int rows)
+{
+    ListSession session;
+    QString fill;
+    for (int i = 1; i <= rows; ++i)
+        fill += QStringLiteral("<LV>|ADD|1001|0|5|%1|0|</LV>\n").arg(cellsOf(i));
+    fill += QStringLiteral("<LV>|ENDOFDATA|1001|</LV>\n");
+    QElapsedTimer clock;
+    clock.start();
+    session.play(fill);
+    showAndSettle(&session.page);
+    const qint64 filled = clock.restart();
+    session.play(QStringLiteral("<LV>|CHG|1001|0|5|Changed^x|0|</LV>\n"
+                                "<FORM>|FOCUS|1001| |5|</FORM>\n"));
+    showAndSettle(&session.page);
+    const qint64 looked = clock.elapsed();
+    LView *list = LView::getLView(1001);
+    if (!list || list->getListView()->topLevelItemCount() != rows ||
+        list->getListView()->topLevelItem(0)->text(0) != QLatin1String("Changed")) {
+        std::fprintf(stderr, "shared key not changed\n");
+        return 1;
+    }
+    std::printf("%lld %lld\n", filled, looked);
+    return 0;
+}
+
+// A chain `depth` rows deep, each row the child of the one before; prints the fill's time.
+int runChain(int depth)
+{
+    ListSession session;
+    QString fill;
+    for (int i = 1; i <= depth; ++i)
+        fill += QStringLiteral("<LV>|ADD|1001|%1|%2|Row %2|0|</LV>\n").arg(i - 1).arg(i);
+    fill += QStringLiteral("<LV>|ENDOFDATA|1001|</LV>\n");
+    QElapsedTimer clock;
+    clock.start();
+    session.play(fill);
+    showAndSettle(&session.page);
+    const qint64 filled = clock.elapsed();
+    LView *list = LView::getLView(1001);
+    const QTreeWidgetItem *deepest =
+        list ? list->getListView()->getItem(QString::number(depth)) : nullptr;
+    int level = 0;
+    for (const QTreeWidgetItem *up = deepest; up; up = up->parent())
+        ++level;
+    if (level != depth) {
+        std::fprintf(stderr, "chain not built\n");
+        return 1;
+    }
+    std::printf("%lld 0\n", filled);
     return 0;
 }
 
@@ -173,6 +247,10 @@ int main(int argc, char **argv)
             return runFloor(rows);
         if (args.at(1) == QLatin1String("framing"))
             return runFraming(rows);
+        if (args.at(1) == QLatin1String("sharedkey"))
+            return runSharedKey(rows);
+        if (args.at(1) == QLatin1String("chain"))
+            return runChain(rows);
         return runList(rows);
     }
     Result floor[2], list[2];
@@ -190,5 +268,26 @@ int main(int argc, char **argv)
     std::printf("growth 10k -> 100k: list time %.1fx, memory %.1fx (floor %.1fx, %.1fx)\n",
                 list[1].ms / qMax(1.0, list[0].ms), list[1].kb / qMax(1.0, list[0].kb),
                 floor[1].ms / qMax(1.0, floor[0].ms), floor[1].kb / qMax(1.0, floor[0].kb));
-    return 0;
+
+    bool kept = true;
+    // One CHG and one FOCUS of a key that 100,000 rows share, the key index made on the way:
+    // well below half their fill (a cost that grows with the square of the rows is many fills).
+    // Its run reports the lookups' time as its second figure.
+    const Result shared = measure(QStringLiteral("sharedkey"), 100000);
+    const double sharedRatio = shared.kb / qMax(1.0, shared.ms);
+    kept = kept && shared.ms > 0 && sharedRatio <= 0.5;
+    std::printf("100000 rows of one key: fill %7.0f ms, CHG and FOCUS %5.0f ms   %.3fx the fill "
+                "(bound 0.5)\n",
+                shared.ms, shared.kb, sharedRatio);
+    // A chain five times as deep takes about five times as long, not twenty-five (the bound
+    // leaves room for a busy machine).
+    const Result chain[2] = {measure(QStringLiteral("chain"), 2000),
+                             measure(QStringLiteral("chain"), 10000)};
+    const double chainGrowth = chain[1].ms / qMax(1.0, chain[0].ms);
+    kept = kept && chain[0].ms > 0 && chainGrowth <= 15.0;
+    std::printf("chain 2000 -> 10000 deep: %5.0f ms -> %5.0f ms   growth %.1fx (bound 15)\n",
+                chain[0].ms, chain[1].ms, chainGrowth);
+    if (!kept)
+        std::printf("OUT OF BOUND\n");
+    return kept ? 0 : 1;
 }

@@ -169,6 +169,10 @@ void pl_Controller::focus(const QStringList &args)
             // log what they miss.
             const int pageIndex = fieldNumber(args, 3);
             QPointer<TabForm> guard(tabForm);
+            // Its form, as a value given with the focus shows it: the parent widget may be a
+            // scroll area's viewport inside a form still hidden.
+            if (tabForm->parentForm)
+                tabForm->parentForm->show();
             if (QWidget *parent = tabForm->parentWidget())
                 parent->show();
             tabForm->show();

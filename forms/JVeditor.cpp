@@ -1,6 +1,6 @@
 #include "JVeditor.h"
 
 JVeditor::JVeditor(QWidget *parent)
-    : QTextEdit(parent)
+    : Latin1TextEdit(parent)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The text editor of a memo window.
 
-#include <QTextEdit>
+#include "forms/fields/Latin1TextEdit.h"
 
-class JVeditor : public QTextEdit
+class JVeditor : public Latin1TextEdit
 {
     Q_OBJECT
 public:

@@ -17,7 +17,9 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <utility>
 
 QPointer<JVListView> ListView::copyWindow;
 
@@ -49,20 +51,6 @@ bool isNumber(QStringView text, int *value)
     bool ok = false;
     *value = text.toString().toInt(&ok);
     return ok;
-}
-
-// The path of indices from the top of the tree down to the item.
-QVector<int> pathOf(QTreeWidgetItem *item)
-{
-    QVector<int> path;
-    while (item) {
-        QTreeWidgetItem *parent = item->parent();
-        path.prepend(
-            parent ? parent->indexOfChild(item)
-                   : (item->treeWidget() ? item->treeWidget()->indexOfTopLevelItem(item) : -1));
-        item = parent;
-    }
-    return path;
 }
 
 // What simplified() would change: white space at either end, other than single blanks, or runs.
@@ -182,6 +170,8 @@ ListView::ListView(LView *owner, const char *name)
     connect(this, &JVListView::doubleClicked, this, &ListView::slot_ListView);
     connect(this, &JVListView::rightButtonPressed, this, &ListView::contextMenuSlot);
     connect(head, &QHeaderView::sectionClicked, this, &ListView::HeaderGotClicked);
+    connect(this, &QTreeWidget::itemExpanded, this, &ListView::rowExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &ListView::rowCollapsed);
 }
 
 ListView::~ListView()
@@ -225,23 +215,54 @@ void ListView::flushPendingRows()
     flushTimer.stop();
     if (pendingRows.isEmpty())
         return;
+    const int count = topLevelItemCount();
     const int at = pendingAnchor ? indexOfTopLevelItem(pendingAnchor) + 1 : 0;
     QList<QTreeWidgetItem *> rows;
     rows.swap(pendingRows);
     pendingAnchor = nullptr;
     insertTopLevelItems(at, rows);
+    // Rows at the end follow every row there was; rows put in above leave the last one last.
+    const bool atEnd = at == count;
+    if (atEnd && lastVisibleKnown)
+        lastVisible = static_cast<JVLVItem *>(rows.last());
+    if (indexComplete) {
+        for (QTreeWidgetItem *row : std::as_const(rows))
+            indexRow(static_cast<JVLVItem *>(row), atEnd);
+    }
 }
 
-void ListView::indexSubtree(QTreeWidgetItem *item, bool add)
+void ListView::indexRow(JVLVItem *row, bool last)
 {
-    if (auto *row = dynamic_cast<JVLVItem *>(item)) {
-        if (add)
-            keyIndex.insert(row->key, row);
-        else
-            keyIndex.remove(row->key, row);
+    KeyRows &rows = keyIndex[row->key];
+    if (rows.count == 0) {
+        rows.first = row;
+        rows.firstKnown = true;
+    } else if (!last) {
+        rows.firstKnown = false;
     }
-    for (int i = 0; i < item->childCount(); ++i)
-        indexSubtree(item->child(i), add);
+    ++rows.count;
+    ++indexedRows;
+}
+
+void ListView::unindexSubtree(QTreeWidgetItem *top)
+{
+    QVector<QTreeWidgetItem *> stack{top};
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem *item = stack.takeLast();
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            stack.append(item->child(i));
+        auto *row = dynamic_cast<JVLVItem *>(item);
+        if (!row)
+            continue;
+        const auto found = keyIndex.find(row->key);
+        if (found == keyIndex.end())
+            continue;
+        --indexedRows;
+        if (--found->count == 0)
+            keyIndex.erase(found);
+        else if (found->first == row)
+            found->firstKnown = false;
+    }
 }
 
 void ListView::ensureIndex()
@@ -250,16 +271,20 @@ void ListView::ensureIndex()
         return;
     flushPendingRows();
     keyIndex.clear();
+    indexedRows = 0;
     keyIndex.reserve(topLevelItemCount());
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        indexSubtree(topLevelItem(i), true);
+    // Pre-order, so that the first row seen with a key is its first.
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        if (auto *row = dynamic_cast<JVLVItem *>(*it))
+            indexRow(row, true);
+    }
     indexComplete = true;
 }
 
 int ListView::rowsIndexed()
 {
     ensureIndex();
-    return int(keyIndex.size());
+    return indexedRows;
 }
 
 void ListView::clearRows()
@@ -269,39 +294,99 @@ void ListView::clearRows()
     pendingRows.clear();
     pendingAnchor = nullptr;
     keyIndex.clear();
+    indexedRows = 0;
     indexComplete = false;
     lastRootItemAdded = nullptr;
+    lastVisible = nullptr;
+    lastVisibleKnown = true;
     clear();
+}
+
+bool ListView::isLastInPreOrder(const QTreeWidgetItem *item) const
+{
+    if (item->childCount() > 0)
+        return false;
+    for (; item->parent(); item = item->parent()) {
+        const QTreeWidgetItem *parent = item->parent();
+        if (parent->child(parent->childCount() - 1) != item)
+            return false;
+    }
+    return topLevelItem(topLevelItemCount() - 1) == item;
+}
+
+JVLVItem *ListView::lastOpenRowFrom(QTreeWidgetItem *item)
+{
+    while (item && item->isExpanded() && item->childCount() > 0)
+        item = item->child(item->childCount() - 1);
+    return dynamic_cast<JVLVItem *>(item);
 }
 
 JVLVItem *ListView::lastVisibleRow()
 {
     flushPendingRows();
-    QTreeWidgetItem *item = topLevelItem(topLevelItemCount() - 1);
-    while (item && item->isExpanded() && item->childCount() > 0)
-        item = item->child(item->childCount() - 1);
-    return dynamic_cast<JVLVItem *>(item);
+    if (!lastVisibleKnown) {
+        lastVisible = lastOpenRowFrom(topLevelItem(topLevelItemCount() - 1));
+        lastVisibleKnown = true;
+    }
+    return lastVisible;
+}
+
+void ListView::rowExpanded(QTreeWidgetItem *item)
+{
+    // Only the last visible row itself opens onto rows below it.
+    if (lastVisibleKnown && item == lastVisible)
+        lastVisible = lastOpenRowFrom(item);
+}
+
+void ListView::rowCollapsed(QTreeWidgetItem *item)
+{
+    if (!lastVisibleKnown)
+        return;
+    for (QTreeWidgetItem *up = lastVisible; up; up = up->parent()) {
+        if (up == item) {
+            lastVisible = static_cast<JVLVItem *>(item);
+            return;
+        }
+    }
+}
+
+void ListView::childAdded(JVLVItem *row)
+{
+    QTreeWidgetItem *parent = row->parent();
+    if (!lastVisibleKnown || !parent || !parent->isExpanded() ||
+        parent->child(parent->childCount() - 1) != row)
+        return;
+    // The new row is last below its open parent: it is last when its parent was.
+    for (QTreeWidgetItem *up = lastVisible; up; up = up->parent()) {
+        if (up == parent) {
+            lastVisible = row;
+            return;
+        }
+    }
+}
+
+JVLVItem *ListView::firstInPreOrder(const QString &key)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        auto *row = dynamic_cast<JVLVItem *>(*it);
+        if (row && row->key == key)
+            return row;
+    }
+    return nullptr;
 }
 
 JVLVItem *ListView::getItem(const QString &key)
 {
     flushPendingRows();
     ensureIndex();
-    const QList<JVLVItem *> found = keyIndex.values(key);
-    if (found.isEmpty())
+    const auto found = keyIndex.find(key);
+    if (found == keyIndex.end())
         return nullptr;
-    if (found.size() == 1)
-        return found.first();
-    JVLVItem *first = nullptr;
-    QVector<int> firstPath;
-    for (JVLVItem *row : found) {
-        const QVector<int> path = pathOf(row);
-        if (!first || path < firstPath) {
-            first = row;
-            firstPath = path;
-        }
+    if (!found->firstKnown) {
+        found->first = firstInPreOrder(key);
+        found->firstKnown = true;
     }
-    return first;
+    return found->first;
 }
 
 const QVector<int> &ListView::cellAlignments()
@@ -352,7 +437,7 @@ void ListView::changeCells(JVLVItem *row, const QString &item)
         const int align = i < aligns.size() ? aligns.at(i) : FIXED_ALIGN;
         if (isCheckBox(raw))
             setColumnAlignment(i, boxAlign);
-        else if (!money && align != FIXED_ALIGN)
+        else if (!money)
             row->setTextAlignment(i, align);
         int cellTheme = 0;
         if (hasTheme && isNumber(theme, &cellTheme))
@@ -375,6 +460,7 @@ void ListView::addItem(const QString &pKey, const QString &key, const QString &i
         // Only now is the tree read: waiting root rows go in first.
         flushPendingRows();
         row = new JVLVItem(parentRow, after);
+        childAdded(row);
         parentRow->setExpanded(true);
         setRootIsDecorated(true);
         header()->setFirstSectionMovable(false);
@@ -396,8 +482,9 @@ void ListView::addItem(const QString &pKey, const QString &key, const QString &i
     }
     row->key = key;
     addCells(row, item, themed, rowTheme);
-    if (indexComplete)
-        keyIndex.insert(key, row);
+    // A waiting root row is indexed once it is in the tree.
+    if (indexComplete && parentRow)
+        indexRow(row, !keyIndex.contains(key) || isLastInPreOrder(row));
 }
 
 void ListView::changeItem(const QString &, const QString &key, const QString &item,
@@ -430,9 +517,11 @@ void ListView::deleteItem(const QString &key)
     JVLVItem *row = getItem(key);
     if (!row)
         return;
-    indexSubtree(row, false);
+    unindexSubtree(row);
     if (row == lastRootItemAdded)
         lastRootItemAdded = nullptr;
+    lastVisibleKnown = false;
+    lastVisible = nullptr;
     delete row;
 }
 

@@ -8,8 +8,8 @@
 #include "core/widgets/JVListView.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -43,7 +43,8 @@ public:
     static qlonglong keyValue(const QString &key);
 
     JVLVItem *getLastRootItemAdded() const { return lastRootItemAdded; }
-    // The last visible row, found by walking down the open rows from the last top-level one.
+    // The last visible row: the last top-level row, then down the open rows to the last child.
+    // Kept as rows come, open and close; walked to again only after a deletion.
     JVLVItem *lastVisibleRow();
     // Inserts the root rows still waiting; everything that reads or changes the tree calls it.
     void flushPendingRows();
@@ -95,9 +96,19 @@ private:
     void addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme);
     // The cells of a row text written over an existing row's.
     void changeCells(JVLVItem *row, const QString &item);
-    void indexSubtree(QTreeWidgetItem *item, bool add);
+    // A row that came into the tree; `last` when it is the last row in pre-order.
+    void indexRow(JVLVItem *row, bool last);
+    void unindexSubtree(QTreeWidgetItem *item);
     // The key index is made only when a row is first looked up, then kept up to date.
     void ensureIndex();
+    // The first row with the key in pre-order, found by one walk from the top.
+    JVLVItem *firstInPreOrder(const QString &key);
+    bool isLastInPreOrder(const QTreeWidgetItem *item) const;
+    // The last visible row below (or at) `item`, walking down its open rows.
+    static JVLVItem *lastOpenRowFrom(QTreeWidgetItem *item);
+    void rowExpanded(QTreeWidgetItem *item);
+    void rowCollapsed(QTreeWidgetItem *item);
+    void childAdded(JVLVItem *row);
     // The header's alignment of each column, or left and centred where it has none.
     const QVector<int> &cellAlignments();
 
@@ -113,9 +124,20 @@ private:
     QPointer<QMenu> popup;
     int lastScrollValue = 0;
 
-    // Rows by key; a key several rows share resolves to the first in pre-order.
-    QMultiHash<QString, JVLVItem *> keyIndex;
+    // Rows by key: how many hold it and the first of them in pre-order. When rows come in
+    // before that first one, or it goes, the first is found again by one walk at the next
+    // lookup; rows that come last in pre-order (as most do) leave it as it is.
+    struct KeyRows
+    {
+        JVLVItem *first = nullptr;
+        int count = 0;
+        bool firstKnown = true;
+    };
+    QHash<QString, KeyRows> keyIndex;
+    int indexedRows = 0;
     bool indexComplete = false;
+    JVLVItem *lastVisible = nullptr;
+    bool lastVisibleKnown = true;
     QVector<int> alignments;
     int alignmentsSeen = -1;
     // Root rows made but not yet in the tree, and the top-level row they go after.

@@ -128,16 +128,37 @@ private slots:
             << "98" << PasteKey << 6 << 3 << "(555) 98_-4567"
             << "98"
             << "555984567";
-        QTest::newRow("paste past the mask's end is dropped")
+        // A paste goes in whole or not at all (an empty answer: End finds no change).
+        QTest::newRow("paste past the mask's end is refused whole")
             << "##-##"
             << " "
-            << "123456" << PasteKey << -1 << 0 << "12-34"
+            << "123456" << PasteKey << -1 << 0 << "__-__"
             << "123456"
-            << "1234";
+            << "";
+        QTest::newRow("paste with letters at digit places is refused whole")
+            << phone << "5551234567"
+            << "555abc1234" << PasteKey << -1 << 0 << "(555) 123-4567"
+            << "555abc1234"
+            << "";
+        QTest::newRow("paste too long and with letters is refused whole")
+            << phone << "5551234567"
+            << "555abc1234567" << PasteKey << -1 << 0 << "(555) 123-4567"
+            << "555abc1234567"
+            << "";
         QTest::newRow("cut key empties the places") << phone << "5551234567"
                                                     << "" << CutKey << 6 << 3 << "(555) ___-4567"
                                                     << "123"
                                                     << "5554567";
+        QTest::newRow("cut across the literals keeps them")
+            << phone << "5551234567"
+            << "" << CutKey << 0 << 8 << "(___) __3-4567"
+            << "(555) 12"
+            << "34567";
+        QTest::newRow("menu cut across the literals keeps them")
+            << phone << "5551234567"
+            << "" << MenuCut << 4 << 6 << "(555) ___-4567"
+            << ") 123-"
+            << "5554567";
         QTest::newRow("menu cut empties the places") << phone << "5551234567"
                                                      << "" << MenuCut << 6 << 3 << "(555) ___-4567"
                                                      << "123"
@@ -216,7 +237,10 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), clipboardAfter);
         const int before = peer()->answerLines().size();
         QTest::keyClick(editor, Qt::Key_End);
-        QCOMPARE(session->answersSince(before), QStringList{changed("999", answer)});
+        QCOMPARE(session->answersSince(before),
+                 QStringList{answer.isEmpty()
+                                 ? QStringLiteral("!<TF>|NOCHANGEDATA|5001|1|999||</TF>")
+                                 : changed("999", answer)});
     }
 
     void compositePartsKeepAnEncodedSeparator_data()

@@ -111,6 +111,42 @@ private slots:
         QCOMPARE(LView::lviewCount, 3);
     }
 
+    void chgAlignsACellAsAddDoes_data()
+    {
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("alignment");
+        const int plain = Qt::AlignLeft | Qt::AlignVCenter;
+        const int right = Qt::AlignRight | Qt::AlignVCenter;
+        const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
+        // Column 1 ("Customer") has no alignment of its own, column 2 ("Amount") is right.
+        QTest::newRow("a check box becomes text") << "r2^[X]"
+                                                  << "r2^abc" << 1 << plain;
+        QTest::newRow("text under a right header") << "a^b^[X]"
+                                                   << "a^b^12" << 2 << right;
+        QTest::newRow("text stays plain") << "a^b"
+                                          << "a^c" << 1 << plain;
+        // An amount keeps the cell's alignment.
+        QTest::newRow("an amount keeps it") << "r2^[X]"
+                                            << "r2^$5.00" << 1 << centred;
+    }
+    void chgAlignsACellAsAddDoes()
+    {
+        QFETCH(QString, added);
+        QFETCH(QString, changed);
+        QFETCH(int, column);
+        QFETCH(int, alignment);
+        QVERIFY(openForm("2"));
+        QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
+        QVERIFY(session->play({QStringLiteral("<LV>|ADD|1001|0|2|%1|0|</LV>").arg(added),
+                               QStringLiteral("<LV>|CHG|1001|0|2|%1|0|</LV>").arg(changed),
+                               QStringLiteral("<LV>|ENDOFDATA|1001|</LV>")}));
+        const JVLVItem *row = list1001()->getListView()->getItem(QStringLiteral("2"));
+        QVERIFY(row);
+        QCOMPARE(row->textAlignment(column), alignment);
+    }
+
     void rowsPagingAndAnswers()
     {
         QVERIFY(openForm("2"));

@@ -261,6 +261,89 @@ private slots:
         QCOMPARE(shown.view()->getItem("7")->text(0), QStringLiteral("root"));
     }
 
+    void sharedKeysFindTheFirstInPreOrder_data()
+    {
+        // Command lines after the list's CREATE; then the row getItem("7") finds, by its text.
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("found");
+        const auto add = [](const char *parent, const char *key, const char *text) {
+            return QStringLiteral("<LV>|ADD|1001|%1|%2|%3| |</LV>").arg(parent, key, text);
+        };
+        const auto del = [](const char *key) {
+            return QStringLiteral("<LV>|DELITEM|1001| |%1|</LV>").arg(key);
+        };
+        // "<LV>|CHG|...|7" looks the key up once in between, so the index is made.
+        const QString look = QStringLiteral("<LV>|CHG|1001|0|7|seen|</LV>");
+        QTest::newRow("later rows leave the first")
+            << QStringList{add("0", "7", "a"), look, add("0", "7", "b"), add("0", "1", "c"),
+                           add("1", "7", "d")}
+            << "seen";
+        QTest::newRow("a root row put at the top comes first") << QStringList{add("0", "1", "a"),
+                                                                              add("0", "7", "old"),
+                                                                              add("0", "3", "b"),
+                                                                              del("3"),
+                                                                              look,
+                                                                              add("0", "7", "top")}
+                                                               << "top";
+        QTest::newRow("a child put first under its parent comes first")
+            << QStringList{add("0", "1", "a"),
+                           add("1", "11", "b"),
+                           add("0", "2", "c"),
+                           add("2", "7", "under two"),
+                           look,
+                           add("1", "7", "under one")}
+            << "under one";
+        QTest::newRow("the first goes, the next takes its place")
+            << QStringList{add("0", "7", "a"), add("0", "7", "b"), look, del("7")} << "b";
+        QTest::newRow("a parent goes with its children's keys")
+            << QStringList{add("0", "1", "a"), add("1", "7", "child"), add("0", "7", "root"), look,
+                           del("1")}
+            << "root";
+    }
+    void sharedKeysFindTheFirstInPreOrder()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, found);
+        ShownList shown;
+        for (const QString &line : lines)
+            shown.act(line);
+        JVLVItem *row = shown.view()->getItem("7");
+        QVERIFY(row);
+        QCOMPARE(row->text(0), found);
+    }
+
+    void theLastVisibleRowFollowsTheTree()
+    {
+        ShownList shown;
+        // A chain 1 > 2 > 3, each child added after the last visible row.
+        shown.add("0", "1", "a");
+        shown.add("1", "2", "b");
+        shown.add("2", "3", "c");
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("3"));
+        JVLVItem *two = shown.view()->getItem("2");
+        two->setExpanded(false);
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("2"));
+        two->setExpanded(true);
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("3"));
+        shown.view()->getItem("1")->setExpanded(false);
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("1"));
+        shown.view()->getItem("1")->setExpanded(true);
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("3"));
+        // A new root row is last; once it goes, the chain's end is last again.
+        shown.add("0", "4", "d");
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("4"));
+        shown.act("<LV>|DELITEM|1001| |4|</LV>");
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("3"));
+        // A child of the chain's end follows it; a child of a row above does not.
+        shown.add("3", "5", "e");
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("5"));
+        shown.add("1", "6", "f");
+        QCOMPARE(shown.keysInOrder(), (QStringList{"1", "6", "2", "3", "5"}));
+        QCOMPARE(shown.view()->lastVisibleRow()->key, QStringLiteral("5"));
+        shown.act("<LV>|CLEARDATA|1001|</LV>");
+        QVERIFY(!shown.view()->lastVisibleRow());
+    }
+
     void invalidDeleteKeys_data()
     {
         QTest::addColumn<QString>("key");

@@ -129,6 +129,36 @@ private slots:
             QTRY_VERIFY(query(focused)->lineEditor()->hasFocus());
     }
 
+    void focusShowsTheFormThatHoldsTheTabForm_data()
+    {
+        // Form type 1 holds its tab form in a scroll area; type 2 in its own layout.
+        QTest::addColumn<int>("formType");
+        QTest::newRow("in a scroll area") << 1;
+        QTest::newRow("in the form's layout") << 2;
+    }
+    void focusShowsTheFormThatHoldsTheTabForm()
+    {
+        QFETCH(int, formType);
+        QVERIFY(openForm(formType));
+        QVERIFY(!createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | "
+                                             "|</TF>"),
+                              QStringLiteral("!<TF>|CREATED"))
+                     .isEmpty());
+        QVERIFY(run(addLine(0, 0)));
+        Form *form = Form::getForm(1);
+        form->hide();
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")));
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(query(0)->lineEditor()->hasFocus());
+        // What the field answers, the user sees.
+        QVERIFY(query(0)->lineEditor()->isVisible());
+        const int from = peer()->answerLines().size();
+        QTest::keyClicks(query(0)->lineEditor(), QStringLiteral("z"));
+        QTest::keyClick(query(0)->lineEditor(), Qt::Key_End);
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|0|999|z|</TF>")});
+    }
+
     void aPageThemeThatIsNoNumberIsTheTabFormsOwn_data()
     {
         QTest::addColumn<QString>("pages");

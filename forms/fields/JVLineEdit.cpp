@@ -1,5 +1,6 @@
 #include "JVLineEdit.h"
 
+#include "EntryRules.h"
 #include "TQuery.h"
 
 #include "forms/TabForm.h"
@@ -12,6 +13,27 @@ JVLineEdit::JVLineEdit(TQuery *field, QWidget *parent, const char *name)
     , owner(field)
 {
     setObjectName(QString::fromLatin1(name));
+    connect(this, &QLineEdit::textEdited, this, &JVLineEdit::refuseUncarried);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (EntryRules::carries(text)) {
+            carried = text;
+            carriedCursor = cursorPosition();
+        }
+    });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
+        if (text() == carried)
+            carriedCursor = now;
+    });
+}
+
+void JVLineEdit::refuseUncarried(const QString &edited)
+{
+    if (EntryRules::carries(edited))
+        return;
+    EntryRules::refuse();
+    const int cursor = carriedCursor;
+    setText(carried);
+    setCursorPosition(cursor);
 }
 
 void JVLineEdit::focusInEvent(QFocusEvent *event)

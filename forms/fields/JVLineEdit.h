@@ -1,6 +1,6 @@
 #pragma once
 // A sub-field of a composite entry field: it marks its field current while it has the focus and
-// says when it loses it.
+// says when it loses it. An edit that brings characters the answers cannot carry is undone.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -22,7 +22,13 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Every road an edit takes (keys, paste, drop, menu, input method) ends here.
+    void refuseUncarried(const QString &edited);
+
     QPointer<TQuery> owner;
+    // The text last shown that the answers can carry, and its cursor.
+    QString carried;
+    int carriedCursor = 0;
     // The focus went to the sub-field's own context menu: neither way is a focus change.
     bool inOwnPopup = false;
 };

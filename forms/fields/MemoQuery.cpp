@@ -27,7 +27,7 @@ bool exactlyCtrl(const QKeyEvent *event)
 } // namespace
 
 MemoQuery::MemoQuery(const QString &text, TQuery *field, QWidget *parent, const char *name)
-    : QTextEdit(parent)
+    : Latin1TextEdit(parent)
     , owner(field)
 {
     setAcceptRichText(false);
@@ -153,7 +153,7 @@ bool MemoQuery::event(QEvent *event)
             return true;
         }
     }
-    return QTextEdit::event(event);
+    return Latin1TextEdit::event(event);
 }
 
 void MemoQuery::keyPressEvent(QKeyEvent *event)
@@ -236,6 +236,11 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
     if (self && document()->revision() != revision)
         setEditMode(true);
+}
+
+void MemoQuery::textInserted()
+{
+    setEditMode(true);
 }
 
 void MemoQuery::focusInEvent(QFocusEvent *event)

@@ -2,14 +2,15 @@
 // The memo field's editor: plain text of several lines with a maximum length and an edit mode.
 // Outside edit mode Return and Tab leave the field and End submits; in edit mode they edit.
 
+#include "Latin1TextEdit.h"
+
 #include <QPalette>
 #include <QPointer>
 #include <QString>
-#include <QTextEdit>
 
 class TQuery;
 
-class MemoQuery : public QTextEdit
+class MemoQuery : public Latin1TextEdit
 {
     Q_OBJECT
 public:
@@ -47,6 +48,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A paste, a drop or the middle button is an edit like a typed key.
+    void textInserted() override;
 
 private:
     void warnIfTooLong(const QString &text);

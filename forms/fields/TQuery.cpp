@@ -1,6 +1,7 @@
 #include "TQuery.h"
 
 #include "DateValidator.h"
+#include "EntryRules.h"
 #include "JVTime.h"
 #include "JVTimeValidator.h"
 
@@ -9,6 +10,8 @@
 #include "core/jvprotocol.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
+
+#include <QSignalBlocker>
 
 bool TQuery::isValid(int type)
 {
@@ -51,6 +54,12 @@ QString TQuery::dateFixup(const QString &text) const
     QString fixed = text;
     DateValidator().fixup(fixed);
     return fixed;
+}
+
+QString TQuery::dateValue(const QString &shown)
+{
+    // The placeholder of an empty date is never sent as a date.
+    return shown == DateValidator::placeholder() ? QString() : shown;
 }
 
 QString TQuery::timeFixup(const QString &text) const
@@ -96,7 +105,7 @@ QString TQuery::compareValue()
         if (!edit)
             return QString();
         edit->setText(dateFixup(edit->unmaskedText()));
-        return edit->text();
+        return dateValue(edit->text());
     case Time:
         if (!edit)
             return QString();
@@ -117,7 +126,7 @@ bool TQuery::changedAgainst(const QString &v) const
         return v != storedValue && (!storedValue.isEmpty() || v != QLatin1String(" "));
     case Date:
     case DateAge:
-        return v != dateFixup(storedValue);
+        return v != dateValue(dateFixup(storedValue));
     case Time:
         return v != JVTime::time24Of(timeFixup(storedValue));
     case Money: {
@@ -139,6 +148,32 @@ bool TQuery::changedAgainst(const QString &v) const
 bool TQuery::hasChanged()
 {
     return changedAgainst(compareValue());
+}
+
+bool TQuery::validatorRefuses() const
+{
+    const TQueryEdit *edit = lineEditor();
+    auto *check = edit ? const_cast<QValidator *>(edit->validator()) : nullptr;
+    if (!check || edit->isReadOnly())
+        return false;
+    // Judged as Enter judges it: acceptable as it stands, or once completed.
+    const QSignalBlocker quiet(check);
+    QString text = edit->text();
+    int pos = text.size();
+    if (check->validate(text, pos) == QValidator::Acceptable)
+        return false;
+    text = edit->text();
+    check->fixup(text);
+    pos = text.size();
+    return check->validate(text, pos) != QValidator::Acceptable;
+}
+
+bool TQuery::refusesChange(const QString &v)
+{
+    if (!changedAgainst(v) || !validatorRefuses())
+        return false;
+    EntryRules::refuse();
+    return true;
 }
 
 QString TQuery::value()
@@ -265,6 +300,8 @@ void TQuery::ProcessActionKey(const QString &actionkey)
 {
     QPointer<TQuery> self(this);
     const QString v = compareValue();
+    if (refusesChange(v))
+        return;
     const bool changed = DataType != Button && changedAgainst(v);
     if (!changed && actionkey == AK_END) {
         report(AK_END, QString());
@@ -289,7 +326,7 @@ void TQuery::focusChange()
         return;
     QPointer<TQuery> self(this);
     const QString v = compareValue();
-    if (!changedAgainst(v))
+    if (!changedAgainst(v) || refusesChange(v))
         return;
     if (DataType == Lookup) {
         const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
@@ -315,7 +352,13 @@ void TQuery::focusChange()
 
 void TQuery::endPressed()
 {
-    report(AK_END, DataType == Button ? QString() : wire(compareValue()));
+    if (DataType == Button) {
+        report(AK_END, QString());
+        return;
+    }
+    const QString v = compareValue();
+    if (!refusesChange(v))
+        report(AK_END, wire(v));
 }
 
 void TQuery::SubmitPressed()
@@ -420,9 +463,19 @@ void TQuery::updateValue(const QString &value, const QString &extra)
         if (editor) {
             editor->setText(storedValue);
             editor->updateGeometry();
+            keepShownValue();
         }
         break;
     }
+}
+
+void TQuery::keepShownValue()
+{
+    // A masked field holds what its mask shows of the value: left untouched, it reports no
+    // change.
+    const TQueryEdit *edit = lineEditor();
+    if (edit && edit->mask().size() > 1)
+        storedValue = edit->unmaskedText();
 }
 
 void TQuery::updateDescription(const QString &description, const QString &options)
@@ -530,6 +583,13 @@ int TQuery::editorWidth()
 
 void TQuery::setEditorText(const QString &text)
 {
+    TQueryEdit *edit = lineEditor();
+    if (edit && edit->mask().size() > 1) {
+        // A pick replaces the whole text, through the mask like a paste.
+        edit->selectAll();
+        edit->insertText(text);
+        return;
+    }
     if (editor)
         editor->setText(text);
 }

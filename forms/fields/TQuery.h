@@ -79,6 +79,8 @@ public:
     QString compareValue();
     // The change test: the comparison value against the stored value, like with like.
     bool hasChanged();
+    // True when the line editor's validator does not accept its text, not even completed.
+    bool validatorRefuses() const;
     // A value as the server sent it, ready for setText and updateValue: decoded, except that a
     // composite value stays encoded until it is split into its parts.
     QString serverValue(const QString &wire) const;
@@ -158,6 +160,11 @@ private:
     static int memoMaximumLength(const QString &item);
     QString groupValue() const;
     QString dateFixup(const QString &text) const;
+    // A date as the field reports it: the placeholder is the empty value.
+    static QString dateValue(const QString &shown);
+    // A change the validator does not accept is not sent: true, with the entry beep.
+    bool refusesChange(const QString &v);
+    void keepShownValue();
     QString timeFixup(const QString &text) const;
     // Lookup: true when the typed key is no key of the list; the popup then opens.
     bool lookupWantsPopup(const QString &key);

@@ -303,6 +303,7 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
     case Phone:
         edit->setMask(phoneMask(mask));
         edit->setText(W);
+        keepShownValue();
         fieldToolTip();
         break;
     case Time:
@@ -317,6 +318,7 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
         if (mask.size() > 1) {
             edit->setMask(mask);
             edit->setText(W);
+            keepShownValue();
         }
         fieldToolTip();
         break;

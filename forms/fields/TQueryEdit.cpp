@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "DateValidator.h"
+#include "EntryRules.h"
 #include "JVTime.h"
 #include "JVTimeValidator.h"
 #include "NumericValidator.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace {
@@ -104,25 +106,61 @@ bool TQueryEdit::isPlace(int position) const
     return position >= 0 && position < editMask.size() && isPlaceChar(editMask.at(position));
 }
 
-QString TQueryEdit::maskedText(const QString &mask, const QString &text)
+QString TQueryEdit::emptyMask(const QString &mask)
 {
     QString shown = mask;
-    int i = 0;
-    for (int j = 0; j < mask.size(); ++j) {
-        if (text.size() == mask.size()) {
-            if (text.at(j) == mask.at(j))
-                continue;
-            i = j;
-        }
-        if (isPlaceChar(mask.at(j)) && i < text.size()) {
-            shown[j] = text.at(i);
-            ++i;
-        }
+    shown.replace(QLatin1Char('#'), QLatin1Char('_'));
+    return shown;
+}
+
+bool TQueryEdit::fitsPlace(QChar c, QChar place)
+{
+    // Only what the protocol carries, and a digit where the mask wants one.
+    if (!c.isPrint() || c.unicode() > 0xff)
+        return false;
+    return place != QLatin1Char('#') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+bool TQueryEdit::fillPlaces(const QString &mask, QString *shown, int from, const QString &given,
+                            int *end)
+{
+    // A text laid out as the mask is brings its places as they stand; any other text loses its
+    // blanks and the mask's own punctuation first (a letter or digit is always data).
+    QString incoming;
+    bool laidOut = given.size() == mask.size();
+    for (int j = 0; laidOut && j < mask.size(); ++j)
+        laidOut = isPlaceChar(mask.at(j)) || given.at(j) == mask.at(j);
+    for (int j = 0; j < given.size(); ++j) {
+        const QChar c = given.at(j);
+        if (laidOut ? isPlaceChar(mask.at(j))
+                    : c != QLatin1Char(' ') &&
+                          (c.isLetterOrNumber() || isPlaceChar(c) || !mask.contains(c)))
+            incoming += c;
     }
-    for (int j = 0; j < shown.size(); ++j) {
-        if (shown.at(j) == QLatin1Char('#') && mask.at(j) == QLatin1Char('#'))
-            shown[j] = QLatin1Char('_');
+    QString filled = *shown;
+    int pos = from;
+    for (const QChar c : incoming) {
+        while (pos < mask.size() && !isPlaceChar(mask.at(pos)))
+            ++pos;
+        if (pos >= mask.size())
+            return false;
+        // "_" is an empty place.
+        if (c != QLatin1Char('_') && !fitsPlace(c, mask.at(pos)))
+            return false;
+        filled[pos] = c;
+        ++pos;
     }
+    *shown = filled;
+    if (end)
+        *end = pos;
+    return true;
+}
+
+QString TQueryEdit::maskedText(const QString &mask, const QString &text)
+{
+    QString shown = emptyMask(mask);
+    if (!fillPlaces(mask, &shown, 0, text, nullptr))
+        return emptyMask(mask);
     return shown;
 }
 
@@ -140,7 +178,15 @@ QString TQueryEdit::unmasked(const QString &mask, const QString &text)
 
 void TQueryEdit::setText(const QString &text)
 {
-    QLineEdit::setText(hasMask() ? maskedText(editMask, text) : text);
+    QString shown = text;
+    if (hasMask()) {
+        shown = emptyMask(editMask);
+        if (!fillPlaces(editMask, &shown, 0, text, nullptr))
+            qWarning("TQueryEdit::setText a value of %d characters does not fit the mask "
+                     "\"%s\": the field shows it empty",
+                     int(text.size()), qPrintable(editMask));
+    }
+    QLineEdit::setText(shown);
     if (owner && owner->dataType() == TQuery::RecordKey && hasFocus())
         selectAll();
     else
@@ -205,19 +251,28 @@ bool TQueryEdit::maskKey(QKeyEvent *event)
         }
         return true;
     }
-    const QString typed = event->text();
-    if (typed.isEmpty() || !typed.at(0).isPrint())
+    if (!EntryRules::insertsText(event))
         return false;
+    const QString typed = event->text();
+    if (typed.size() > 1) {
+        insertThroughMask(typed);
+        return true;
+    }
+    const QChar c = typed.at(0);
+    // A character no place takes changes nothing, not even a selection.
+    if (!fitsPlace(c, QLatin1Char('_'))) {
+        EntryRules::refuse();
+        return true;
+    }
     if (!text().isEmpty() && selectedText() == text()) {
-        QLineEdit::setText(maskedText(editMask, QString()));
+        QLineEdit::setText(emptyMask(editMask));
         setCursorPosition(0);
     }
     const int pos = firstPlaceFrom(cursorPosition());
-    if (pos >= editMask.size())
+    if (pos >= editMask.size() || !fitsPlace(c, editMask.at(pos))) {
+        EntryRules::refuse();
         return true;
-    const QChar c = typed.at(0);
-    if (editMask.at(pos) == QLatin1Char('#') && !c.isDigit())
-        return true;
+    }
     QString shown = text();
     if (shown.size() != editMask.size())
         shown = maskedText(editMask, unmasked(editMask, shown));
@@ -227,53 +282,68 @@ bool TQueryEdit::maskKey(QKeyEvent *event)
     return true;
 }
 
-void TQueryEdit::insertThroughMask(const QString &given)
+bool TQueryEdit::insertThroughMask(const QString &given)
 {
-    // A text that already shows the mask's literals in their places brings only its places.
-    QString incoming = given;
-    if (given.size() == editMask.size()) {
-        bool literalsMatch = true;
-        QString places;
-        for (int j = 0; j < editMask.size() && literalsMatch; ++j) {
-            if (isPlace(j))
-                places += given.at(j);
-            else
-                literalsMatch = given.at(j) == editMask.at(j);
-        }
-        if (literalsMatch)
-            incoming = places;
-    }
+    if (given.isEmpty())
+        return false;
     QString shown = text();
     if (shown.size() != editMask.size())
         shown = maskedText(editMask, unmasked(editMask, shown));
-    int pos = cursorPosition();
+    int from = cursorPosition();
     if (hasSelectedText()) {
-        const int start = selectionStart();
-        const int end = start + selectedText().size();
-        for (int j = start; j < end && j < shown.size(); ++j) {
+        from = selectionStart();
+        const int end = from + selectedText().size();
+        for (int j = from; j < end && j < shown.size(); ++j) {
             if (isPlace(j))
                 shown[j] = QLatin1Char('_');
         }
-        pos = start;
     }
-    for (const QChar c : incoming) {
-        while (pos < editMask.size() && !isPlace(pos))
-            ++pos;
-        if (pos >= editMask.size())
-            break;
-        // "_" is an empty place; a character that does not fit its place is dropped.
-        if (c == QLatin1Char('_')) {
-            shown[pos] = QLatin1Char('_');
-            ++pos;
-            continue;
-        }
-        if (!c.isPrint() || (editMask.at(pos) == QLatin1Char('#') && !c.isDigit()))
-            continue;
-        shown[pos] = c;
-        ++pos;
+    int end = from;
+    // All of it or nothing: a text that does not fit leaves the field as it was.
+    if (!fillPlaces(editMask, &shown, from, given, &end)) {
+        EntryRules::refuse();
+        return false;
     }
     QLineEdit::setText(shown);
-    setCursorPosition(qMin(pos, shown.size()));
+    setCursorPosition(qMin(end, shown.size()));
+    return true;
+}
+
+bool TQueryEdit::takesInsert(const QString &incoming)
+{
+    if (!EntryRules::carries(incoming))
+        return false;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    QString candidate = text();
+    candidate.replace(start, hasSelectedText() ? selectedText().size() : 0, incoming);
+    if (candidate.size() > maxLength())
+        return false;
+    auto *check = const_cast<QValidator *>(validator());
+    if (!check)
+        return true;
+    int pos = start + incoming.size();
+    // Only asked: the validator's own reports follow when the text really changes.
+    const QSignalBlocker quiet(check);
+    return check->validate(candidate, pos) != QValidator::Invalid;
+}
+
+bool TQueryEdit::insertText(const QString &given)
+{
+    if (isReadOnly())
+        return false;
+    if (hasMask())
+        return insertThroughMask(given);
+    // A validator judges the text without the blanks a copy brings along. Nothing to bring
+    // changes nothing: an empty clipboard does not delete the selection.
+    const QString incoming = validator() ? given.trimmed() : given;
+    if (incoming.isEmpty())
+        return false;
+    if (!takesInsert(incoming)) {
+        EntryRules::refuse();
+        return false;
+    }
+    insert(incoming);
+    return true;
 }
 
 void TQueryEdit::cutThroughMask()
@@ -295,14 +365,8 @@ void TQueryEdit::cutThroughMask()
 
 void TQueryEdit::pasteText()
 {
-    if (isReadOnly())
-        return;
-    if (!hasMask()) {
-        paste();
-        return;
-    }
     if (const QClipboard *clipboard = QApplication::clipboard())
-        insertThroughMask(clipboard->text());
+        insertText(clipboard->text());
 }
 
 void TQueryEdit::cutText()
@@ -425,15 +489,26 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (hasMask() && maskClipboardKey(event)) {
+    if (event->matches(QKeySequence::Paste) || (hasMask() && maskClipboardKey(event))) {
+        if (event->matches(QKeySequence::Paste))
+            pasteText();
         event->accept();
         return;
     }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && hasMask() && maskKey(event)) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && hasMask() && maskKey(event)) {
+        event->accept();
+        return;
+    }
+    if (!enter && !isReadOnly() && EntryRules::insertsText(event) && !takesInsert(event->text())) {
+        EntryRules::refuse();
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
+    // Enter on a value the validator does not accept sends nothing and keeps the field.
+    if (enter && self && validator() && !hasAcceptableInput())
+        EntryRules::refuse();
 }
 
 // -------------------------------------------------------------------------- focus, mouse
@@ -513,11 +588,11 @@ void TQueryEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     // The middle button pastes the selection where the platform has one.
     const QClipboard *clipboard = QApplication::clipboard();
-    if (hasMask() && event->button() == Qt::MiddleButton && clipboard &&
-        clipboard->supportsSelection()) {
+    if (event->button() == Qt::MiddleButton && clipboard && clipboard->supportsSelection()) {
         if (!isReadOnly() && rect().contains(event->pos())) {
+            deselect();
             setCursorPosition(cursorPositionAt(event->pos()));
-            insertThroughMask(clipboard->text(QClipboard::Selection));
+            insertText(clipboard->text(QClipboard::Selection));
         }
         event->accept();
         return;
@@ -527,18 +602,23 @@ void TQueryEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void TQueryEdit::dropEvent(QDropEvent *event)
 {
-    if (!hasMask()) {
+    const QString dropped = EntryRules::textOf(event->mimeData());
+    // A plain field moves the text it takes as the platform does it.
+    if (!hasMask() && !validator() && EntryRules::carries(dropped)) {
         QLineEdit::dropEvent(event);
         return;
     }
-    if (isReadOnly() || !event->mimeData() || !event->mimeData()->hasText()) {
+    if (isReadOnly() || dropped.isEmpty()) {
         event->ignore();
         return;
     }
     deselect();
     setCursorPosition(cursorPositionAt(event->pos()));
-    insertThroughMask(event->mimeData()->text());
-    // The source keeps its text: a move would cut it from a field the mask does not know.
+    if (!insertText(dropped)) {
+        event->ignore();
+        return;
+    }
+    // The source keeps its text: a move would cut it from a field that changed it.
     event->setDropAction(Qt::CopyAction);
     event->accept();
     setFocus(Qt::MouseFocusReason);
@@ -546,12 +626,20 @@ void TQueryEdit::dropEvent(QDropEvent *event)
 
 void TQueryEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!hasMask()) {
+    const QString committed = event->commitString();
+    if (!hasMask() && (committed.isEmpty() || takesInsert(committed))) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    if (!isReadOnly() && !event->commitString().isEmpty())
-        insertThroughMask(event->commitString());
+    if (!isReadOnly() && !committed.isEmpty()) {
+        if (hasMask())
+            insertThroughMask(committed);
+        else
+            EntryRules::refuse();
+    }
+    // Nothing of a refused text stays, not even its composing part.
+    QInputMethodEvent none;
+    QLineEdit::inputMethodEvent(&none);
     event->accept();
 }
 

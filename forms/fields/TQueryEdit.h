@@ -37,8 +37,21 @@ public:
     Calendar *calendar() const { return calendarPopup; }
     JVTime *timePicker() const { return timePopup; }
 
-    // The mask filled with a text, as setText shows it (no widget needed).
+    // The mask filled with a text, as setText shows it (no widget needed): empty when the text
+    // does not fit.
     static QString maskedText(const QString &mask, const QString &text);
+    // The mask with every place empty.
+    static QString emptyMask(const QString &mask);
+    // Fills the places of `shown` from mask position `from` on with `given`, all of it or
+    // nothing: false when a character does not fit its place or the places run out. `end` is
+    // the place after the last one filled.
+    static bool fillPlaces(const QString &mask, QString *shown, int from, const QString &given,
+                           int *end);
+    static bool fitsPlace(QChar c, QChar place);
+    // Text the user brings by a road other than typing (paste, drop, the middle button, a
+    // lookup pick) goes in at the cursor, replacing a selection: whole, or refused with the
+    // entry beep and nothing changed.
+    bool insertText(const QString &given);
     // The characters of `text` at the mask's places, without placeholders; trimmed.
     static QString unmasked(const QString &mask, const QString &text);
 
@@ -80,7 +93,10 @@ private:
     bool maskClipboardKey(QKeyEvent *event);
     // Text entering a masked editor by any road other than typing fills the places from the
     // cursor (a selection is replaced) exactly as typed characters would.
-    void insertThroughMask(const QString &text);
+    bool insertThroughMask(const QString &text);
+    // Whether an unmasked editor takes `incoming` at the cursor: characters the protocol
+    // carries, within the maximum length, and a result its validator does not refuse.
+    bool takesInsert(const QString &incoming);
     void cutThroughMask();
     void pasteText();
     void cutText();

@@ -1,0 +1,54 @@
+#include "Latin1TextEdit.h"
+
+#include "EntryRules.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+Latin1TextEdit::Latin1TextEdit(QWidget *parent)
+    : QTextEdit(parent)
+{
+}
+
+bool Latin1TextEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && !isReadOnly()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (EntryRules::insertsText(key) && !EntryRules::carries(key->text())) {
+            EntryRules::refuse();
+            key->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void Latin1TextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!isReadOnly() && !EntryRules::carries(event->commitString())) {
+        EntryRules::refuse();
+        // The text being composed goes too: nothing of it was taken.
+        QInputMethodEvent none;
+        QTextEdit::inputMethodEvent(&none);
+        event->accept();
+        return;
+    }
+    // Inside an edit block the document tells nothing yet: its text tells.
+    const QString before = toPlainText();
+    QTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty() && toPlainText() != before)
+        textInserted();
+}
+
+void Latin1TextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!EntryRules::carries(EntryRules::textOf(source))) {
+        EntryRules::refuse();
+        return;
+    }
+    const QString before = toPlainText();
+    QTextEdit::insertFromMimeData(source);
+    if (toPlainText() != before)
+        textInserted();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A plain-text editor that takes only characters the protocol carries: a key, a paste, a drop
+// or an input method text with any other character is refused whole, with the entry beep.
+
+#include <QTextEdit>
+
+class Latin1TextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit Latin1TextEdit(QWidget *parent = nullptr);
+
+protected:
+    bool event(QEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    // Paste (keys and menu), drop and the middle button all come here.
+    void insertFromMimeData(const QMimeData *source) override;
+    // Called after text from the clipboard, a drop or an input method went in.
+    virtual void textInserted() {}
+};

@@ -1,0 +1,83 @@
+// The middle button's paste into a memo field through a real connection against the scripted
+// test server: it needs the platform's selection, which the offscreen platform lacks. A paste is
+// an edit like a typed key: the memo goes into edit mode, and Return then breaks the line.
+
+#include "JVsessionFixture.h"
+#include "forms/TabForm.h"
+#include "forms/fields/EntryRules.h"
+#include "forms/fields/TQuery.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+class X11MemoFieldWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+protected:
+    void initTest() override { useStyleSheets = false; }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void cleanup() { session.reset(); }
+
+    void middleButtonPasteIsAnEdit_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("plain text") << "two"
+                                    << "onetwo" << 0;
+        // Refused whole: nothing changed, so Return still leaves the field.
+        QTest::newRow("text the answer cannot carry")
+            << QString::fromUtf8("\xE5\x90\x8D") << "one" << 1;
+    }
+    void middleButtonPasteIsAnEdit()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, shown);
+        QFETCH(int, refusals);
+        QVERIFY(startSession());
+        QVERIFY(!session
+                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Notes| | |</FORM>"),
+                           QStringLiteral("!<FORM>|LAYOUT"))
+                     .isEmpty());
+        QVERIFY(!session
+                     ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | "
+                                          "|</TF>"),
+                           QStringLiteral("!<TF>|CREATED"))
+                     .isEmpty());
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")));
+        // No window manager activates the page: the test does.
+        session->page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(session->page.get()));
+        QVERIFY(session->play({JVfieldLine(0).value(QStringLiteral("t")),
+                               JVfieldLine(1, TQuery::Memo).value(QStringLiteral("one")),
+                               JVfieldLine(2).value(QStringLiteral("t")),
+                               QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")}));
+        MemoQuery *memo = query(1)->getMemo();
+        QTRY_VERIFY(memo->hasFocus());
+        QVERIFY(!memo->isEditMode());
+        QVERIFY(QApplication::clipboard()->supportsSelection());
+        QApplication::clipboard()->setText(selection, QClipboard::Selection);
+        const int before = EntryRules::refusals();
+        // At the end of the text.
+        const QRect end = memo->cursorRect(memo->document()->find(QStringLiteral("one")));
+        QTest::mouseClick(memo->viewport(), Qt::MiddleButton, {}, end.topRight() + QPoint(2, 1));
+        QCOMPARE(memo->toPlainText(), shown);
+        QCOMPARE(EntryRules::refusals() - before, refusals);
+        QCOMPARE(memo->isEditMode(), refusals == 0);
+        const int from = peer()->answerLines().size();
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(session->answersSince(from), QStringList{});
+        if (refusals == 0) {
+            QVERIFY(memo->hasFocus());
+            QCOMPARE(memo->toPlainText(), shown + QLatin1Char('\n'));
+        } else {
+            QTRY_VERIFY(query(2)->lineEditor()->hasFocus());
+        }
+    }
+};
+
+JV_TEST_MAIN(X11MemoFieldWireTest)
+#include "tst_x11_memofield_wire.moc"
