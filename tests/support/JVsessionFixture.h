@@ -78,6 +78,12 @@ public:
     // The same for any dispatcher and the server's end of its connection.
     static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines);
 
+    // Sends a marker line after everything the server sent so far and waits until the
+    // connection has handed it to the dispatcher: the earlier text has reached the dispatcher by
+    // then, whether it ran it or not. A session that ended still gets the marker delivered.
+    bool markDelivered();
+    static bool markDelivered(jvNetwork *connection, JVtestConnection *peer);
+
     // One command that answers nothing, run to its end.
     bool run(const QString &line) { return play({line}); }
 
