@@ -392,7 +392,8 @@ private slots:
                 if (m.startsWith(QLatin1String("pl_Controller::doLOOKUP list 7 ")))
                     ++refusals;
             });
-        const bool played = session->play(lines);
+        // A hundred thousand lines: about a second on a plain build.
+        const bool played = session->play(lines, 20000);
         qInstallMessageHandler(previous);
         QVERIFY(played);
         QCOMPARE(refusals, 1);

@@ -113,13 +113,13 @@ QString JVsessionFixture::ask(const QString &line, const QString &prefix)
     return at < 0 ? QString() : peer->answerLines().at(at);
 }
 
-bool JVsessionFixture::play(const QStringList &lines)
+bool JVsessionFixture::play(const QStringList &lines, int ms)
 {
-    return play(controller.get(), peer, lines);
+    return play(controller.get(), peer, lines, ms);
 }
 
 bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
-                            const QStringList &lines)
+                            const QStringList &lines, int ms)
 {
     // The marker is known by a word of its own: the lines may hold "<SQUERY>" commands too, and
     // they and the marker reach the dispatcher in one read, between two looks at the flag.
@@ -139,7 +139,7 @@ bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
     for (const QString &line : lines)
         text += line.toLatin1() + '\n';
     peer->send(text + QStringLiteral("<SQUERY>|%1|</SQUERY>\n").arg(word).toLatin1());
-    const bool done = JVtestServer::waitUntil([&] { return marked; }, JVtest::waitLimit(5000));
+    const bool done = JVtestServer::waitUntil([&] { return marked; }, JVtest::waitLimit(ms));
     if (guard)
         guard->setCommandHandler(CMD_SQUERY, own);
     return done;
