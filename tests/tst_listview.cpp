@@ -582,7 +582,8 @@ private slots:
         QCOMPARE(lists.back()->windowNumber(), 1499);
         const int before = peer()->answerLines().size();
         peer()->sendLine(QStringLiteral("<LV>|CREATE|1|0|0|x@Orders|Name|</LV>"));
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); },
+                                        JVtest::waitLimit(5000)));
         QCOMPARE(JVdialogs::lastRequest().text,
                  QStringLiteral("LView::Lview lview number exceeds MAXFORMS.   An internal error "
                                 "occurred. Please call technical support!\n\n\nApplication will "
