@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(controller()->statusBarTexts, texts);
         QCOMPARE(jvStatusBar::label(1), first);
         QCOMPARE(first->text(), QStringLiteral("<b>x</b>"));
-        QCOMPARE(jvStatusBar::label(2)->text(), JVglobals::unescapeText(QStringLiteral("\\u007c")));
+        // A "\u" sequence is no reference: it shows as it came.
+        QCOMPARE(jvStatusBar::label(2)->text(), QStringLiteral("\\u007c"));
 
         jvStatusBar::clearLabels();
         QCOMPARE(shownLabels(), (QStringList{"", "", "", "", "", ""}));

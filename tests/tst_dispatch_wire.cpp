@@ -51,8 +51,8 @@ private slots:
         // the third one stays pending until its closing tag is complete.
         peer->send("IAL| two |</SQ");
         peer->send("UERY>\n<SQU");
-        QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 2; }, 5000));
-        QTest::qWait(50);
+        // The unfinished rest has been framed and waits: it ran no handler.
+        QTRY_COMPARE(controller()->pendingText(), QStringLiteral("<SQU"));
         QCOMPARE(seen.size(), 2);
         peer->send("ERY>||</SQUERY>\n");
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 3; }, 5000));
@@ -82,7 +82,9 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([this] { return seen.size() == 1; }, 5000));
         peer->close();
         QVERIFY(JVtestServer::waitUntil([&] { return stopped.size() >= 1; }, 5000));
-        QTest::qWait(100);
+        // Once the socket is closed nothing more can come from it, and what it queued has run.
+        QTRY_VERIFY(session.connection->sslSocket()->state() == QAbstractSocket::UnconnectedState);
+        QVERIFY(JVtest::postedEventsDelivered());
         QCOMPARE(stopped.size(), 1);
         QCOMPARE(stopped.at(0).at(1).toString(), QStringLiteral("gotDisconnect"));
         QVERIFY(controller()->isStopped());
@@ -98,8 +100,8 @@ private slots:
                    "<SQUERY>|AFTER|</SQUERY>\n");
         QVERIFY(JVtestServer::waitUntil([&] { return redirected.size() == 1; }, 5000));
         QCOMPARE(redirected.at(0).at(0).toString(), QStringLiteral("other.example.com"));
-        QTest::qWait(50);
-        // Nothing after the redirect runs in this session.
+        // Nothing after the redirect runs in this session, a line that came after it included.
+        QVERIFY(JVsessionFixture::markDelivered(session.connection.get(), peer));
         QCOMPARE(seen.size(), 2);
     }
 };

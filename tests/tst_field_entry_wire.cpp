@@ -317,7 +317,7 @@ private slots:
         QFETCH(QString, clipboardAfter);
         QVERIFY(focusedField(type, value));
         TQueryEdit *editor = edit(1);
-        QVERIFY(editor->hasFocus());
+        QTRY_VERIFY(editor->hasFocus());
         // A change the field has not reported yet, and part of its text selected.
         QTest::keyClicks(editor, typed);
         const QString selected = QStringLiteral("world");
@@ -360,7 +360,8 @@ private slots:
         }
         QTRY_VERIFY(!QApplication::activePopupWidget());
         closer.stop();
-        QVERIFY(editor->hasFocus());
+        // The focus comes back to the window after the popup has gone.
+        QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(session->answersSince(before), QStringList{});
         if (!textAfter.isEmpty())
             QCOMPARE(editor->text(), textAfter);
@@ -415,7 +416,8 @@ private slots:
                 if (m.startsWith(QLatin1String("pl_Controller::doLOOKUP list 7 ")))
                     ++refusals;
             });
-        const bool played = session->play(lines);
+        // A hundred thousand lines: about a second on a plain build.
+        const bool played = session->play(lines, 20000);
         qInstallMessageHandler(previous);
         QVERIFY(played);
         QCOMPARE(refusals, 1);
@@ -435,23 +437,30 @@ private slots:
         QVERIFY(focusedField(TQuery::Memo, QStringLiteral("one"), QStringLiteral(" "),
                              QStringLiteral("M3,=200")));
         MemoQuery *memo = query(1)->getMemo();
-        QVERIFY(memo->hasFocus());
+        QTRY_VERIFY(memo->hasFocus());
         QTest::keyClicks(memo, QStringLiteral(" two"));
         QVERIFY(memo->isEditMode());
         JVdialogs::setScripted(false);
         bool closed = false;
-        QTimer::singleShot(50, memo, [&closed] {
+        // The real menu, closed from a timer once it is open.
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, memo, [&closed] {
             if (QWidget *popup = QApplication::activePopupWidget()) {
                 QTest::keyClick(popup, Qt::Key_Escape);
                 closed = true;
             }
         });
+        closer.start();
         const int before = peer()->answerLines().size();
         QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
                                 memo->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(memo, &event);
+        closer.stop();
         QVERIFY(closed);
-        QVERIFY(memo->hasFocus());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // The focus comes back to the window after the menu has gone.
+        QTRY_VERIFY(memo->hasFocus());
         // Still editing: the menu neither reported the text nor ended edit mode.
         QVERIFY(memo->isEditMode());
         QCOMPARE(session->answersSince(before), QStringList{});

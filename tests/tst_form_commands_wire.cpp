@@ -7,6 +7,28 @@
 #include "core/JVdialogs.h"
 
 #include <QApplication>
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+namespace {
+
+// The first interface's hardware address as the system reports it, skipping the loopback and
+// any address that is all zeros or not six bytes; question marks when there is none.
+QString firstHardwareAddress()
+{
+    const QRegularExpression sixBytes(QStringLiteral("^([0-9A-F]{2}:){5}[0-9A-F]{2}$"));
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+        const QString address = iface.hardwareAddress().toUpper();
+        if (!iface.flags().testFlag(QNetworkInterface::IsLoopBack) &&
+            sixBytes.match(address).hasMatch() && address != QLatin1String("00:00:00:00:00:00"))
+            return address;
+    }
+    return QStringLiteral("??:??:??:??:??:??");
+}
+
+} // namespace
 
 class FormCommandsWireTest : public JVsessionTest
 {
@@ -86,9 +108,11 @@ private slots:
         QCOMPARE(fields.at(4), QStringLiteral("5.10.2"));
         QCOMPARE(fields.at(5), QStringLiteral("alice"));
         QCOMPARE(fields.at(6), QStringLiteral("Calderine, LLC"));
-        QCOMPARE(fields.at(7), JVglobals::escapeText(JVglobals::systemInfo()));
-        QCOMPARE(fields.at(7).count(QLatin1Char(',')), 2);
-        QCOMPARE(fields.at(8), JVglobals::macAddress());
+        // The machine: its host name, system and version, and its first hardware address.
+        QCOMPARE(fields.at(7), QHostInfo::localHostName() + QLatin1Char(',') +
+                                   QSysInfo::productType() + QLatin1Char(',') +
+                                   QSysInfo::productVersion());
+        QCOMPARE(fields.at(8), firstHardwareAddress());
         QCOMPARE(fields.at(9), helpWord);
         QCOMPARE(fields.at(10), QStringLiteral("localhost"));
         QCOMPARE(fields.at(11), QString::number(session->server->port()));

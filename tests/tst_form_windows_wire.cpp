@@ -329,8 +329,10 @@ private slots:
                 removed = JVtestServer::waitUntil(
                     [&] { return form && form->isHidden() && JVdialogs::isReleased(form); }, 5000);
                 // Its time up, its number is free while the form itself waits for the box.
-                QTest::qWait(700);
-                removed = removed && form && Form::liveFormCount() == forms - 1;
+                removed = removed && JVtestServer::waitUntil(
+                                         [&] { return Form::liveFormCount() == forms - 1; },
+                                         JVtest::waitLimit(5000));
+                removed = removed && form;
             }
             if (endSession)
                 session->controller.reset();

@@ -78,6 +78,33 @@ private slots:
         QCOMPARE(framer.pendingText(), pending);
     }
 
+    // A crash report without its line end is searched piece by piece as it arrives: the mark is
+    // found wherever a read splits it, behind other text too.
+    void crashMarkSplitAnywhere_data()
+    {
+        QTest::addColumn<QStringList>("deliveries");
+        const QString mark = QStringLiteral("Segmentation fault");
+        for (int k = 1; k < mark.size(); ++k)
+            QTest::newRow(qPrintable(QStringLiteral("split after %1").arg(k)))
+                << QStringList{QStringLiteral("core dumped: ") + mark.left(k), mark.mid(k)};
+        QTest::newRow("three pieces") << QStringList{"core dumped: Segmen", "tation fa", "ult"};
+        QTest::newRow("long text before")
+            << QStringList{QString(5000, QLatin1Char('x')) + QStringLiteral("Segmentation faul"),
+                           QStringLiteral("t")};
+    }
+    void crashMarkSplitAnywhere()
+    {
+        QFETCH(QStringList, deliveries);
+        pl_Framer framer(commandTags);
+        for (int i = 0; i + 1 < deliveries.size(); ++i) {
+            QVERIFY(framer.append(deliveries.at(i)));
+            QCOMPARE(drain(framer), QStringList());
+        }
+        QVERIFY(framer.append(deliveries.last()));
+        QCOMPARE(drain(framer), QStringList{QStringLiteral("crash:") + deliveries.join(QString())});
+        QCOMPARE(framer.pendingText(), QString());
+    }
+
     // Text appended while a line is being run (a nested event loop) joins the same stream: the
     // next line taken continues exactly where the stream stands.
     void textAppendedWhileALineRuns()
@@ -112,6 +139,17 @@ private slots:
         QVERIFY(!framer.append(QString(21, QLatin1Char('x'))));
         QVERIFY(framer.append(QStringLiteral("<LV>|B|</LV>\n")));
         QCOMPARE(drain(framer), QStringList{"2:<LV>|B|</LV>"});
+
+        // While a line runs, the text cut for it no longer counts either.
+        pl_Framer running(commandTags);
+        running.setLimits(30, 10);
+        QVERIFY(running.append(QStringLiteral("<FORM>|A|</FORM>\n<LV>|B|</LV>\n"))); // 30
+        pl_Framer::Line line;
+        QVERIFY(running.next(&line));
+        QCOMPARE(line.text, QStringLiteral("<FORM>|A|</FORM>"));
+        QVERIFY(running.append(QStringLiteral("<TF>|CCC|</TF>\n<M"))); // 13 + 17: at the cap
+        QVERIFY(!running.append(QStringLiteral("E")));
+        QCOMPARE(running.pendingText(), QString());
     }
 
     void fields_data()

@@ -140,6 +140,50 @@ private slots:
         }
     }
 
+    // A row keeps each cell's length in front of its text, in one character below 65,535 and
+    // in three from there on: the cells on both sides of that boundary, added and changed, keep
+    // their texts and leave their neighbours whole.
+    void longCellsKeepTheirTextAndTheirNeighbours_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("expected");
+        const QString below(65534, QLatin1Char('x'));
+        const QString at(65535, QLatin1Char('x'));
+        const QString past(65536, QLatin1Char('x'));
+        QTest::newRow("65,534 characters") << below << below;
+        QTest::newRow("65,535 characters") << at << at;
+        QTest::newRow("65,536 characters") << past << past;
+        QTest::newRow("an amount shown in 65,535")
+            << QLatin1Char('$') + QString(65530, QLatin1Char('1'))
+            << QLatin1Char('$') + QString(65530, QLatin1Char('1')) + QStringLiteral("    ");
+        QTest::newRow("mark-up left 65,535") << QStringLiteral("[OK]") + at << at;
+    }
+    void longCellsKeepTheirTextAndTheirNeighbours()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, expected);
+        ShownList shown;
+        shown.add("0", "1", QStringLiteral("before^") + cell + QStringLiteral("^after"));
+        JVLVItem *row = shown.view()->getItem("1");
+        QVERIFY(row);
+        QCOMPARE(row->columnCount(), 3);
+        QCOMPARE(row->text(0), QStringLiteral("before"));
+        QCOMPARE(row->text(1).size(), expected.size());
+        QCOMPARE(row->text(1), expected);
+        QCOMPARE(row->text(2), QStringLiteral("after"));
+        // The tool tip shows the cell as it came.
+        QCOMPARE(JVtest::shownText(row->toolTip(1)), cell);
+        // Changed: the first cell takes the long text too; the others and the tool tips stay.
+        shown.act("<LV>|ENDOFSET|1001|</LV>");
+        shown.act(QStringLiteral("<LV>|CHG|1001|0|1|") + cell + QStringLiteral("|</LV>"));
+        QCOMPARE(row->text(0).size(), expected.size());
+        QCOMPARE(row->text(0), expected);
+        QCOMPARE(row->text(1), expected);
+        QCOMPARE(row->text(2), QStringLiteral("after"));
+        QCOMPARE(JVtest::shownText(row->toolTip(0)), QStringLiteral("before"));
+        QCOMPARE(JVtest::shownText(row->toolTip(1)), cell);
+    }
+
     void alignmentsAndToolTips()
     {
         ShownList shown;
@@ -621,7 +665,8 @@ private slots:
         QCOMPARE(lists.back()->windowNumber(), 1499);
         const int before = peer()->answerLines().size();
         peer()->sendLine(QStringLiteral("<LV>|CREATE|1|0|0|x@Orders|Name|</LV>"));
-        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); }, 5000));
+        QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::fatalRaised(); },
+                                        JVtest::waitLimit(5000)));
         QCOMPARE(JVdialogs::lastRequest().text,
                  QStringLiteral("LView::Lview lview number exceeds MAXFORMS.   An internal error "
                                 "occurred. Please call technical support!\n\n\nApplication will "

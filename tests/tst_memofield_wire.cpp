@@ -57,11 +57,10 @@ private slots:
         QCOMPARE(press(QStringLiteral("x"), {{Qt::Key_Return, Qt::NoModifier}}), QStringList{});
         QVERIFY(memo()->isEditMode());
         QVERIFY(memo()->hasFocus());
-        QCOMPARE(memo()->toPlainText().count(QLatin1Char('\n')), 1);
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("x\nold"));
         // Ctrl+R leaves with Enter handling, and the focus-out reports too (the stored value
         // moves once the report has returned); the line break goes out encoded.
-        const QString text = JVglobals::escapeText(memo()->toPlainText());
-        QVERIFY(text.contains(QStringLiteral("&#xA;")));
+        const QString text = QStringLiteral("x&#xA;old");
         QCOMPARE(press(QString(), {{Qt::Key_R, Qt::ControlModifier}}),
                  (QStringList{changed("13", text), changed("997", text)}));
         QVERIFY(!memo()->isEditMode());
@@ -134,7 +133,7 @@ private slots:
                                << QStringList{tooLong, cut};
         // A line break is five characters once encoded and is never split.
         QTest::newRow("line break at the limit")
-            << QStringLiteral("abcdefgh&#xA;ij") << QStringLiteral("abcdefgh")
+            << QStringLiteral("abcdefgh\nij") << QStringLiteral("abcdefgh")
             << QStringList{tooLong, cut};
         QTest::newRow("tab as blank, Latin-1 kept")
             << QStringLiteral("a\tb\u00e9") << QStringLiteral("a b\u00e9") << QStringList();
@@ -149,8 +148,8 @@ private slots:
         QVERIFY(openMemo(QStringLiteral("x"), QStringLiteral("=10")));
         JVdialogs::clear();
         // The tab form hands the value over decoded.
-        query(1)->updateValue(JVglobals::unescapeText(value), QString());
-        QCOMPARE(memo()->toPlainText(), JVglobals::unescapeText(value));
+        query(1)->updateValue(value, QString());
+        QCOMPARE(memo()->toPlainText(), value);
         QCOMPARE(memo()->text(), sent);
         // Leaving reports the value as it goes out; the warning comes once the focus has left,
         // before the answers are all in.

@@ -10,6 +10,7 @@
 
 #include <QSettings>
 #include <QSslSocket>
+#include <QTimerEvent>
 #include <memory>
 
 namespace {
@@ -38,6 +39,25 @@ struct Watch
                          [this](const QString &reason) { reasons << reason; });
     }
     QString allText() const { return texts.join(QString()); }
+};
+
+// Counts the rounds of a client's keep-alive timer, each seen before the client handles it.
+struct TimerRounds : QObject
+{
+    explicit TimerRounds(jvNetwork *client)
+        : client(client)
+    {
+        client->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == client && event->type() == QEvent::Timer &&
+            static_cast<QTimerEvent *>(event)->timerId() == client->timerID)
+            ++count;
+        return false;
+    }
+    jvNetwork *client;
+    int count = 0;
 };
 
 } // namespace
@@ -84,6 +104,18 @@ class NetworkTest : public JVtestCase
         if (!JVtestServer::waitUntil([this] { return !watch.texts.isEmpty(); }, 5000))
             return nullptr;
         return peer;
+    }
+
+    // The client's socket is closed, so nothing more can come from it, and every event queued
+    // by then has run: a second report would have been made.
+    bool closedAndSettled()
+    {
+        return JVtestServer::waitUntil(
+                   [this] {
+                       return client->sslSocket()->state() == QAbstractSocket::UnconnectedState;
+                   },
+                   JVtest::waitLimit(5000)) &&
+               JVtest::postedEventsDelivered();
     }
 
     static void setDomains(const QString &domains)
@@ -242,8 +274,13 @@ private slots:
         JVtestConnection *peer = server->waitForConnection();
         QVERIFY(peer);
         QVERIFY(peer->waitForEncrypted());
-        QTest::qWait(100); // room for a client that speaks too early
-        QCOMPARE(peer->received(), QByteArray());
+        // Whatever the client says on its own before the greeting comes ahead of a marker
+        // written on its socket once its handshake and the events it queued are done.
+        QTRY_VERIFY(client->sslSocket()->isEncrypted());
+        QVERIFY(JVtest::postedEventsDelivered());
+        client->sslSocket()->write("MARK");
+        QVERIFY(peer->waitForBytes(4));
+        QCOMPARE(peer->received(), QByteArray("MARK"));
         peer->send(greeting);
         QVERIFY(peer->waitForLogin());
         QTRY_COMPARE(watch.connects, 1);
@@ -320,7 +357,7 @@ private slots:
         // The server closes after a failure answer: still one report, the failure's own.
         QTRY_COMPARE(watch.reasons, QStringList{reason});
         QVERIFY(peer->waitForClosed());
-        QTest::qWait(50);
+        QVERIFY(closedAndSettled());
         QCOMPARE(watch.reasons, QStringList{reason});
         QCOMPARE(watch.connects, 0);
         QCOMPARE(client->connectionStatus, 0);
@@ -614,8 +651,12 @@ private slots:
             QTRY_COMPARE(watch.connects, 1);
         client->restartKeepAlive();
         client->newTimer(20); // a running timer still writes nothing
-        QTest::qWait(150);
-        QCOMPARE(peer->receivedAfterLogin(), QByteArray());
+        // Two of its rounds have run; a marker written after them is all that arrives.
+        TimerRounds rounds(client.get());
+        QTRY_VERIFY(rounds.count >= 2);
+        client->sslSocket()->write("MARK");
+        QVERIFY(peer->waitForBytes(peer->loginBytes().size() + 4));
+        QCOMPARE(peer->receivedAfterLogin(), QByteArray("MARK"));
     }
 
     // ------------------------------------------------------------------------ end reports
@@ -656,8 +697,7 @@ private slots:
             client->disconnectNow();
         peer->close();
         QTRY_COMPARE(watch.reasons.size(), 1);
-        QTRY_VERIFY(client->sslSocket()->state() == QAbstractSocket::UnconnectedState);
-        QTest::qWait(50);
+        QVERIFY(closedAndSettled());
         QCOMPARE(watch.reasons, QStringList{reason});
         QCOMPARE(client->connectionStatus, 0);
         QVERIFY(JVdialogs::requests().isEmpty());
@@ -769,7 +809,7 @@ private slots:
         QVERIFY(peer);
         QTRY_COMPARE(watch.reasons, QStringList{"gotDisconnect"});
         QVERIFY(peer->waitForClosed());
-        QTest::qWait(50);
+        QVERIFY(closedAndSettled());
         QCOMPARE(watch.reasons, QStringList{"gotDisconnect"});
         QCOMPARE(watch.connects, 0);
         QCOMPARE(client->connectError, connectError);

@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(disconnects.at(0).at(0).value<jvNetwork *>(), session->connection.get());
         QCOMPARE(disconnects.at(0).at(1).toInt(), 1);
         QVERIFY(controller()->isStopped());
-        QTest::qWait(50);
+        QVERIFY(session->markDelivered());
         QCOMPARE(later, 0);
     }
 

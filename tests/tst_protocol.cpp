@@ -27,6 +27,8 @@ private slots:
     void neverEncodedCharactersStayDecoded();
     void fieldAccessor_data();
     void fieldAccessor();
+    void numbers_data();
+    void numbers();
 };
 
 void TestProtocol::tagsAndClosingTags()
@@ -253,6 +255,39 @@ void TestProtocol::fieldAccessor()
     QFETCH(int, number);
     QCOMPARE(field(args, k), text);
     QCOMPARE(fieldNumber(args, k), number);
+}
+
+void TestProtocol::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+    QTest::newRow("one digit") << "7" << 7;
+    QTest::newRow("nine digits") << "999999999" << 999999999;
+    QTest::newRow("ten digits") << "1000000000" << 1000000000;
+    QTest::newRow("largest") << "2147483647" << 2147483647;
+    QTest::newRow("one past the largest") << "2147483648" << 0;
+    QTest::newRow("ten digits past 2^32, not wrapped") << "4294967297" << 0;
+    QTest::newRow("smallest") << "-2147483648" << int(-2147483647 - 1);
+    QTest::newRow("negative") << "-12" << -12;
+    QTest::newRow("plus sign") << "+12" << 12;
+    QTest::newRow("blanks around") << " 12 " << 12;
+    QTest::newRow("leading zeros") << "0012" << 12;
+    // The characters next to the digits in the code table are no digits.
+    QTest::newRow("colon after digits") << "12:" << 0;
+    QTest::newRow("colon alone") << ":" << 0;
+    QTest::newRow("slash before digits") << "/12" << 0;
+    QTest::newRow("letter after digits") << "12a" << 0;
+    QTest::newRow("hexadecimal") << "0x10" << 0;
+    QTest::newRow("blank") << " " << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+// The one conversion of server numbers: decimal within the int range, anything else 0.
+void TestProtocol::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, number);
+    QCOMPARE(numberFrom(text), number);
 }
 
 JV_TEST_MAIN(TestProtocol)

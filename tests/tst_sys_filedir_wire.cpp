@@ -2,7 +2,6 @@
 // answered through the dialog seam, with the chosen folders remembered under their tags.
 
 #include "JVsessionFixture.h"
-#include "core/JVsettingsKeys.h"
 #include "core/widgets/JVFileDialog.h"
 
 #include <QDir>
@@ -312,7 +311,11 @@ private slots:
     {
         QTest::addColumn<QString>("dirTag");
         QTest::addColumn<bool>("own");
-        for (const char *name : JVsettingsKeys::ownNames)
+        // Every key and group of our own, written out: a name dropped from the program's list
+        // fails its row.
+        for (const char *name : {"geometry", "windowState", "advancedSettingsPassword",
+                                 "companionProgram", "allowedCertDomains", "extraCaCertificates",
+                                 "SessionData", "LVIEW", "wkBrowser", "jvPrint", "JVpMain"})
             QTest::newRow(name) << QString::fromLatin1(name) << true;
         // Spelled as the store reads the same key.
         QTest::newRow("leading slash") << "/advancedSettingsPassword" << true;

@@ -85,6 +85,8 @@ public:
         });
     }
     bool submitActive() const override { return active; }
+    // A focus that left is still being looked at.
+    bool looking() const { return lookTimer.isActive(); }
     void doSubmit() override { *log << QStringLiteral("submit"); }
 
     bool active = false;
@@ -466,7 +468,9 @@ private slots:
             QTest::mouseClick(save, Qt::LeftButton);
         } else {
             QTest::mousePress(save, Qt::LeftButton);
+            // The user's hold; a focus the press took away has been looked at before the release.
             QTest::qWait(pressHold);
+            QTRY_VERIFY(!holder->looking());
             QTest::mouseRelease(save, Qt::LeftButton);
         }
         QCOMPARE(log, QStringList({"report", "submit"}));

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(asked.first(), launched);
         // The chosen entry closes the menu, as any choice does.
         QTRY_VERIFY(!menu->isVisible());
-        QTest::qWait(50);
+        QVERIFY(JVtest::postedEventsDelivered());
         QCOMPARE(asked.size(), 1);
     }
 

@@ -13,10 +13,13 @@ browser_options="detect_leaks=0:detect_stack_use_after_return=0"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
+# Everything runs several times slower: the time each test may take and the limits of the
+# tests' waits are raised to match.
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" -DJV_TEST_TIMEOUT=900 \
+    -DJV_TEST_WAIT_SCALE=4 \
     -DJV_BROWSER_TEST_ASAN_OPTIONS="$browser_options" >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -62,10 +62,10 @@ bool JVsessionFixture::start(int sessionIndex, const JVtestScript *script)
     setup.sessionIndex = sessionIndex;
     openConnection(setup);
     QSignalSpy started(controller.get(), &pl_Controller::sessionStarted);
-    peer = server->waitForConnection();
-    if (!peer || !peer->waitForLogin())
+    peer = server->waitForConnection(0, JVtest::waitLimit(5000));
+    if (!peer || !peer->waitForLogin(JVtest::waitLimit(5000)))
         return false;
-    if (!JVtestServer::waitUntil([&] { return started.size() == 1; }, 5000))
+    if (!JVtestServer::waitUntil([&] { return started.size() == 1; }, JVtest::waitLimit(5000)))
         return false;
     page->show();
     return true;
@@ -98,7 +98,7 @@ bool JVsessionFixture::sendAndCancelTransfer(const QString &line)
             }
             return cancel != nullptr;
         },
-        5000);
+        JVtest::waitLimit(5000));
     if (!cancel)
         return false;
     cancel->click();
@@ -109,17 +109,17 @@ QString JVsessionFixture::ask(const QString &line, const QString &prefix)
 {
     const int from = peer->answerLines().size();
     peer->sendLine(line);
-    const int at = peer->waitForAnswer(prefix, from);
+    const int at = peer->waitForAnswer(prefix, from, JVtest::waitLimit(5000));
     return at < 0 ? QString() : peer->answerLines().at(at);
 }
 
-bool JVsessionFixture::play(const QStringList &lines)
+bool JVsessionFixture::play(const QStringList &lines, int ms)
 {
-    return play(controller.get(), peer, lines);
+    return play(controller.get(), peer, lines, ms);
 }
 
 bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
-                            const QStringList &lines)
+                            const QStringList &lines, int ms)
 {
     // The marker is known by a word of its own: the lines may hold "<SQUERY>" commands too, and
     // they and the marker reach the dispatcher in one read, between two looks at the flag.
@@ -139,9 +139,30 @@ bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
     for (const QString &line : lines)
         text += line.toLatin1() + '\n';
     peer->send(text + QStringLiteral("<SQUERY>|%1|</SQUERY>\n").arg(word).toLatin1());
-    const bool done = JVtestServer::waitUntil([&] { return marked; }, 5000);
+    const bool done = JVtestServer::waitUntil([&] { return marked; }, JVtest::waitLimit(ms));
     if (guard)
         guard->setCommandHandler(CMD_SQUERY, own);
+    return done;
+}
+
+bool JVsessionFixture::markDelivered()
+{
+    return markDelivered(connection.get(), peer);
+}
+
+bool JVsessionFixture::markDelivered(jvNetwork *connection, JVtestConnection *peer)
+{
+    static int serial = 0;
+    const QByteArray word = "DELIVERED" + QByteArray::number(++serial);
+    bool delivered = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(connection, &jvNetwork::NewText, [&delivered, word](const QString &text) {
+            delivered = delivered || text.contains(QLatin1String(word));
+        });
+    peer->send("<SQUERY>|" + word + "|</SQUERY>\n");
+    const bool done =
+        JVtestServer::waitUntil([&delivered] { return delivered; }, JVtest::waitLimit(5000));
+    QObject::disconnect(watch);
     return done;
 }
 
@@ -154,7 +175,8 @@ QStringList JVsessionFixture::answersSince(int from)
 {
     const int at = peer->answerLines().size();
     connection->ClientResponse(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));
-    const int marker = peer->waitForAnswer(QStringLiteral("!<SQUERY>|MARK|"), at);
+    const int marker =
+        peer->waitForAnswer(QStringLiteral("!<SQUERY>|MARK|"), at, JVtest::waitLimit(5000));
     if (marker < 0)
         return {QStringLiteral("no marker")};
     return peer->answerLines().mid(from, marker - from);
@@ -183,7 +205,8 @@ bool JVsessionTest::openForm(int formType, const QString &caption)
 QString JVsessionTest::createInForm(const QString &line, const QString &prefix)
 {
     const QString created = session->ask(line, prefix);
-    if (created.isEmpty() || !QTest::qWaitForWindowActive(session->page.get()))
+    if (created.isEmpty() ||
+        !QTest::qWaitForWindowActive(session->page.get(), JVtest::waitLimit(5000)))
         return QString();
     return created;
 }

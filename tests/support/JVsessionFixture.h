@@ -73,10 +73,18 @@ public:
     QString ask(const QString &line, const QString &prefix);
 
     // Sends command lines and waits until the dispatcher has run them all: a marker command
-    // follows them, and the dispatcher runs lines in order.
-    bool play(const QStringList &lines);
+    // follows them, and the dispatcher runs lines in order. `ms` is the limit on a plain build
+    // (scaled); a long script needs more.
+    bool play(const QStringList &lines, int ms = 5000);
     // The same for any dispatcher and the server's end of its connection.
-    static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines);
+    static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines,
+                     int ms = 5000);
+
+    // Sends a marker line after everything the server sent so far and waits until the
+    // connection has handed it to the dispatcher: the earlier text has reached the dispatcher by
+    // then, whether it ran it or not. A session that ended still gets the marker delivered.
+    bool markDelivered();
+    static bool markDelivered(jvNetwork *connection, JVtestConnection *peer);
 
     // One command that answers nothing, run to its end.
     bool run(const QString &line) { return play({line}); }

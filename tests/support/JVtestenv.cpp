@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <limits>
+#include <memory>
 
 namespace JVtest {
 
@@ -92,6 +94,30 @@ void trustTestServer()
     QSettings settings;
     settings.setValue(jvNetwork::extraCaCertificatesKey, certFile(QStringLiteral("ca.pem")));
     settings.setValue(jvNetwork::allowedCertDomainsKey, QStringLiteral("localhost"));
+}
+
+double waitScale()
+{
+    static const double scale = [] {
+        bool ok = false;
+        const double fromEnvironment = qEnvironmentVariable("JV_TEST_WAIT_SCALE").toDouble(&ok);
+        return ok && fromEnvironment > 0 ? fromEnvironment : double(JV_TEST_WAIT_SCALE);
+    }();
+    return scale;
+}
+
+int waitLimit(int ms)
+{
+    return int(qBound(1.0, ms * waitScale(), double(std::numeric_limits<int>::max())));
+}
+
+bool postedEventsDelivered()
+{
+    // Shared: a call that comes after the limit still finds its flag.
+    const auto delivered = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        qApp, [delivered] { *delivered = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&delivered] { return *delivered; }, waitLimit(5000));
 }
 
 void resetSeams()

@@ -30,6 +30,19 @@ void trustTestServer();
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// How many times longer than on a plain build a wait may take before it gives up: the build's
+// own factor (the sanitizer build runs several times slower), or the environment's
+// JV_TEST_WAIT_SCALE when that holds a positive number. Only limits scale; a wait still ends as
+// soon as its cause is seen.
+double waitScale();
+// The limit of a wait that takes `ms` on a plain build, scaled.
+int waitLimit(int ms);
+
+// Returns once every event posted so far has been delivered: a call queued now has run (false
+// when it did not within the limit). Proves that nothing an event already queued would do is
+// still to come.
+bool postedEventsDelivered();
+
 // Empties the scripted dialog and launcher records.
 void resetSeams();
 
@@ -47,6 +60,16 @@ int runTests(QObject *testObject, int argc, char **argv);
 void checkTestCase(const QObject *testObject);
 
 } // namespace JVtest
+
+// Qt's tries give up after a fixed 5 s; here the limit scales like every other wait.
+#undef QTRY_VERIFY
+#undef QTRY_VERIFY2
+#undef QTRY_COMPARE
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT((expr), JVtest::waitLimit(5000))
+#define QTRY_VERIFY2(expr, messageExpression)                                                      \
+    QTRY_VERIFY2_WITH_TIMEOUT((expr), (messageExpression), JVtest::waitLimit(5000))
+#define QTRY_COMPARE(expr, expected)                                                               \
+    QTRY_COMPARE_WITH_TIMEOUT((expr), expected, JVtest::waitLimit(5000))
 
 // The base of every test class. QtTest runs init() before each test function: it resets the
 // program and then runs initTest(), the test class's own preparation. A test class therefore
