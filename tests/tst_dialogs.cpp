@@ -157,18 +157,29 @@ private slots:
         QFETCH(bool, freedInLoop);
         QPointer<QObject> object = new QObject;
         QPointer<QObject> child = new QObject(object);
-        if (released == QLatin1String("outside"))
+        // Started just after the release with the same delay, so it fires after the release's
+        // own timer: once it has, the delay has run out.
+        QTimer due;
+        due.setSingleShot(true);
+        bool delayRanOut = false;
+        connect(&due, &QTimer::timeout, [&delayRanOut] { delayRanOut = true; });
+        if (released == QLatin1String("outside")) {
             JVdialogs::releaseWhenIdle(object, delay);
+            due.start(delay);
+        }
         QVERIFY(JVdialogs::isReleased(child) == (released == QLatin1String("outside")));
         {
             const JVdialogs::LoopScope loop;
             QCOMPARE(JVdialogs::loopDepth(), 1);
-            if (released == QLatin1String("inside"))
+            if (released == QLatin1String("inside")) {
                 JVdialogs::releaseWhenIdle(object, delay);
+                due.start(delay);
+            }
             QVERIFY(JVdialogs::isReleased(child));
             QVERIFY(object);
-            const int wait = dueIn == QLatin1String("after") ? 20 : delay + 100;
-            QTest::qWait(wait);
+            if (dueIn != QLatin1String("after"))
+                QTRY_VERIFY(delayRanOut);
+            QVERIFY(JVtest::postedEventsDelivered());
             QCOMPARE(!object, freedInLoop);
         }
         QCOMPARE(JVdialogs::loopDepth(), 0);

@@ -317,10 +317,20 @@ QList<JVtestTransfer *> JVtestServer::transfers() const
     return list;
 }
 
+namespace {
+double serverWaitScale = 1.0;
+}
+
+void JVtestServer::setWaitScale(double scale)
+{
+    serverWaitScale = scale > 0 ? scale : 1.0;
+}
+
 bool JVtestServer::waitUntil(const std::function<bool()> &done, int ms)
 {
     if (done())
         return true;
+    ms = int(qBound(1.0, ms * serverWaitScale, 2147483647.0));
     QEventLoop loop;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {

@@ -151,6 +151,8 @@ public:
 
     // Spins the event loop until `done` holds or `ms` passed; returns `done()`.
     static bool waitUntil(const std::function<bool()> &done, int ms);
+    // Stretches every wait limit of the server (a slower build, a busy machine); 1 by default.
+    static void setWaitScale(double scale);
 
     static const QByteArray defaultGreeting;
     static const QByteArray acceptAnswer;

@@ -4,6 +4,9 @@
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
 #include "core/jvNetwork.h"
+#ifdef JV_WITH_TESTSERVER
+#include "JVtestServer.h"
+#endif
 
 #include <QDir>
 #include <QSettings>
@@ -47,6 +50,9 @@ void prepareApplication()
     JVglobals::initResources();
     JVdialogs::setScripted(true);
     JVlauncher::setRecording(true);
+#ifdef JV_WITH_TESTSERVER
+    JVtestServer::setWaitScale(waitScale());
+#endif
     QCoreApplication::setOrganizationName(QStringLiteral("JolvaneLLC"));
     QCoreApplication::setApplicationName(QStringLiteral("Jolvane"));
 }
