@@ -335,7 +335,9 @@ private slots:
         closer.setInterval(50);
         connect(&closer, &QTimer::timeout, editor, [&closed, entry] {
             QWidget *popup = QApplication::activePopupWidget();
-            if (!popup)
+            // The offscreen platform activates every window it shows, later, from its event
+            // queue; a popup closed before that would be activated hidden and keep the focus.
+            if (!popup || QGuiApplication::focusWindow() != popup->windowHandle())
                 return;
             auto *menu = qobject_cast<QMenu *>(popup);
             if (menu && !entry.isEmpty() && !closed) {
