@@ -1,4 +1,5 @@
 #include "JVdialogs.h"
+#include "core/widgets/JVFileDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -237,6 +238,7 @@ QStringList runFileDialog(QWidget *parent, const JVdialogs::Request &request,
     dialog->setAcceptMode(acceptMode);
     if (mode == QFileDialog::Directory)
         dialog->setOption(QFileDialog::ShowDirsOnly);
+    JVFileDialog::fitDetailColumns(dialog);
     const int result = runDialog(dialog, request, &acceptFiles);
     if (!dialog)
         return QStringList();

@@ -11,13 +11,16 @@
 #include "core/widgets/jvGridLayout.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -67,6 +70,7 @@ private slots:
     void fileDialogTypedPath_data();
     void fileDialogTypedPath();
     void fileDialogThroughSeam();
+    void fileDialogShowsDetailsUncut();
 };
 
 void TestBaseControls::tabBarHidesWithOneTab()
@@ -470,6 +474,52 @@ void TestBaseControls::fileDialogThroughSeam()
     QCOMPARE(JVdialogs::lastRequest().className, QStringLiteral("JVFileDialog"));
     QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Pick a file"));
     QCOMPARE(dialog.selectedFiles(), QStringList{QStringLiteral("/tmp/picked.txt")});
+}
+
+// The dialog opens wide enough for the size, type and date of each file to show uncut, within
+// the screen.
+void TestBaseControls::fileDialogShowsDetailsUncut()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QVERIFY(QDir(tmp.path()).mkpath(QStringLiteral("archive")));
+    QFile file(tmp.path() + QStringLiteral("/order-lines-december.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(504, 'x'));
+    file.close();
+
+    JVFileDialog dialog;
+    dialog.setDirectory(tmp.path());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(tree);
+    // Padding Qt's item views keep on either side of a cell's text.
+    const int padding = 6;
+    auto uncut = [&] {
+        const QModelIndex root = tree->rootIndex();
+        if (tree->model()->rowCount(root) != 2)
+            return false;
+        bool sizeSeen = false;
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 1; column < 4; ++column) {
+                const QModelIndex cell = tree->model()->index(row, column, root);
+                const QString text = cell.data().toString();
+                sizeSeen = sizeSeen || text == QLatin1String("504 bytes");
+                // A folder has no size.
+                if (text.isEmpty() &&
+                    !(column == 1 && cell.siblingAtColumn(0).data() == QLatin1String("archive")))
+                    return false;
+                if (tree->header()->isSectionHidden(column) ||
+                    tree->visualRect(cell).width() <
+                        tree->fontMetrics().horizontalAdvance(text) + padding)
+                    return false;
+            }
+        }
+        return sizeSeen;
+    };
+    QTRY_VERIFY(uncut());
+    QVERIFY(dialog.screen()->availableGeometry().width() >= dialog.frameGeometry().width());
 }
 
 JV_TEST_MAIN(TestBaseControls)

@@ -12,6 +12,7 @@
 #include "core/JVlauncher.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -822,6 +823,52 @@ private slots:
         QCOMPARE(problem, QStringLiteral("The web engine's helper program is missing: "
                                          "/no/such/QtWebEngineProcess"));
         QCOMPARE(JVbrowserFactory::prepareEngine(false), QString());
+    }
+
+    void keysOnAWindowBrowser_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Ctrl+W closes the window")
+            << int(Qt::Key_W) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Escape stays with the page")
+            << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    }
+
+    // A window browser closes by Ctrl+W as by its close button: hidden, kept, geometry saved.
+    // Escape belongs to the page, which sees it and keeps its window.
+    void keysOnAWindowBrowser()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        http.page("/keys.html",
+                  "<html><head><title>Keys</title></head><body><input id='f' autofocus>"
+                  "<script>document.addEventListener('keydown', function(e) {"
+                  " document.title = 'Key ' + e.key; });</script></body></html>");
+        QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/keys.html"));
+        QVERIFY(b);
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        b->view->setFocus();
+        QVERIFY(waitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && b->view->isAncestorOf(focus);
+        }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        if (closes) {
+            QVERIFY(waitFor([&] { return !b->isVisible(); }, 10000));
+            QVERIFY(b);
+            QVERIFY(
+                !QSettings().value(QStringLiteral("wkBrowser/geometry")).toByteArray().isEmpty());
+            return;
+        }
+        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("Key Escape"); }, 10000));
+        QVERIFY(b->isVisible());
+        QVERIFY(!QSettings().contains(QStringLiteral("wkBrowser/geometry")));
+        b->hide();
     }
 
     void popupOpensAWindowOfItsOwn_data()

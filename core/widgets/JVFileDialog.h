@@ -18,6 +18,10 @@ public:
     // The editable path field, null if the dialog's layout has no path box.
     QLineEdit *pathLineEdit() const;
 
+    // Widens a widget file dialog so that each directory it lists shows the detail columns
+    // (name, size, type, date) uncut, within the screen; the dialog never shrinks.
+    static void fitDetailColumns(QFileDialog *dialog);
+
 public slots:
     void myReturnPressed();
 
