@@ -373,8 +373,6 @@ void FileMove::completeDownload()
     if (!QFile::rename(part, localPath)) {
         QFile::remove(part);
         qWarning("FileMove: cannot move the download to %s", qPrintable(localPath));
-        if (progressDialog)
-            progressDialog->hide();
         finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
         return;
     }
@@ -428,8 +426,6 @@ void FileMove::fail(const char *why)
     qWarning("FileMove %s: %s", why, qPrintable(localPath));
     finished = true;
     discardPartFile();
-    if (progressDialog)
-        progressDialog->hide();
     finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
 }
 
@@ -440,15 +436,14 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
         transferFile.close();
     if (dataPipe)
         JVdialogs::releaseWhenIdle(dataPipe, pipeDelay);
-    if (progressDialog)
+    // The dialog is modal and has no parent: left up until it goes, it would block every other
+    // window, and the window the result opens (a print viewer) would lose its first keys.
+    if (progressDialog) {
+        progressDialog->hide();
         JVdialogs::releaseWhenIdle(progressDialog, dialogDelay);
+    }
     QPointer<FileMove> self(this);
     emit sendComplete(FILEMOVE_TAG, result);
-    if (!self)
-        return;
-    // Last, since the dialog's setValue may run the event loop.
-    if (progressDialog && direction == FROM_SERVER && result.startsWith(QLatin1String("COMPLETE")))
-        setDialogValue(progressDialog, dialogValue(bytesReceived));
     if (self)
         releaseIfDone();
 }

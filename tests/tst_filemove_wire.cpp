@@ -6,6 +6,7 @@
 #include "core/JVglobals.h"
 #include "files/FileMove.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -478,6 +479,34 @@ private slots:
         QCOMPARE(transferConnections(), 3);
         QCOMPARE(JVtest::readFile(work + QStringLiteral("/one.bin")), one);
         QCOMPARE(JVtest::readFile(work + QStringLiteral("/two.bin")), two);
+    }
+
+    // The progress dialog is modal and has no parent: once the result is out it is down, so
+    // that it blocks no window, the one the result opens included, while it waits to go.
+    void noModalDialogAfterTheResult_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("download") << false;
+        QTest::newRow("upload") << true;
+    }
+
+    void noModalDialogAfterTheResult()
+    {
+        QFETCH(bool, upload);
+        if (upload) {
+            QVERIFY(JVtest::writeFile(work + QStringLiteral("/m.bin"), someBytes(5000)));
+            peer()->sendLine(sendLine(work, QStringLiteral("m.bin"), QStringLiteral("m.bin")));
+        } else {
+            server()->serveFile(REMOTE_DIR + QStringLiteral("/m.bin"), someBytes(5000));
+            peer()->sendLine(getLine(QStringLiteral("m.bin"), work, QStringLiteral("m.bin"),
+                                     QStringLiteral("5000")));
+        }
+        QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/m.bin|5000")));
+        QPointer<FileMove> move = transferOf(QStringLiteral("m.bin"));
+        QVERIFY(move);
+        QVERIFY(move->progressDialog);
+        QVERIFY(!move->progressDialog->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
     // After a result the pipe and the dialog go, and then the transfer object itself.

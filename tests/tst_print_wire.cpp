@@ -8,6 +8,7 @@
 #include "print/JVpMain.h"
 #include "print/JVprint.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -255,6 +256,21 @@ private slots:
         QCOMPARE(next.data(), first.data());
         QCOMPARE(viewers().size(), 1);
         QCOMPARE(next->responseKey, QStringLiteral("B"));
+    }
+
+    // The viewer takes the first key sent to its window the moment it opens: nothing of the
+    // transfer that brought the job blocks it.
+    void firstKeyReachesANewViewer()
+    {
+        const QByteArray pages = ".text:100,100,Invoice\n";
+        QPointer<JVpMain> viewer = openJob(pages, QStringLiteral("k.jvp"), QStringLiteral("K"));
+        QVERIFY(viewer);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!viewer->isVisible());
+        QPointer<JVpMain> next = openJob(pages, QStringLiteral("l.jvp"), QStringLiteral("L"));
+        QCOMPARE(next.data(), viewer.data());
+        QCOMPARE(viewers().size(), 1);
     }
 
     void nothingOpened_data()
