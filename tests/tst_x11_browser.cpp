@@ -871,6 +871,16 @@ private slots:
         b->hide();
     }
 
+    // Ctrl+W to a window once it has the keyboard, as a user gives it. Qt's own wait for an
+    // active window can return while another window of the page has the keyboard.
+    static void closeByKey(QWidget *window)
+    {
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_W, Qt::ControlModifier);
+    }
+
     void popupOpensAWindowOfItsOwn_data()
     {
         QTest::addColumn<QString>("features");
@@ -879,6 +889,8 @@ private slots:
                                                     << "page";
         QTest::newRow("dialog, closed by the user") << "width=300"
                                                     << "user";
+        QTest::newRow("dialog, closed by Ctrl+W") << "width=300"
+                                                  << "key";
         QTest::newRow("tab, closed by its page") << ""
                                                  << "page";
         QTest::newRow("tab, goes with the browser") << ""
@@ -900,6 +912,7 @@ private slots:
         QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/opener.html"));
         QVERIFY(b);
         b->view->page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QSignalSpy openerLoaded(b->view.data(), &QWebEngineView::loadFinished);
         b->view->reload();
         QVERIFY(waitFor([&] { return b->view->popupView; }));
         QPointer<JVwebView> popup = b->view->popupView;
@@ -922,6 +935,21 @@ private slots:
             popup->page->runJavaScript(QStringLiteral("window.close();"));
         else if (closedBy == QLatin1String("user"))
             QVERIFY(window->close());
+        else if (closedBy == QLatin1String("key")) {
+            // The opener takes the keyboard back when its page has loaded, and each popup when
+            // the engine shows it (the first load opened one too): all that is over first.
+            QVERIFY(waitFor([&] {
+                if (openerLoaded.count() == 0)
+                    return false;
+                for (const QPointer<QWidget> &other : b->view->popupWindows) {
+                    if (other && (!other->isVisible() ||
+                                  other->windowTitle() != QLatin1String("Second page")))
+                        return false;
+                }
+                return true;
+            }));
+            closeByKey(window);
+        }
         else
             delete b.data();
         QVERIFY(waitFor([&] { return !window && !popup; }, 10000));

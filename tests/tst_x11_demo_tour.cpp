@@ -361,9 +361,9 @@ void DemoTourTest::tourByKeys()
     QVERIFY2(tourUser.failure().isEmpty(), qPrintable(tourUser.failure()));
     QVERIFY2(boxFailure.isEmpty(), qPrintable(boxFailure));
 
-    // What the tour's keys did, in the demo's own words.
+    // What the tour's keys did, in the demo's own words (one text, so that a difference shows).
     QCOMPARE(
-        boxTexts.mid(0, 10),
+        boxTexts.mid(0, 10).join(QLatin1Char('\n')),
         (QStringList{
             "The customer was saved.", "The order lines answered: RESPONSE 10001 1 1 13 4",
             "print dialog", "Invoice 1001 was printed.", "file dialog",
@@ -373,7 +373,8 @@ void DemoTourTest::tourByKeys()
             "here.",
             "That was the tour. Try the card's region popup (F4), its Contact page, "
             "the launch entries in the Menu button's drop menu and the order book's "
-            "buttons. Cancel in the caption leaves the demo."}));
+            "buttons. Cancel in the caption leaves the demo."})
+            .join(QLatin1Char('\n')));
     QVERIFY(QFileInfo(pdf).size() > 0);
     QList<JVtestConnection *> sessions;
     for (JVtestConnection *connection : server->connections()) {

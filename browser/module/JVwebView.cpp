@@ -4,6 +4,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,6 +23,11 @@ public:
         : QWidget(parent, Qt::Window)
     {
         setObjectName(QStringLiteral("popupWindow"));
+        // Closes by key as the browser's own window does; Escape stays with the page.
+        auto *closeWindow = new QAction(this);
+        closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+        connect(closeWindow, &QAction::triggered, this, &QWidget::close);
+        addAction(closeWindow);
     }
 
 protected:
