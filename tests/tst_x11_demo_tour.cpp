@@ -103,9 +103,13 @@ public:
 private:
     void tick()
     {
-        // A box is the box handler's; the user reads it there. A key may open a menu whose loop
-        // runs inside the step: the next step then runs inside that loop.
+        // A box is the box handler's; the user reads it there. Each key press lets the program
+        // run (the server's answer included), and with it this timer: the next step waits until
+        // the keys of this one are all pressed, unless they opened a menu, whose loop the next
+        // step then runs in.
         if (finished() || QApplication::activeModalWidget())
+            return;
+        if (acting_ && !QApplication::activePopupWidget())
             return;
         const Step &step = steps_.at(next_);
         if (!step.ready())
@@ -113,11 +117,19 @@ private:
         qInfo("the user: %s", qPrintable(step.name));
         ++next_;
         // Out of the timer's own call: a timer does not fire again while its call runs.
-        QTimer::singleShot(0, this, step.act);
+        const std::function<void()> act = step.act;
+        QTimer::singleShot(0, this, [this, act] {
+            const bool outer = !acting_;
+            acting_ = true;
+            act();
+            if (outer)
+                acting_ = false;
+        });
     }
 
     QList<Step> steps_;
     int next_ = 0;
+    bool acting_ = false;
     QString failure_;
     QTimer timer_;
 };
@@ -270,8 +282,13 @@ void DemoTourTest::tourByKeys()
     };
     QList<KeyboardUser::Step> tour{
         {"Step 1", andMainHasKeys(showing(1, "Step 1 of 11")), [&] { user->press(Qt::Key_Space); }},
+        // Page Down until more orders come, as the step says; the keys after that would be the
+        // next step's.
         {"Step 2", andMainHasKeys(showing(1, "Step 2 of 11")),
-         [&] { user->pressTimes(Qt::Key_PageDown, 12); }},
+         [&] {
+             for (int i = 0; i < 12 && !showing(1, "Step 3 of 11")(); ++i)
+                 user->press(Qt::Key_PageDown);
+         }},
         {"Step 3", andMainHasKeys(showing(1, "Step 3 of 11")),
          [&] {
              user->type(QStringLiteral("Ada King"));
