@@ -174,10 +174,15 @@ void answerLater(QWidget *box, const JVdialogs::Request &request, const Apply &a
 int runDialog(QDialog *dialog, const JVdialogs::Request &request, const Apply &apply)
 {
     const QPointer<QDialog> guard(dialog);
+    const QPointer<QWidget> before = QApplication::activeWindow();
     if (realBoxes())
         answerLater(dialog, request, apply);
-    const JVdialogs::LoopScope loop;
-    const int result = dialog->exec();
+    int result = QDialog::Rejected;
+    {
+        const JVdialogs::LoopScope loop;
+        result = dialog->exec();
+    }
+    JVdialogs::returnKeys(before == dialog ? nullptr : before.data(), dialog);
     return guard ? result : int(QDialog::Rejected);
 }
 
@@ -333,6 +338,25 @@ void JVdialogs::closeAll()
 }
 
 // ------------------------------------------------------------------------------------ boxes
+
+void JVdialogs::returnKeys(QWidget *before, const QWidget *closed)
+{
+    const QWidget *now = QApplication::activeWindow();
+    if (now && now != closed && now->isVisible())
+        return;
+    QWidget *target = before && before != closed && before->isVisible() ? before : nullptr;
+    if (!target) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != closed && !top->parentWidget() && top->isVisible() &&
+                top->windowType() == Qt::Window && !top->isMinimized()) {
+                target = top;
+                break;
+            }
+        }
+    }
+    if (target)
+        target->activateWindow();
+}
 
 void JVdialogs::showPlainText(QMessageBox *box)
 {

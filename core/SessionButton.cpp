@@ -86,6 +86,10 @@ void SessionButton::enterEvent(QEvent *event)
 
 void SessionButton::leaveEvent(QEvent *event)
 {
-    pointerStayed = false;
+    // The popup's grab of the pointer makes the window system report a leave too, and on a busy
+    // machine it may come only after the popup has closed: only a pointer that is really
+    // elsewhere has left.
+    if (!rect().contains(mapFromGlobal(QCursor::pos())))
+        pointerStayed = false;
     QToolButton::leaveEvent(event);
 }

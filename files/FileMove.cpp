@@ -5,6 +5,7 @@
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
@@ -189,6 +190,7 @@ void FileMove::createProgressDialog(const QString &label, qint64 size)
     dialog->setWindowTitle(QStringLiteral("SSL Secure Transfer"));
     dialog->setMinimumWidth(375);
     connect(dialog, &QObject::destroyed, this, &FileMove::releaseIfDone, Qt::QueuedConnection);
+    keysBefore = QApplication::activeWindow();
     progressDialog = dialog;
 }
 
@@ -440,6 +442,7 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
     // window, and the window the result opens (a print viewer) would lose its first keys.
     if (progressDialog) {
         progressDialog->hide();
+        JVdialogs::returnKeys(keysBefore, progressDialog);
         JVdialogs::releaseWhenIdle(progressDialog, dialogDelay);
     }
     QPointer<FileMove> self(this);

@@ -40,6 +40,9 @@ public:
     QFile transferFile;
     QPointer<jvNetwork> dataPipe;
     QPointer<QProgressDialog> progressDialog;
+    // The window that had the keyboard when the dialog came; it gets it back once the dialog has
+    // gone.
+    QPointer<QWidget> keysBefore;
     QString password;
     QString user;
     QString host;

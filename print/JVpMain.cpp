@@ -5,6 +5,7 @@
 #include "JVprintSeam.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -149,8 +150,10 @@ void JVpMain::closeEvent(QCloseEvent *event)
     // Closing only hides the viewer.
     QMainWindow::closeEvent(event);
     // Without a window manager nothing else gives the keyboard back to the window the viewer
-    // came from.
-    if (event->isAccepted() && isActiveWindow() && parentWidget())
+    // came from; the viewer may have had the keys only by lying under the pointer, with no
+    // window active.
+    if (event->isAccepted() && parentWidget() &&
+        (isActiveWindow() || !QApplication::activeWindow()))
         parentWidget()->window()->activateWindow();
 }
 

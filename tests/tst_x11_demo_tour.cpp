@@ -256,8 +256,10 @@ void DemoTourTest::tourByKeys()
     const auto showing = [&](int session, const QString &start) {
         return [&status, session, start] { return status(session).startsWith(start); };
     };
-    // Keys go to the main window (no viewer or box kept them).
-    const auto mainHasKeys = [&w] { return KeyboardUser::keyTarget() == w->windowHandle(); };
+    // Keys go to the main window (no viewer or box kept them), and it is the active window, so
+    // that the user sees where the focus is: keys that reach it only by the pointer lying over
+    // it land on a focus nobody sees.
+    const auto mainHasKeys = [&w] { return QGuiApplication::focusWindow() == w->windowHandle(); };
     const auto andMainHasKeys = [&](std::function<bool()> ready) {
         return [ready, mainHasKeys] { return ready() && mainHasKeys(); };
     };
