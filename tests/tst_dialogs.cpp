@@ -129,6 +129,38 @@ private slots:
         delete parent.data();
     }
 
+    void keysGoBackOnceTheBoxHasGone_data()
+    {
+        QTest::addColumn<bool>("openerGoes");
+        QTest::newRow("to the window that had them") << false;
+        QTest::newRow("to a window of the program's own when that has gone") << true;
+    }
+
+    // Nothing else gives the keyboard back when no window manager runs: once a box has gone, the
+    // window that had the keys has them again, or, when that went meanwhile, the program's own
+    // window that is still shown.
+    void keysGoBackOnceTheBoxHasGone()
+    {
+        QFETCH(bool, openerGoes);
+        JVdialogs::setScripted(true);
+        JVdialogs::setRealBoxes(20);
+        QWidget main;
+        main.show();
+        QPointer<QWidget> opener = new QWidget(&main, Qt::Window);
+        opener->show();
+        opener->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), opener.data());
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
+            if (openerGoes)
+                delete opener.data();
+            return QVariant(int(QMessageBox::Ok));
+        });
+        JVdialogs::information(opener, QStringLiteral("T"), QStringLiteral("Saved."));
+        QWidget *expected = openerGoes ? &main : opener.data();
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+        delete opener.data();
+    }
+
     void releaseWhenIdle_data()
     {
         QTest::addColumn<int>("delay");
