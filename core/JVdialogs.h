@@ -171,10 +171,10 @@ public:
     // is ending and must not wait for them.
     static void closeAll();
     // After a window of ours has gone (`closed`, hidden already): the keyboard goes back to
-    // `before`, the window that had it, or, when that has gone too, to a window of the
-    // program's own (one without a parent) still shown, unless another window has taken the keyboard meanwhile. Without a window
-    // manager nothing else would give it back, and keys would only reach the window under the
-    // pointer, with no focus shown.
+    // `before`, the window that had it, or, when that has gone too, to a window of the program's
+    // own (one without a parent) still shown, unless another window has taken the keyboard
+    // meanwhile. Without a window manager nothing else would give it back, and keys would only
+    // reach the window under the pointer, with no focus shown.
     static void returnKeys(QWidget *before, const QWidget *closed);
 
     // ---- scripted mode, for tests ----
