@@ -949,9 +949,9 @@ private slots:
                 return true;
             }));
             closeByKey(window);
-        }
-        else
+        } else {
             delete b.data();
+        }
         QVERIFY(waitFor([&] { return !window && !popup; }, 10000));
         if (b)
             b->hide();

@@ -384,15 +384,15 @@ void DemoTourTest::tourByKeys()
     QCOMPARE(
         boxTexts.mid(0, 10).join(QLatin1Char('\n')),
         (QStringList{
-            "The customer was saved.", "The order lines answered: RESPONSE 10001 1 1 13 4",
-            "print dialog", "Invoice 1001 was printed.", "file dialog",
-            "The file question was answered: SELECTED " + folder.path() + " order notes.txt",
-            "Printing the order is not part of the demo. Go on anyway?", "Your notes were saved.",
-            "Open a picture with the preview's File menu (Ctrl+O) to look at it "
-            "here.",
-            "That was the tour. Try the card's region popup (F4), its Contact page, "
-            "the launch entries in the Menu button's drop menu and the order book's "
-            "buttons. Cancel in the caption leaves the demo."})
+             "The customer was saved.", "The order lines answered: RESPONSE 10001 1 1 13 4",
+             "print dialog", "Invoice 1001 was printed.", "file dialog",
+             "The file question was answered: SELECTED " + folder.path() + " order notes.txt",
+             "Printing the order is not part of the demo. Go on anyway?", "Your notes were saved.",
+             "Open a picture with the preview's File menu (Ctrl+O) to look at it "
+             "here.",
+             "That was the tour. Try the card's region popup (F4), its Contact page, "
+             "the launch entries in the Menu button's drop menu and the order book's "
+             "buttons. Cancel in the caption leaves the demo."})
             .join(QLatin1Char('\n')));
     QVERIFY(QFileInfo(pdf).size() > 0);
     QList<JVtestConnection *> sessions;
