@@ -182,7 +182,7 @@ int runDialog(QDialog *dialog, const JVdialogs::Request &request, const Apply &a
         const JVdialogs::LoopScope loop;
         result = dialog->exec();
     }
-    JVdialogs::returnKeys(before == dialog ? nullptr : before.data(), dialog);
+    JVdialogs::returnKeys(before, dialog);
     return guard ? result : int(QDialog::Rejected);
 }
 

@@ -1,11 +1,11 @@
 #include "JVpMain.h"
+#include "core/JVdialogs.h"
 #include "core/JVsettingsKeys.h"
 
 #include "JVprint.h"
 #include "JVprintSeam.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -149,12 +149,9 @@ void JVpMain::closeEvent(QCloseEvent *event)
         printView->savePageSize();
     // Closing only hides the viewer.
     QMainWindow::closeEvent(event);
-    // Without a window manager nothing else gives the keyboard back to the window the viewer
-    // came from; the viewer may have had the keys only by lying under the pointer, with no
-    // window active.
-    if (event->isAccepted() && parentWidget() &&
-        (isActiveWindow() || !QApplication::activeWindow()))
-        parentWidget()->window()->activateWindow();
+    // The keyboard goes back to the window the viewer came from, as after a box.
+    if (event->isAccepted() && parentWidget())
+        JVdialogs::returnKeys(parentWidget()->window(), this);
 }
 
 void JVpMain::moveEvent(QMoveEvent *event)
