@@ -23,11 +23,7 @@ public:
         : QWidget(parent, Qt::Window)
     {
         setObjectName(QStringLiteral("popupWindow"));
-        // Closes by key as the browser's own window does; Escape stays with the page.
-        auto *closeWindow = new QAction(this);
-        closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-        connect(closeWindow, &QAction::triggered, this, &QWidget::close);
-        addAction(closeWindow);
+        closeWindowByKey(this);
     }
 
 protected:
@@ -40,6 +36,14 @@ protected:
 };
 
 } // namespace
+
+void closeWindowByKey(QWidget *window)
+{
+    auto *closeWindow = new QAction(window);
+    closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    QObject::connect(closeWindow, &QAction::triggered, window, &QWidget::close);
+    window->addAction(closeWindow);
+}
 
 JVwebView::JVwebView(QWidget *parent, QWebEngineProfile *sharedProfile)
     : QWebEngineView(parent)

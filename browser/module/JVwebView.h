@@ -10,6 +10,10 @@
 class QWebEngineProfile;
 class QWebEnginePage;
 
+// A browser's window and a page's own windows close by Ctrl+W, as by their close button (without
+// a window manager there is no other way); Escape stays with the page.
+void closeWindowByKey(QWidget *window);
+
 class JVwebView : public QWebEngineView
 {
     Q_OBJECT

@@ -143,14 +143,9 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
     connect(paste, &QAction::triggered, this, &wkBrowser::slotPaste);
     addAction(paste);
 
-    // A window of its own closes by key as by its close button (without a window manager there
-    // is no other way); Escape stays with the page. A pane leaves the keys to its form.
-    if (!inForm) {
-        auto *closeWindow = new QAction(this);
-        closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-        connect(closeWindow, &QAction::triggered, this, &QWidget::close);
-        addAction(closeWindow);
-    }
+    // A pane leaves the keys to its form.
+    if (!inForm)
+        closeWindowByKey(this);
 
     if (inForm) {
         hostForm = static_cast<Form *>(parent);
