@@ -8,7 +8,8 @@
 // Two shapes that once cost time growing with the square of the rows, each with a bound the run
 // must keep (the program exits non-zero past it): 100,000 root rows that all share one key, then
 // one CHG and one FOCUS of that key, against the fill of those rows; and a chain of rows, each
-// the child of the one before, 10,000 deep against 2,000 deep.
+// the child of the one before, 10,000 deep against 2,000 deep. And a CREATE of 8,000 columns
+// against one of 1,000, whose cost once grew with the square of the columns.
 
 #include "bench/ProcStatus.h"
 #include "core/JVdialogs.h"
@@ -215,6 +216,34 @@ int runChain(int depth)
     return 0;
 }
 
+// A second list window whose CREATE names `columns` columns, every third one right-aligned;
+// prints the CREATE's time until the window is shown.
+int runColumns(int columns)
+{
+    ListSession session;
+    QString spec;
+    for (int i = 0; i < columns; ++i) {
+        if (i > 0)
+            spec += QLatin1Char('^');
+        spec += QStringLiteral("Column %1").arg(i);
+        if (i % 3 == 1)
+            spec += QStringLiteral("@R");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    session.play(QStringLiteral("<LV>|CREATE|1|0|0|x@Wide|") + spec +
+                 QStringLiteral("| | |</LV>\n"));
+    showAndSettle(&session.page);
+    const qint64 built = clock.elapsed();
+    LView *list = LView::getLView(1002);
+    if (!list || list->getListView()->columnCount() != columns) {
+        std::fprintf(stderr, "columns not built\n");
+        return 1;
+    }
+    std::printf("%lld 0\n", built);
+    return 0;
+}
+
 struct Result
 {
     double ms = 0;
@@ -231,6 +260,17 @@ Result measure(const QString &kind, int rows)
     r.ms = parts.value(0).toDouble();
     r.kb = parts.value(1).toDouble();
     return r;
+}
+
+// Runs `kind` at two sizes and prints both times and the growth between them; false when the
+// growth passes `bound`.
+bool growthWithin(const QString &kind, int small, int large, const char *unit, double bound)
+{
+    const Result runs[2] = {measure(kind, small), measure(kind, large)};
+    const double growth = runs[1].ms / qMax(1.0, runs[0].ms);
+    std::printf("%s %d -> %d%s: %5.0f ms -> %5.0f ms   growth %.1fx (bound %.0f)\n",
+                qPrintable(kind), small, large, unit, runs[0].ms, runs[1].ms, growth, bound);
+    return runs[0].ms > 0 && growth <= bound;
 }
 
 } // namespace
@@ -251,6 +291,8 @@ int main(int argc, char **argv)
             return runSharedKey(rows);
         if (args.at(1) == QLatin1String("chain"))
             return runChain(rows);
+        if (args.at(1) == QLatin1String("columns"))
+            return runColumns(rows);
         return runList(rows);
     }
     Result floor[2], list[2];
@@ -281,12 +323,9 @@ int main(int argc, char **argv)
                 shared.ms, shared.kb, sharedRatio);
     // A chain five times as deep takes about five times as long, not twenty-five (the bound
     // leaves room for a busy machine).
-    const Result chain[2] = {measure(QStringLiteral("chain"), 2000),
-                             measure(QStringLiteral("chain"), 10000)};
-    const double chainGrowth = chain[1].ms / qMax(1.0, chain[0].ms);
-    kept = kept && chain[0].ms > 0 && chainGrowth <= 15.0;
-    std::printf("chain 2000 -> 10000 deep: %5.0f ms -> %5.0f ms   growth %.1fx (bound 15)\n",
-                chain[0].ms, chain[1].ms, chainGrowth);
+    kept = growthWithin(QStringLiteral("chain"), 2000, 10000, " deep", 15.0) && kept;
+    // Eight times the columns take about eight times as long, not sixty-four.
+    kept = growthWithin(QStringLiteral("columns"), 1000, 8000, "", 16.0) && kept;
     if (!kept)
         std::printf("OUT OF BOUND\n");
     return kept ? 0 : 1;

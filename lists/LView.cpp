@@ -252,6 +252,9 @@ void LView::buildColumns(const QString &spec)
     }
     const QFontMetrics metrics(JVglobals::getFont(NormalFont));
     QVector<int> alignments;
+    // All in one change of the header: one at a time costs time with the square of the count.
+    QStringList titles;
+    QVector<int> widths;
     for (const QString &part : parts) {
         const QStringList pieces = part.split(QLatin1Char('@'));
         int alignment = 0;
@@ -265,13 +268,11 @@ void LView::buildColumns(const QString &spec)
         const QString title = JVglobals::unescapeText(pieces.at(0));
         if (title.trimmed().isEmpty())
             continue;
-        listView->addColumn(JvTranslate::translateText(title),
-                            metrics.horizontalAdvance(title) + 10);
+        titles << JvTranslate::translateText(title);
+        widths << metrics.horizontalAdvance(title) + 10;
     }
-    for (int j = 0; j < alignments.size(); ++j) {
-        if (alignments.at(j))
-            listView->setColumnAlignment(j, alignments.at(j));
-    }
+    listView->addColumns(titles, widths);
+    listView->setColumnAlignments(alignments);
 }
 
 GridLabel *LView::makeDisplay(const QString &spec, const char *name)

@@ -51,10 +51,44 @@ JVListViewItem *JVListView::listViewItem(QTreeWidgetItem *item)
 
 void JVListView::addColumn(const QString &label, int width)
 {
-    headerLabels << label;
-    setHeaderLabels(headerLabels);
-    setColumnCount(headerLabels.size());
-    setColumnWidth(headerLabels.size() - 1, width);
+    addColumns({label}, {width});
+}
+
+void JVListView::addColumns(const QStringList &labels, const QVector<int> &widths)
+{
+    const int first = headerLabels.size();
+    headerLabels << labels;
+    changeHeader([&](QTreeWidgetItem *head) {
+        for (int i = 0; i < labels.size(); ++i)
+            head->setText(first + i, labels.at(i));
+    });
+    // A header that paints works out where the section now lies, through every section before
+    // it; one that does not only records the size.
+    QHeaderView *head = header();
+    const bool painting = head->updatesEnabled();
+    head->setUpdatesEnabled(false);
+    for (int i = 0; i < labels.size() && i < widths.size(); ++i)
+        setColumnWidth(first + i, widths.at(i));
+    head->setUpdatesEnabled(painting);
+}
+
+void JVListView::setColumnAlignments(const QVector<int> &alignments)
+{
+    ++alignmentChangeCount;
+    const int columns = columnCount();
+    changeHeader([&](QTreeWidgetItem *head) {
+        for (int i = 0; i < alignments.size() && i < columns; ++i) {
+            if (alignments.at(i))
+                head->setTextAlignment(i, alignments.at(i));
+        }
+    });
+}
+
+void JVListView::changeHeader(const std::function<void(QTreeWidgetItem *)> &change)
+{
+    QTreeWidgetItem *head = headerItem()->clone();
+    change(head);
+    setHeaderItem(head);
 }
 
 void JVListView::setColumnAlignment(int column, int alignment)

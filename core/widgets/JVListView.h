@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QStringList>
 #include <QTreeWidget>
+#include <QVector>
+#include <functional>
 
 class JVListViewItem;
 
@@ -17,7 +19,11 @@ public:
     ~JVListView() override;
 
     void addColumn(const QString &label, int width);
+    // Appends the columns of `labels`, column i `widths[i]` wide, in one change of the header.
+    void addColumns(const QStringList &labels, const QVector<int> &widths);
     void setColumnAlignment(int column, int alignment);
+    // Column i takes `alignments[i]` where that is not 0; indexes past the columns are ignored.
+    void setColumnAlignments(const QVector<int> &alignments);
     // Counts the calls of setColumnAlignment, for views that keep the alignments at hand.
     int alignmentChanges() const { return alignmentChangeCount; }
     // Makes the item current without the view scrolling to it.
@@ -49,6 +55,10 @@ private slots:
     void gotDoubleClicked(QTreeWidgetItem *item, int column);
 
 private:
+    // Changes a copy of the header item and puts it in place, so that the header hears of one
+    // change: each text or alignment set on the header item in place makes it go over all its
+    // sections.
+    void changeHeader(const std::function<void(QTreeWidgetItem *)> &change);
     // Rows at the top-left and bottom-left corners of the viewport (-1 where there is none).
     int topRow() const;
     int bottomRow() const;
