@@ -3,6 +3,7 @@
 
 #include "pl_Controller.h"
 
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "forms/Form.h"
 #include "lists/GEdit.h"
@@ -44,8 +45,18 @@ void pl_Controller::createGridEditor(const QStringList &args)
     if (!form)
         return;
     if (!GEdit::hasFreeNumber()) {
-        qWarning("pl_Controller::doGEDIT every grid editor number of this run is taken, CREATE "
-                 "refused");
+        const int open = GEdit::numberLimit() - 1;
+        qWarning("pl_Controller::doGEDIT all %d grid editor numbers are in use, CREATE refused",
+                 open);
+        QPointer<pl_Controller> self(this);
+        enterServerBox();
+        JVdialogs::message(mainWindow, QMessageBox::Critical, QStringLiteral("GEdit Critical!"),
+                           QStringLiteral("%1 grid editors are open, as many as the program can "
+                                          "hold: no other one can be opened.\n\nClose a screen "
+                                          "with a grid editor and try again.")
+                               .arg(open));
+        if (self)
+            leaveServerBox();
         return;
     }
     auto *grid = new GEdit(this, args, mainWindow, form, form->getFormType());

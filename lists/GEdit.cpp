@@ -14,6 +14,8 @@
 
 int GEdit::gEditCount = 0;
 std::array<QPointer<GEdit>, GEdit::MAXGEDITS> GEdit::gEditTable;
+QQueue<int> GEdit::freeNumbers;
+int GEdit::limit = GEdit::MAXGEDITS;
 
 GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *parent, int formType)
     : QFrame(parent)
@@ -30,12 +32,14 @@ GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *pa
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
 
-    if (gEditCount + 1 < MAXGEDITS) {
+    if (gEditCount + 1 < limit)
         gridNumber = ++gEditCount;
+    else if (!freeNumbers.isEmpty())
+        gridNumber = freeNumbers.dequeue();
+    else
+        qWarning("GEdit::GEdit every grid editor number is taken: not registered");
+    if (gridNumber > 0)
         gEditTable[gridNumber] = this;
-    } else {
-        qWarning("GEdit::GEdit every grid editor number of this run is taken: not registered");
-    }
     setObjectName(QString::number(gridNumber));
 
     const QStringList specs = field(fields, 4).split(QLatin1Char('^'));
@@ -76,8 +80,11 @@ GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *pa
 
 GEdit::~GEdit()
 {
-    if (gridNumber > 0 && gEditTable[gridNumber] == this)
+    // Only now, freed, is the old window out of every lookup and the number free again.
+    if (gridNumber > 0 && gEditTable[gridNumber] == this) {
         gEditTable[gridNumber] = nullptr;
+        freeNumbers.enqueue(gridNumber);
+    }
 }
 
 // ------------------------------------------------------------------------------------ table
@@ -99,14 +106,26 @@ GEdit *GEdit::getGEdit(int number, const QObject *session)
 
 bool GEdit::hasFreeNumber()
 {
-    return gEditCount + 1 < MAXGEDITS;
+    return gEditCount + 1 < limit || !freeNumbers.isEmpty();
 }
 
 void GEdit::resetTable()
 {
     gEditTable.fill(nullptr);
     gEditCount = 0;
+    freeNumbers.clear();
+    limit = MAXGEDITS;
     GridQuery::gridListRequested.fill(false);
+}
+
+void GEdit::setNumberLimit(int numbers)
+{
+    limit = qBound(2, numbers, int(MAXGEDITS));
+}
+
+int GEdit::numberLimit()
+{
+    return limit;
 }
 
 GridEdit *GEdit::table() const

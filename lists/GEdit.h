@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -22,8 +23,9 @@ class GEdit : public QFrame
 {
     Q_OBJECT
 public:
-    // Window numbers are GEDITOFFSET + gridNumber; numbers 1..MAXGEDITS-1 are given once each
-    // per program run, so that they stay below the file pickers' range.
+    // Window numbers are GEDITOFFSET + gridNumber, below the file pickers' range: numbers
+    // 1..MAXGEDITS-1 are given in turn, then those of grid editors that are gone, the one free
+    // longest first.
     static constexpr int GEDITOFFSET = 10000;
     static constexpr int MAXGEDITS = 1000;
     static constexpr int MAXCOLUMNS = 25;
@@ -38,10 +40,16 @@ public:
     // The live grid editor with window number `number`; with `session`, one that another session
     // made counts as missing. A miss writes one diagnostic line.
     static GEdit *getGEdit(int number, const QObject *session = nullptr);
-    // Asked before construction: false once every number of the run is taken.
+    // Asked before construction: false while every number is held by a grid editor that is not
+    // yet freed.
     static bool hasFreeNumber();
-    // Forgets every grid editor and the list requests (between test cases).
+    // Forgets every grid editor, the list requests and a lowered count of numbers (between test
+    // cases).
     static void resetTable();
+    // Tests lower the count of numbers (2..MAXGEDITS) to reach its end quickly.
+    static void setNumberLimit(int limit);
+    static int numberLimit();
+    // The highest number given so far.
     static int gEditCount;
 
     void doAction(const QStringList &fields);
@@ -108,4 +116,7 @@ private:
     QPointer<QObject> controller;
 
     static std::array<QPointer<GEdit>, MAXGEDITS> gEditTable;
+    // Numbers of grid editors that were freed, in the order they were freed.
+    static QQueue<int> freeNumbers;
+    static int limit;
 };

@@ -395,9 +395,8 @@ private slots:
         QCOMPARE(first.at(0).at(0).value<ulong>(), 1ul);
         // Each list is asked of the server once, under the asking cell's record.
         QVERIFY(peer()->waitForAnswer(QStringLiteral("!<LOOKUP>|SENDCHOICE|1|40|")) >= 0);
-        QVERIFY(peer()->waitForAnswer(
-                    QStringLiteral("!<LOOKUP>|SENDCHOICE|%1|41|")
-                        .arg(first.at(1).at(0).value<ulong>())) >= 0);
+        QVERIFY(peer()->waitForAnswer(QStringLiteral("!<LOOKUP>|SENDCHOICE|%1|41|")
+                                          .arg(first.at(1).at(0).value<ulong>())) >= 0);
         QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|0|a^b^c"))));
         QCOMPARE(first.size(), 2);
         QCOMPARE(session->ask(createLine(1, 0, QStringLiteral("3~3~0"), QStringLiteral("More"),
@@ -488,6 +487,90 @@ private slots:
                  QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
         QCOMPARE(table(10002)->rowCount(), 1);
         QCOMPARE(table(10002)->columnCount(), 1);
+    }
+
+    // Past the last number of the run, the numbers of grid editors that are gone come again, the
+    // one freed first first; the editor still open keeps its number.
+    void numbersOfGoneGridEditorsComeAgain()
+    {
+        QVERIFY(openForm(2, QStringLiteral("Orders")));
+        const QString small = QStringLiteral("1~1~0^1~1^1~1");
+        const QString created = QStringLiteral("!<GEDIT>|CREATED");
+        QCOMPARE(session->ask(createLine(1, 0, small), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        // Numbers 2..999 in forms 2, 3 ... of 25 editors each, then all those forms removed.
+        QPointer<GEdit> last;
+        QStringList removals;
+        for (int first = 2; first < GEdit::MAXGEDITS; first += 25) {
+            const int number = JVsessionFixture::numberIn(
+                session->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Batch| | |</FORM>"),
+                             QStringLiteral("!<FORM>|LAYOUT")));
+            QVERIFY(number > 1);
+            QStringList lines;
+            const int end = qMin(first + 25, int(GEdit::MAXGEDITS));
+            for (int n = first; n < end; ++n)
+                lines << createLine(number, 0, small, QStringLiteral(" "));
+            const int from = peer()->answerLines().size();
+            QVERIFY(session->play(lines, 20000));
+            QCOMPARE(session->answersSince(from).filter(created).size(), end - first);
+            last = grid(GEdit::GEDITOFFSET + end - 1);
+            QVERIFY(last);
+            removals << QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(number);
+        }
+        QVERIFY(session->play(removals));
+        QTRY_VERIFY(!last);
+        QCOMPARE(GEdit::gEditCount, GEdit::MAXGEDITS - 1);
+        // The 1000th and the 1001st.
+        QCOMPARE(session->ask(createLine(1, 0, small), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
+        QCOMPARE(session->ask(createLine(1, 0, small), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10003|</GEDIT>"));
+        QVERIFY(run(gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|0|again"), 10003)));
+        QCOMPARE(table(10003)->text(0, 0), QStringLiteral("again"));
+        QCOMPARE(table(10001)->text(0, 0), QString());
+        QVERIFY(JVdialogs::requests().isEmpty());
+    }
+
+    // With every number held the CREATE is refused with a box and answers nothing; a number
+    // whose editor is removed but not yet freed still counts as held.
+    void createRefusedWhileEveryNumberIsHeld()
+    {
+        QVERIFY(openForm(2, QStringLiteral("Orders")));
+        GEdit::setNumberLimit(3);
+        const QString created = QStringLiteral("!<GEDIT>|CREATED");
+        QVERIFY(!session
+                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Lines| | |</FORM>"),
+                           QStringLiteral("!<FORM>|LAYOUT"))
+                     .isEmpty());
+        QCOMPARE(session->ask(createLine(2), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        QCOMPARE(session->ask(createLine(2), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
+        QPointer<GEdit> first = grid(10001);
+        const QString refusal =
+            QStringLiteral("2 grid editors are open, as many as the program can hold: no other "
+                           "one can be opened.\n\nClose a screen with a grid editor and try "
+                           "again.");
+        int from = peer()->answerLines().size();
+        QVERIFY(run(createLine(1)));
+        QCOMPARE(session->answersSince(from).filter(created), QStringList());
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("GEdit Critical!"));
+        QCOMPARE(JVdialogs::lastRequest().text, refusal);
+        QCOMPARE(JVdialogs::lastRequest().icon, int(QMessageBox::Critical));
+        // Removed in the same pass: not yet freed, so not yet free.
+        from = peer()->answerLines().size();
+        QVERIFY(session->play({QStringLiteral("<FORM>|DELETE|2|</FORM>"), createLine(1)}));
+        QCOMPARE(session->answersSince(from).filter(created), QStringList());
+        QCOMPARE(JVdialogs::requests().size(), 2);
+        QCOMPARE(JVdialogs::lastRequest().text, refusal);
+        QVERIFY(!grid(10001));
+        QTRY_VERIFY(!first);
+        QCOMPARE(session->ask(createLine(1), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        QCOMPARE(session->ask(createLine(1), created),
+                 QStringLiteral("!<GEDIT>|CREATED|10002|</GEDIT>"));
+        QCOMPARE(JVdialogs::requests().size(), 2);
     }
 
     void formZeroIsFatal_data()
