@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QQueue>
 #include <QTimer>
@@ -572,6 +573,20 @@ void labelAsPlainText(QInputDialog *dialog)
     }
 }
 } // namespace
+
+QProgressDialog *JVdialogs::progressDialog(const QString &label, const QString &cancelText,
+                                           int minimum, int maximum, QWidget *parent)
+{
+    auto *dialog = new QProgressDialog(parent);
+    auto *plain = new QLabel(dialog);
+    plain->setTextFormat(Qt::PlainText);
+    plain->setOpenExternalLinks(false);
+    dialog->setLabel(plain);
+    dialog->setLabelText(label);
+    dialog->setCancelButtonText(cancelText);
+    dialog->setRange(minimum, maximum);
+    return dialog;
+}
 
 QString JVdialogs::getText(QWidget *parent, const QString &title, const QString &label,
                            const QString &text, bool *ok, bool password)

@@ -30,6 +30,7 @@ class QAction;
 class QDialog;
 class QMenu;
 class QPoint;
+class QProgressDialog;
 class QWidget;
 
 class JVdialogs
@@ -136,6 +137,11 @@ public:
                                         const QString &dir = QString());
     static QColor getColor(const QColor &initial, QWidget *parent, const QString &title);
     static QFont getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title);
+
+    // A progress dialog (not shown) whose label shows its text as it stands, as a box does: a
+    // progress dialog's own label would take text that looks like mark-up as rich text.
+    static QProgressDialog *progressDialog(const QString &label, const QString &cancelText,
+                                           int minimum, int maximum, QWidget *parent = nullptr);
 
     // Runs a dialog of ours modally (QDialog::exec) and returns its result.
     static int exec(QDialog *dialog);

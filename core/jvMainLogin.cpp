@@ -291,6 +291,8 @@ void jvMain::SecurityAccess()
     errorRow->addStretch(1);
 
     noticeLabel = new QLabel(loginFrame);
+    // The notice is a file in the data folder, where a download may have put it.
+    noticeLabel->setTextFormat(Qt::PlainText);
     noticeLabel->setFont(messageFont);
     noticeRow->addStretch(1);
     noticeRow->addWidget(noticeLabel);

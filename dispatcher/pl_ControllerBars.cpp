@@ -65,9 +65,10 @@ void pl_Controller::doPBAR(const QStringList &args)
             disconnect(progressDialog, nullptr, this, nullptr);
             JVdialogs::releaseWhenIdle(progressDialog);
         }
-        auto *dialog = new QProgressDialog(JVglobals::unescapeText(field(args, 5)) +
-                                               QString(9, QLatin1Char(' ')),
-                                           QStringLiteral("Cancel"), 0, 100, sessionArea);
+        // The server's text as it stands: as rich text it would load the files it names.
+        QProgressDialog *dialog = JVdialogs::progressDialog(
+            JVglobals::unescapeText(field(args, 5)) + QString(9, QLatin1Char(' ')),
+            QStringLiteral("Cancel"), 0, 100, sessionArea);
         progressDialog = dialog;
         connect(dialog, &QProgressDialog::canceled, this, &pl_Controller::pbarCancel);
         dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -173,7 +173,9 @@ void FileMove::createProgressDialog(const QString &label, qint64 size)
     unitShift = 0;
     while ((size >> unitShift) > INT_MAX)
         ++unitShift;
-    auto *dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, dialogValue(size));
+    // The label names the server's folder and file: shown as it stands.
+    QProgressDialog *dialog =
+        JVdialogs::progressDialog(label, QStringLiteral("Cancel"), 0, dialogValue(size));
     if (useStyleSheets)
         dialog->setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("jolvane1")));
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -6,11 +6,18 @@
 #include "core/SessionButton.h"
 #include "dispatcher/jvStatusBar.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 QStringList shownLabels()
@@ -22,6 +29,49 @@ QStringList shownLabels()
     }
     return texts;
 }
+// A FIFO and a thread that opens it for writing and closes it again, over and over: each open
+// returns once someone opened the FIFO for reading, who then reads its end at once. Going, it
+// opens the FIFO for reading itself to let the thread end.
+class FifoWatch
+{
+public:
+    explicit FifoWatch(const QString &path)
+        : path_(path.toLocal8Bit())
+    {
+        made_ = ::mkfifo(path_.constData(), 0600) == 0;
+        if (made_)
+            writer_ = std::thread([this] {
+                while (!stop_) {
+                    const int fd = ::open(path_.constData(), O_WRONLY);
+                    if (!stop_)
+                        opened_ = true;
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+    }
+    ~FifoWatch()
+    {
+        if (!made_)
+            return;
+        stop_ = true;
+        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(path_.constData());
+    }
+    bool isMade() const { return made_; }
+    bool wasOpened() const { return opened_; }
+
+private:
+    QByteArray path_;
+    bool made_ = false;
+    std::atomic<bool> opened_{false};
+    std::atomic<bool> stop_{false};
+    std::thread writer_;
+};
+
 } // namespace
 
 class BarsWireTest : public JVsessionTest
@@ -150,6 +200,26 @@ private slots:
         QVERIFY(run(QStringLiteral("<PBAR>|METER|5|</PBAR>")));
         QVERIFY(run(QStringLiteral("<PBAR>|CLOSE|</PBAR>")));
         QVERIFY(!dialog());
+    }
+
+    // The label shows the server's text as it stands: mark-up neither formats nor loads the
+    // file it names (a FIFO nobody writes would hold the program for good).
+    void progressDialogShowsPlainText()
+    {
+        QVERIFY(startWithWindow());
+        FifoWatch fifo(QDir::current().absoluteFilePath(QStringLiteral("FIFO")));
+        QVERIFY(fifo.isMade());
+        QVERIFY(run(QStringLiteral("<PBAR>|CREATE| | |T|<img src=\"FIFO\"><b>bold</b>|</PBAR>")));
+        QPointer<QProgressDialog> shown = dialog();
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        shown->grab();
+        const QList<QLabel *> labels = shown->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first()->textFormat(), Qt::PlainText);
+        QCOMPARE(labels.first()->text(), QStringLiteral("<img src=\"FIFO\"><b>bold</b>         "));
+        QCOMPARE(shown->labelText(), labels.first()->text());
+        QVERIFY(!fifo.wasOpened());
     }
 
     void secondCreateReplacesTheFirstDialog()
