@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -318,6 +319,13 @@ bool JVdialogs::isReleased(const QObject *object)
             return true;
     }
     return false;
+}
+
+bool JVdialogs::isReleaseNotice(const QEvent *event)
+{
+    // releaseWhenIdle marks the object with a dynamic property, and Qt tells the object so.
+    return event && event->type() == QEvent::DynamicPropertyChange &&
+           static_cast<const QDynamicPropertyChangeEvent *>(event)->propertyName() == RELEASED;
 }
 
 void JVdialogs::closeAll()

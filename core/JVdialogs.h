@@ -28,6 +28,7 @@
 
 class QAction;
 class QDialog;
+class QEvent;
 class QMenu;
 class QPoint;
 class QProgressDialog;
@@ -173,6 +174,9 @@ public:
     static void releaseWhenIdle(QObject *object, int afterMs = 0);
     // True for a null object and for one that, or whose parent, was handed to releaseWhenIdle.
     static bool isReleased(const QObject *object);
+    // True for the event an object gets, at once, when it is handed to releaseWhenIdle: an
+    // event filter on a window (or on any window around one) learns of its removal by it.
+    static bool isReleaseNotice(const QEvent *event);
     // Closes every open box, dialog and popup menu as Escape does, innermost first: the program
     // is ending and must not wait for them.
     static void closeAll();

@@ -4,6 +4,7 @@
 #include "JVdialogs.h"
 #include "JVglobals.h"
 #include "JVlauncher.h"
+#include "JVqtLoops.h"
 #include "JVsettingsKeys.h"
 #include "JvTranslate.h"
 #include "LBAR.h"
@@ -101,6 +102,7 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
     QApplication::setActiveWindow(this);
     setObjectName(programName);
     setContextMenuPolicy(Qt::NoContextMenu);
+    JVqtLoops::install();
     // The launch bar's and drop menu's page entries open in the embedded browser.
     LaunchRule::setBrowserOpener(&JVbrowserFactory::openLaunchPage);
     QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false);

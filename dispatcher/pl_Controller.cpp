@@ -3,6 +3,7 @@
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVqtLoops.h"
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
 #include "core/jvMain.h"
@@ -50,6 +51,8 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
     inactivityWarningShown = !inactivityBox.isNull();
     lastConfirmedMinute = 0;
     lookupRequested.fill(false);
+    // The session's windows may be removed inside Qt's own loops as well.
+    JVqtLoops::install();
 
     using Member = void (pl_Controller::*)(const QStringList &);
     std::array<Member, CMD_COUNT> members{};

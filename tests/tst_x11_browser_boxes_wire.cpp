@@ -64,6 +64,20 @@ class BrowserBoxesWireTest : public JVtestCase
         return at < 0 ? QString() : peer->answerLines().at(at);
     }
 
+    // The window's first session, logged in and framing; null when it did not come up.
+    JVtestConnection *logIn(jvMain *w)
+    {
+        w->userNameEdit->setText(QStringLiteral("alice"));
+        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        w->connectButton->click();
+        JVtestConnection *peer = server->waitForConnection(0);
+        if (!peer || !peer->waitForLogin() ||
+            !JVtestServer::waitUntil([&] { return w->isSessionLive(1); }, 20000) ||
+            !w->controllers[1])
+            return nullptr;
+        return peer;
+    }
+
 protected:
     void initTest() override
     {
@@ -134,14 +148,9 @@ private slots:
                                      call + "; }, 0);</script></body></html>");
 
         auto w = makeWindow();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
-        QPointer<JVtestConnection> peer = server->waitForConnection(0);
-        QVERIFY(peer && peer->waitForLogin());
-        QVERIFY(JVtestServer::waitUntil([&] { return w->isSessionLive(1); }, 20000));
+        QPointer<JVtestConnection> peer = logIn(w.get());
+        QVERIFY(peer);
         QPointer<pl_Controller> controller = w->controllers[1];
-        QVERIFY(controller);
         const int first =
             numberIn(ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|50|0|0|0|Main| | |</FORM>"),
                          QStringLiteral("!<FORM>|LAYOUT|")));
@@ -248,6 +257,91 @@ private slots:
                 [&] { return !w->isSessionLive(1) && w->loginFrame && !w->loginFrame->isHidden(); },
                 20000));
         }
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
+    void pageWindowGoesWithItsForm_data()
+    {
+        QTest::addColumn<int>("formType");
+        QTest::newRow("plain form (type 1)") << 1;
+        QTest::newRow("split form (type 3)") << 3;
+        QTest::newRow("split form (type 6)") << 6;
+    }
+    // A page in a form opens a window of its own, whose page opens a box; while that box is
+    // open the server deletes the form. The page's window (and a browser that is a window of
+    // its own) leaves the screen at once, not when the box has closed and the form is freed,
+    // and the page opens no box after the removal.
+    void pageWindowGoesWithItsForm()
+    {
+        QFETCH(int, formType);
+        http.page("/opener.html", "<html><head><title>Opener</title></head><body><script>"
+                                  "window.open('/child.html', '_blank');</script></body></html>");
+        http.page("/child.html", "<html><head><title>Child</title></head><body><script>"
+                                 "setTimeout(function() { alert('first'); setInterval(function() "
+                                 "{ alert('again'); }, 100); }, 300);</script></body></html>");
+
+        auto w = makeWindow();
+        QPointer<JVtestConnection> peer = logIn(w.get());
+        QVERIFY(peer);
+        QPointer<pl_Controller> controller = w->controllers[1];
+        QVERIFY(
+            numberIn(ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|50|0|0|0|Main| | |</FORM>"),
+                         QStringLiteral("!<FORM>|LAYOUT|"))) > 0);
+        const int host = numberIn(
+            ask(peer,
+                QStringLiteral("<FORM>|LAYOUT|0| |%1|100|50|0|50|0|Page| | |</FORM>").arg(formType),
+                QStringLiteral("!<FORM>|LAYOUT|")));
+        QVERIFY(host > 0);
+        const QPointer<Form> hostForm = Form::getForm(host);
+        QVERIFY(hostForm);
+
+        QPointer<QWidget> browser;
+        QPointer<QWidget> pageWindow;
+        bool removed = false;
+        bool hadPageWindow = false;
+        bool browserShownAfter = true;
+        bool pageWindowShownAfter = true;
+        JVdialogs::setRealBoxes(10);
+        JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *) -> QVariant {
+            if (request.text != QLatin1String("first") || removed)
+                return int(QMessageBox::Ok);
+            browser = controller->browsers[size_t(controller->controllerNumber)];
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QLatin1String("popupWindow") && top->isVisible())
+                    pageWindow = top;
+            }
+            hadPageWindow = pageWindow;
+            peer->sendLine(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(host));
+            JVtestServer::waitUntil([&] { return JVdialogs::isReleased(hostForm); }, 20000);
+            // Still inside the page's box: nothing is freed yet, but nothing is shown either.
+            browserShownAfter = browser && browser->isVisible();
+            pageWindowShownAfter = pageWindow && pageWindow->isVisible();
+            removed = true;
+            return int(QMessageBox::Ok);
+        });
+        peer->sendLine(QStringLiteral("<BROWSE>|") + http.url(QStringLiteral("/opener.html")) +
+                       QStringLiteral("#<JVSERVER>|Opener|%1|</BROWSE>").arg(host));
+        QVERIFY(JVtestServer::waitUntil([&] { return removed; }, 30000));
+        QVERIFY(hadPageWindow);
+        // The child's page asks again every 100 ms: a page cut off asks nothing. The marker
+        // after the wait is the session's next answer.
+        spin(600);
+        QVERIFY(!ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|50|50|50|50|0|More| | |</FORM>"),
+                     QStringLiteral("!<FORM>|LAYOUT|"))
+                     .isEmpty());
+        QStringList asked;
+        for (const JVdialogs::Request &request : JVdialogs::requests()) {
+            if (request.title.startsWith(QLatin1String("Javascript ")))
+                asked << request.text;
+        }
+        const auto onScreen = [](bool shown) {
+            return shown ? QStringLiteral("shown") : QStringLiteral("hidden");
+        };
+        QCOMPARE(QStringLiteral("page window %1, browser %2, boxes %3")
+                     .arg(onScreen(pageWindowShownAfter), onScreen(browserShownAfter),
+                          asked.join(QLatin1Char(','))),
+                 QStringLiteral("page window hidden, browser hidden, boxes first"));
+        QVERIFY(JVtestServer::waitUntil([&] { return !pageWindow && !browser; }, 20000));
         QVERIFY(!JVdialogs::fatalRaised());
     }
 };

@@ -99,6 +99,18 @@ bool JVwebView::showsPage(const QWebEnginePage *candidate) const
     return false;
 }
 
+void JVwebView::hidePopups()
+{
+    for (const QPointer<JVwebView> &popup : qAsConst(popupViews)) {
+        if (popup)
+            popup->hidePopups();
+    }
+    for (const QPointer<QWidget> &window : qAsConst(popupWindows)) {
+        if (window)
+            window->hide();
+    }
+}
+
 void JVwebView::closeEvent(QCloseEvent *event)
 {
     if (cursorsPushed > 0) {
@@ -112,6 +124,9 @@ void JVwebView::closeEvent(QCloseEvent *event)
 
 QWebEngineView *JVwebView::createWindow(QWebEnginePage::WebWindowType)
 {
+    // A removed view's page opens nothing more.
+    if (JVdialogs::isReleased(this) || leftBehind)
+        return nullptr;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ++cursorsPushed;
     // Every kind of popup, a dialog's too, gets a window of its own, owned by this view so that

@@ -24,6 +24,8 @@ public:
 
     // True when `candidate` is this view's page or that of a popup opened from it (at any depth).
     bool showsPage(const QWebEnginePage *candidate) const;
+    // The windows of this view's popups, and of theirs, leave the screen: the view was removed.
+    void hidePopups();
 
     int browserId = 0;
     QPointer<QWidget> hostWidget;

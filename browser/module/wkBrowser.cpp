@@ -157,6 +157,37 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
     createView();
     boxLayout->addWidget(view, 100);
     showWhenLoaded = false;
+    watchForRemoval();
+}
+
+void wkBrowser::watchForRemoval()
+{
+    installEventFilter(this);
+    // A window of its own has no parent: its owner stands for it.
+    const QObject *start = parentWidget() ? parentWidget() : ownerWidget.data();
+    for (QObject *around = const_cast<QObject *>(start); around && around != this;
+         around = around->parent())
+        around->installEventFilter(this);
+}
+
+bool wkBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (JVdialogs::isReleaseNotice(event))
+        cutOff();
+    return JVbrowserWidget::eventFilter(watched, event);
+}
+
+void wkBrowser::cutOff()
+{
+    if (isCutOff)
+        return;
+    isCutOff = true;
+    // Held by a removed form, the browser counts as released with it; a window of its own
+    // leaves with its owner.
+    if (isWindow())
+        removeSelf();
+    if (view)
+        view->hidePopups();
 }
 
 wkBrowser::~wkBrowser()

@@ -120,6 +120,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A page print in progress, as its callback finds it.
@@ -132,6 +133,13 @@ private:
     static void printEnded(const std::shared_ptr<PrintJob> &job, bool ok);
     // Out of sight at once, freed through the one gate.
     void removeSelf();
+    // The browser learns at once when it, the window that holds it or its owner (or any window
+    // around them) is removed.
+    void watchForRemoval();
+    // Removed: the browser, when it is a window of its own, and its page's own windows leave the
+    // screen, and its pages open no box or window from now on; the free waits.
+    void cutOff();
+    bool isCutOff = false;
 
     std::shared_ptr<PrintJob> printJob;
     void pushCursor();

@@ -1,6 +1,7 @@
 #include "Latin1TextEdit.h"
 
 #include "EntryRules.h"
+#include "core/JVdialogs.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -22,6 +23,12 @@ bool Latin1TextEdit::event(QEvent *event)
         }
     }
     return QTextEdit::event(event);
+}
+
+void Latin1TextEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    const JVdialogs::LoopScope loop;
+    QTextEdit::mouseMoveEvent(event);
 }
 
 void Latin1TextEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -13,6 +13,9 @@ public:
 protected:
     bool event(QEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    // A move with the button down over selected text starts a drag, whose QDrag::exec runs a
+    // nested loop: it is counted as the dialog module's.
+    void mouseMoveEvent(QMouseEvent *event) override;
     // Paste (keys and menu), drop and the middle button all come here.
     void insertFromMimeData(const QMimeData *source) override;
     // Called after text from the clipboard, a drop or an input method went in.
