@@ -221,11 +221,11 @@ private slots:
             << 1 << "01/02/2020"
             << " "
             << "3/4/2021" << int(Qt::Key_End) << QStringList{a("999", "03/04/2021")} << 1;
-        QTest::newRow("time Enter answers, then the focus-out")
+        // One answer: the focus-out inside the Enter answer is the same action.
+        QTest::newRow("time Enter answers once")
             << 10 << "09:00"
             << " "
-            << "230p" << int(Qt::Key_Return) << QStringList{a("13", "14:30"), a("997", "14:30")}
-            << 2;
+            << "230p" << int(Qt::Key_Return) << QStringList{a("13", "14:30")} << 2;
         QTest::newRow("time End sends the 24-hour form")
             << 10 << "09:00"
             << " "
@@ -258,10 +258,10 @@ private slots:
             << 12 << " "
             << "##-##"
             << "12x34" << int(Qt::Key_Return) << QStringList{a("997", "1234")} << 2;
-        QTest::newRow("composite Enter answers, then the focus-out")
+        QTest::newRow("composite Enter answers once")
             << 22 << "A^B"
             << " "
-            << "Z" << int(Qt::Key_Return) << QStringList{a("13", "Z^B^^"), a("997", "Z^B^^")} << 2;
+            << "Z" << int(Qt::Key_Return) << QStringList{a("13", "Z^B^^")} << 2;
         QTest::newRow("composite escapes each part")
             << 22 << "A^B"
             << " "
