@@ -167,14 +167,15 @@ private slots:
             << 0 << "old"
             << " "
             << "" << int(Qt::Key_Return) << QStringList{} << 2;
-        QTest::newRow("text Down, then the focus-out")
+        // One answer: the focus-out the move makes is the same action.
+        QTest::newRow("text Down answers once")
             << 0 << "old"
             << " "
-            << "abc" << int(Qt::Key_Down) << QStringList{a("604", "abc"), a("997", "abc")} << 2;
-        QTest::newRow("text Up, then the focus-out")
+            << "abc" << int(Qt::Key_Down) << QStringList{a("604", "abc")} << 2;
+        QTest::newRow("text Up answers once")
             << 0 << "old"
             << " "
-            << "abc" << int(Qt::Key_Up) << QStringList{a("603", "abc"), a("997", "abc")} << 0;
+            << "abc" << int(Qt::Key_Up) << QStringList{a("603", "abc")} << 0;
         QTest::newRow("text unchanged Down moves silently")
             << 0 << "old"
             << " "

@@ -231,7 +231,15 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
     // A report the tab form drops while a submit waits for its box changes nothing here.
     const bool taken = tabForm && !tabForm->isValidationPending();
     QPointer<TQuery> self(this);
+    // The tab form may move the focus inside an answer it sends: leaving the field then is
+    // part of this action, not a second answer. Enter of the types it does not answer only
+    // moves on, and the focus-out report is the one answer.
+    const bool sent = actionkey != AK_ENTER || TabForm::sendsEnterAnswer(DataType);
+    const bool wasAnswering = answering;
+    answering = answering || sent;
     emit TQuerySend(actionkey, wireText, qn);
+    if (self)
+        answering = wasAnswering;
     return taken && self;
 }
 
@@ -285,14 +293,7 @@ void TQuery::EnterPressed()
             keepShownValue();
         return;
     }
-    // The tab form may move the focus inside an Enter answer it sends: that focus-out is part
-    // of this Enter, not a second answer.
-    enterReporting = TabForm::sendsEnterAnswer(DataType);
-    const bool taken = report(AK_ENTER, wire(v));
-    if (!self)
-        return;
-    enterReporting = false;
-    if (taken)
+    if (report(AK_ENTER, wire(v)) && self)
         updateStored(AfterEnter);
 }
 
@@ -322,7 +323,7 @@ void TQuery::ProcessActionKey(const QString &actionkey)
 
 void TQuery::focusChange()
 {
-    if (DataType == Button || DataType == None || DataType == BlankRow || enterReporting)
+    if (DataType == Button || DataType == None || DataType == BlankRow || answering)
         return;
     QPointer<TQuery> self(this);
     const QString v = compareValue();
@@ -333,16 +334,9 @@ void TQuery::focusChange()
         // An unknown key opens the popup and stays a change until a report goes out.
         if (lookupWantsPopup(typed))
             return;
-        // The tab form moves the focus inside the report (a pick from the popup comes while
-        // the editor has no focus, so leaving it reaches here again before storedValue moves).
-        if (lookupReporting)
-            return;
-        lookupReporting = true;
-        const bool taken = report(AK_BACKTAB, JVglobals::escapeText(typed));
-        if (!self)
-            return;
-        lookupReporting = false;
-        if (taken)
+        // A pick from the popup comes while the editor has no focus: leaving it inside the
+        // report is part of it.
+        if (report(AK_BACKTAB, JVglobals::escapeText(typed)) && self)
             keepShownValue();
         return;
     }

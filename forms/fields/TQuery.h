@@ -200,12 +200,11 @@ private:
     int listNumber = -1;
     QPointer<Selector> selector;
     QStringList choices;
-    bool lookupReporting = false;
     // The editor's text when the field last took or reported its value.
     QString shownText;
-    // An Enter answer the tab form sends is on its way: leaving the field inside it is the
-    // same user action.
-    bool enterReporting = false;
+    // An answer the tab form sends is on its way: leaving the field inside it is the same
+    // user action.
+    bool answering = false;
     QPointer<TQButton> button;
     int qn = 0;
     int DataType = 0;

@@ -498,9 +498,16 @@ bool TQueryEdit::actionKey(QKeyEvent *event)
     }
     switch (key) {
     case Qt::Key_End:
-        // Shift+End and Ctrl+End select or move as in any line edit; only End submits.
-        if (event->modifiers() & ~Qt::KeypadModifier)
+        // Shift+End selects to the end and Ctrl+End goes there, as in any editor; only End
+        // submits.
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            if (event->modifiers() & Qt::ControlModifier) {
+                end(event->modifiers() & Qt::ShiftModifier);
+                event->accept();
+                return true;
+            }
             return false;
+        }
         if (owner)
             owner->endPressed();
         return true;
