@@ -463,6 +463,12 @@ void TabForm::sendQueryFocus(int qNumber)
                                                      QLatin1Char('|'));
 }
 
+bool TabForm::sendsEnterAnswer(int type)
+{
+    static const QList<int> enterAnswers = {6, 8, 10, 17, 19, 20, 22};
+    return enterAnswers.contains(type);
+}
+
 void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int qn)
 {
     if (validationPending)
@@ -490,8 +496,7 @@ void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int q
         answer = QStringLiteral("CHANGEDATA|") + head + text;
     }
 
-    static const QList<int> enterAnswers = {6, 8, 10, 17, 19, 20, 22};
-    const bool emitted = !(actionkey == AK_ENTER && !enterAnswers.contains(type));
+    const bool emitted = !(actionkey == AK_ENTER && !sendsEnterAnswer(type));
     QPointer<TabForm> self(this);
     QPointer<TQuery> field(query);
     if (emitted) {

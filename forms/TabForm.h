@@ -37,6 +37,8 @@ public:
 
     // The live tab form with window number `number`. With `session`, a tab form another session
     // made counts as missing: one server never reaches another server's windows.
+    // True for the types whose Enter the tab form answers (the others only move on).
+    static bool sendsEnterAnswer(int type);
     static TabForm *getTabForm(int number, const QObject *session = nullptr);
     // Asked before construction: a full table shows the fatal box and nothing is built.
     static bool hasFreeSlot();

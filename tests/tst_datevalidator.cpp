@@ -70,7 +70,16 @@ void TestDateValidator::validate_data()
     QTest::newRow("blank clears") << "03/07/2024 " << 11 << ok << "mm/dd/yyyy" << 11 << "0/0/0";
     QTest::newRow("full date") << "03/07/2024" << 10 << ok << "03/07/2024" << -1 << "3/7/2024";
     QTest::newRow("two digits and slash") << "03/" << 3 << ok << "03/" << -1 << "0/0/0";
-    QTest::newRow("impossible date") << "02/30/2024" << 10 << ok << "02/30/2024" << -1 << "0/0/0";
+    // The key that makes the date impossible is refused.
+    QTest::newRow("impossible date") << "02/30/2024" << 10 << bad << "02/30/2024" << -1 << none;
+    QTest::newRow("month 13") << "13/" << 3 << bad << "13/" << -1 << none;
+    QTest::newRow("day 32") << "01/32" << 5 << bad << "01/32" << -1 << none;
+    QTest::newRow("29 February of a common year")
+        << "02/29/2023" << 10 << bad << "02/29/2023" << -1 << none;
+    QTest::newRow("29 February while the year is typed")
+        << "02/29/202" << 9 << ok << "02/29/202" << -1 << "0/0/0";
+    QTest::newRow("ninth digit") << "123456789" << 9 << bad << "123456789" << -1 << none;
+    QTest::newRow("month 13 without slashes") << "1301" << 4 << bad << "1301" << -1 << none;
     QTest::newRow("placeholder") << "mm/dd/yyyy" << 10 << ok << "mm/dd/yyyy" << -1 << "0/0/0";
     QTest::newRow("empty") << "" << 0 << ok << "" << -1 << "0/0/0";
     QTest::newRow("not examined at 0") << "ab" << 0 << ok << "ab" << -1 << "0/0/0";

@@ -175,12 +175,16 @@ private slots:
         QTest::newRow("SD laid out as the mask") << Sd << "(555) 123-4567"
                                                  << "(555) 123-4567"
                                                  << "" << 0;
+        // A value the mask cannot take is shown as it came, and is no change untouched.
         QTest::newRow("SD too long for the mask") << Sd << "15551234567"
-                                                  << "(___) ___-____"
+                                                  << "15551234567"
                                                   << "" << 0;
         QTest::newRow("SD with letters") << Sd << "555CALLNOW"
-                                         << "(___) ___-____"
+                                         << "555CALLNOW"
                                          << "" << 0;
+        QTest::newRow("SD with an extension the mask has no place for") << Sd << "5551234567 x12"
+                                                                        << "5551234567 x12"
+                                                                        << "" << 0;
         QTest::newRow("REFRESH with dashes") << Refresh << "555-123-4567"
                                              << "(555) 123-4567"
                                              << "" << 0;

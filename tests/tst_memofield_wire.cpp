@@ -58,11 +58,11 @@ private slots:
         QVERIFY(memo()->isEditMode());
         QVERIFY(memo()->hasFocus());
         QCOMPARE(memo()->toPlainText(), QStringLiteral("x\nold"));
-        // Ctrl+R leaves with Enter handling, and the focus-out reports too (the stored value
-        // moves once the report has returned); the line break goes out encoded.
+        // Ctrl+R leaves with Enter handling: one answer, the focus-out inside it is the same
+        // action; the line break goes out encoded.
         const QString text = QStringLiteral("x&#xA;old");
         QCOMPARE(press(QString(), {{Qt::Key_R, Qt::ControlModifier}}),
-                 (QStringList{changed("13", text), changed("997", text)}));
+                 (QStringList{changed("13", text)}));
         QVERIFY(!memo()->isEditMode());
     }
 
@@ -129,16 +129,17 @@ private slots:
         QTest::addColumn<QStringList>("boxes");
         const QString tooLong = QStringLiteral("MemoQuery::setText setText Text Entry Error");
         const QString cut = QStringLiteral("MemoQuery::focusOutEvent Text Entry Error");
-        QTest::newRow("plain") << QStringLiteral("abcdefghijkl") << QStringLiteral("abcdefghij")
+        // The user deletes the first character; what goes out is the rest, cut.
+        QTest::newRow("plain") << QStringLiteral("abcdefghijkl") << QStringLiteral("bcdefghijk")
                                << QStringList{tooLong, cut};
         // A line break is five characters once encoded and is never split.
         QTest::newRow("line break at the limit")
-            << QStringLiteral("abcdefgh\nij") << QStringLiteral("abcdefgh")
+            << QStringLiteral("abcdefgh\nij") << QStringLiteral("bcdefgh")
             << QStringList{tooLong, cut};
         QTest::newRow("tab as blank, Latin-1 kept")
-            << QStringLiteral("a\tb\u00e9") << QStringLiteral("a b\u00e9") << QStringList();
+            << QStringLiteral("xa\tb\u00e9") << QStringLiteral("a b\u00e9") << QStringList();
         QTest::newRow("a reference is never split")
-            << QStringLiteral("abcde<f") << QStringLiteral("abcde") << QStringList{cut};
+            << QStringLiteral("abcdef<g") << QStringLiteral("bcdef") << QStringList{cut};
     }
     void aLongValueIsShownWholeAndCutOnTheWayOut()
     {
@@ -150,10 +151,17 @@ private slots:
         // The tab form hands the value over decoded.
         query(1)->updateValue(value, QString());
         QCOMPARE(memo()->toPlainText(), value);
+        // Left untouched, a value cut on its way out is no change.
+        int from = peer()->answerLines().size();
+        query(2)->setFocus();
+        query(1)->setFocus();
+        QCOMPARE(session->answersSince(from), QStringList());
+        memo()->moveCursor(QTextCursor::Start);
+        QTest::keyClick(memo(), Qt::Key_Delete);
         QCOMPARE(memo()->text(), sent);
         // Leaving reports the value as it goes out; the warning comes once the focus has left,
         // before the answers are all in.
-        const int from = peer()->answerLines().size();
+        from = peer()->answerLines().size();
         query(2)->setFocus();
         QCOMPARE(session->answersSince(from), QStringList{changed("997", sent)});
         QStringList asked;

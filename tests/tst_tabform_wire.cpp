@@ -167,14 +167,15 @@ private slots:
             << 0 << "old"
             << " "
             << "" << int(Qt::Key_Return) << QStringList{} << 2;
-        QTest::newRow("text Down, then the focus-out")
+        // One answer: the focus-out the move makes is the same action.
+        QTest::newRow("text Down answers once")
             << 0 << "old"
             << " "
-            << "abc" << int(Qt::Key_Down) << QStringList{a("604", "abc"), a("997", "abc")} << 2;
-        QTest::newRow("text Up, then the focus-out")
+            << "abc" << int(Qt::Key_Down) << QStringList{a("604", "abc")} << 2;
+        QTest::newRow("text Up answers once")
             << 0 << "old"
             << " "
-            << "abc" << int(Qt::Key_Up) << QStringList{a("603", "abc"), a("997", "abc")} << 0;
+            << "abc" << int(Qt::Key_Up) << QStringList{a("603", "abc")} << 0;
         QTest::newRow("text unchanged Down moves silently")
             << 0 << "old"
             << " "
@@ -221,11 +222,11 @@ private slots:
             << 1 << "01/02/2020"
             << " "
             << "3/4/2021" << int(Qt::Key_End) << QStringList{a("999", "03/04/2021")} << 1;
-        QTest::newRow("time Enter answers, then the focus-out")
+        // One answer: the focus-out inside the Enter answer is the same action.
+        QTest::newRow("time Enter answers once")
             << 10 << "09:00"
             << " "
-            << "230p" << int(Qt::Key_Return) << QStringList{a("13", "14:30"), a("997", "14:30")}
-            << 2;
+            << "230p" << int(Qt::Key_Return) << QStringList{a("13", "14:30")} << 2;
         QTest::newRow("time End sends the 24-hour form")
             << 10 << "09:00"
             << " "
@@ -258,10 +259,10 @@ private slots:
             << 12 << " "
             << "##-##"
             << "12x34" << int(Qt::Key_Return) << QStringList{a("997", "1234")} << 2;
-        QTest::newRow("composite Enter answers, then the focus-out")
+        QTest::newRow("composite Enter answers once")
             << 22 << "A^B"
             << " "
-            << "Z" << int(Qt::Key_Return) << QStringList{a("13", "Z^B^^"), a("997", "Z^B^^")} << 2;
+            << "Z" << int(Qt::Key_Return) << QStringList{a("13", "Z^B^^")} << 2;
         QTest::newRow("composite escapes each part")
             << 22 << "A^B"
             << " "

@@ -14,6 +14,14 @@ public:
 
     State validate(QString &text, int &pos) const override;
     void fixup(QString &text) const override;
+    // What the user typed, completed as fixup completes it, but only into the date it names:
+    // false, and the text as it was, when it names none (fixup would give today or the
+    // placeholder). An empty entry or the placeholder is the placeholder.
+    bool complete(QString &text) const;
+    // A date as a server may write it ("mm/dd/yyyy", one-digit parts, "-" or "." between
+    // them, "yyyy-mm-dd", eight digits "mmddyyyy" or "yyyymmdd") in the field's form; false,
+    // and the text as it was, when it names no date.
+    static bool readServerDate(QString &text);
 
     // The placeholder of an empty date.
     static QString placeholder();

@@ -2,6 +2,7 @@
 
 #include "core/JVclock.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 namespace {
@@ -28,50 +29,9 @@ int numberIn(const QString &piece, bool *read)
     return ok ? value : 0;
 }
 
-} // namespace
-
-JVTimeValidator::JVTimeValidator(QObject *parent)
-    : QValidator(parent)
+// The 12-hour text an entry names, as fixup writes it; false when its numbers are no time.
+bool readEntry(const QString &entry, QString *result)
 {
-}
-
-QValidator::State JVTimeValidator::validate(QString &text, int &pos) const
-{
-    if (pos > 0 && pos <= text.size() && text.at(pos - 1) == QLatin1Char('.')) {
-        const QTime now = JVclock::now().time();
-        text = QString::asprintf("%.2i:%.2i", now.hour(), now.minute());
-        pos = text.size();
-        return Acceptable;
-    }
-    for (const QChar c : qAsConst(text)) {
-        if (!allowedTimeCharacter(c))
-            return Invalid;
-    }
-    int allowance = 0;
-    if (standsAfterFirst(text, QStringLiteral(" am")) ||
-        standsAfterFirst(text, QStringLiteral(" pm")))
-        allowance = 3;
-    else if (standsAfterFirst(text, QStringLiteral("am")) ||
-             standsAfterFirst(text, QStringLiteral("pm")))
-        allowance = 2;
-    else if (standsAfterFirst(text, QStringLiteral("a")) ||
-             standsAfterFirst(text, QStringLiteral("p")))
-        allowance = 1;
-    const bool hasColon = text.contains(QLatin1Char(':'));
-    if ((hasColon && text.size() > 5 + allowance) || (!hasColon && text.size() > 4 + allowance))
-        return Invalid;
-    return Acceptable;
-}
-
-void JVTimeValidator::fixup(QString &text) const
-{
-    const QString entry = text.simplified();
-    if (entry.size() <= 1) {
-        if (entry == QLatin1String(":"))
-            text.clear();
-        return;
-    }
-
     QString numbers = entry;
     QString suffix = QStringLiteral("am");
     bool suffixGiven = true;
@@ -140,5 +100,119 @@ void JVTimeValidator::fixup(QString &text) const
     if (hour == 0 && minute == 0 && !read)
         suffix = QStringLiteral(" ");
 
-    text = QString::asprintf("%.2i:%.2i", hour, minute) + QLatin1Char(' ') + suffix;
+    *result = QString::asprintf("%.2i:%.2i", hour, minute) + QLatin1Char(' ') + suffix;
+    return read;
+}
+
+// The hour and minute a number part can still become while it is typed: false once no time
+// can follow ("2500", "975", "9:75").
+bool possibleNumbers(const QString &numbers)
+{
+    const int colon = numbers.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        const QString hour = numbers.left(colon).trimmed();
+        const QString minute = numbers.mid(colon + 1).trimmed();
+        if (hour.size() > 2 || minute.size() > 2 || hour.toInt() > 24)
+            return false;
+        return minute.size() < 2 || minute.toInt() <= 59;
+    }
+    const QString digits = numbers.trimmed();
+    const auto clock = [](int hour, int minute) { return hour <= 24 && minute <= 59; };
+    if (digits.size() == 3) {
+        // "930" now, or the start of "0930".
+        return clock(digits.left(1).toInt(), digits.mid(1).toInt()) ||
+               clock(digits.left(2).toInt(), digits.mid(2, 1).toInt() * 10);
+    }
+    if (digits.size() == 4)
+        return clock(digits.left(2).toInt(), digits.mid(2).toInt());
+    return true;
+}
+
+} // namespace
+
+JVTimeValidator::JVTimeValidator(QObject *parent)
+    : QValidator(parent)
+{
+}
+
+QValidator::State JVTimeValidator::validate(QString &text, int &pos) const
+{
+    if (pos > 0 && pos <= text.size() && text.at(pos - 1) == QLatin1Char('.')) {
+        const QTime now = JVclock::now().time();
+        text = QString::asprintf("%.2i:%.2i", now.hour(), now.minute());
+        pos = text.size();
+        return Acceptable;
+    }
+    for (const QChar c : qAsConst(text)) {
+        if (!allowedTimeCharacter(c))
+            return Invalid;
+    }
+    int allowance = 0;
+    if (standsAfterFirst(text, QStringLiteral(" am")) ||
+        standsAfterFirst(text, QStringLiteral(" pm")))
+        allowance = 3;
+    else if (standsAfterFirst(text, QStringLiteral("am")) ||
+             standsAfterFirst(text, QStringLiteral("pm")))
+        allowance = 2;
+    else if (standsAfterFirst(text, QStringLiteral("a")) ||
+             standsAfterFirst(text, QStringLiteral("p")))
+        allowance = 1;
+    const bool hasColon = text.contains(QLatin1Char(':'));
+    if ((hasColon && text.size() > 5 + allowance) || (!hasColon && text.size() > 4 + allowance))
+        return Invalid;
+    // A key that makes the hour or the minute impossible is refused while it is typed.
+    static const QRegularExpression letters(QStringLiteral("[apm]"));
+    const int letter = text.indexOf(letters, 1);
+    if (!possibleNumbers(letter < 0 ? text : text.left(letter)))
+        return Invalid;
+    return Acceptable;
+}
+
+void JVTimeValidator::fixup(QString &text) const
+{
+    const QString entry = text.simplified();
+    if (entry.size() <= 1) {
+        if (entry == QLatin1String(":"))
+            text.clear();
+        return;
+    }
+    readEntry(entry, &text);
+}
+
+bool JVTimeValidator::complete(QString &text)
+{
+    const QString entry = text.simplified();
+    if (entry.isEmpty()) {
+        text.clear();
+        return true;
+    }
+    QString result;
+    if (!readEntry(entry, &result))
+        return false;
+    text = result;
+    return true;
+}
+
+bool JVTimeValidator::readServerTime(QString &text)
+{
+    const QString entry = text.simplified();
+    if (entry.contains(QLatin1Char('a')) || entry.contains(QLatin1Char('p')))
+        return complete(text);
+    static const QRegularExpression clock(QStringLiteral("\\A(\\d{1,2}):?(\\d{2})(:\\d{2})?\\z"));
+    const QRegularExpressionMatch m = clock.match(entry);
+    if (!m.hasMatch())
+        return false;
+    int hour = m.captured(1).toInt();
+    const int minute = m.captured(2).toInt();
+    if (hour > 24 || minute > 59 || (hour == 24 && minute != 0))
+        return false;
+    if (hour == 24)
+        hour = 0;
+    QString suffix = hour >= 12 ? QStringLiteral("pm") : QStringLiteral("am");
+    if (hour > 12)
+        hour -= 12;
+    else if (hour == 0 && minute != 0)
+        hour = 12;
+    text = QString::asprintf("%.2i:%.2i ", hour, minute) + suffix;
+    return true;
 }

@@ -97,3 +97,52 @@ void MoneyValidator::fixup(QString &text) const
         x = 0;
     text = QString::asprintf("$%.2f", x).trimmed();
 }
+
+bool MoneyValidator::complete(QString &text) const
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('$')))
+        t = t.mid(1).trimmed();
+    if (t.isEmpty()) {
+        text.clear();
+        return true;
+    }
+    static const QRegularExpression amount(
+        QStringLiteral("\\A-?(\\d+(\\.\\d{0,2})?|\\.\\d{1,2})\\z"));
+    double x = 0;
+    if (!amount.match(t).hasMatch() || !readAmount(t, &x) || x < lowest || x > highest)
+        return false;
+    if (x == 0)
+        x = 0; // no "-0.00"
+    text = QString::asprintf("$%.2f", x);
+    return true;
+}
+
+bool MoneyValidator::readServerAmount(QString &text) const
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.size() > 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
+        negative = true;
+        t = t.mid(1, t.size() - 2).trimmed();
+    }
+    if (t.startsWith(QLatin1Char('$')))
+        t = t.mid(1).trimmed();
+    if (!negative && t.size() > 1 && t.endsWith(QLatin1Char('-'))) {
+        negative = true;
+        t.chop(1);
+    }
+    // Thousands separators only where they group three digits.
+    static const QRegularExpression grouped(QStringLiteral("\\A-?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\z"));
+    if (grouped.match(t).hasMatch())
+        t.remove(QLatin1Char(','));
+    if (negative) {
+        if (t.startsWith(QLatin1Char('-')))
+            return false;
+        t.prepend(QLatin1Char('-'));
+    }
+    if (t.isEmpty() || !complete(t))
+        return false;
+    text = t;
+    return true;
+}

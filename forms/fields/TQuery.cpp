@@ -4,6 +4,7 @@
 #include "EntryRules.h"
 #include "JVTime.h"
 #include "JVTimeValidator.h"
+#include "MoneyValidator.h"
 
 #include "core/JVglobals.h"
 #include "core/ThemeDialog.h"
@@ -49,24 +50,10 @@ bool TQuery::isDisplayOnly() const
 
 // ----------------------------------------------------------------------------- the value
 
-QString TQuery::dateFixup(const QString &text) const
-{
-    QString fixed = text;
-    DateValidator().fixup(fixed);
-    return fixed;
-}
-
 QString TQuery::dateValue(const QString &shown)
 {
     // The placeholder of an empty date is never sent as a date.
     return shown == DateValidator::placeholder() ? QString() : shown;
-}
-
-QString TQuery::timeFixup(const QString &text) const
-{
-    QString fixed = text;
-    JVTimeValidator().fixup(fixed);
-    return fixed;
 }
 
 QString TQuery::groupValue() const
@@ -85,9 +72,9 @@ QString TQuery::groupValue() const
     }
 }
 
-QString TQuery::compareValue()
+QString TQuery::shownValue() const
 {
-    TQueryEdit *edit = lineEditor();
+    const TQueryEdit *edit = lineEditor();
     switch (DataType) {
     case Button:
     case None:
@@ -102,18 +89,55 @@ QString TQuery::compareValue()
         return editor ? editor->rawText() : QString();
     case Date:
     case DateAge:
+        return edit ? dateValue(edit->text()) : QString();
+    case Time: {
         if (!edit)
             return QString();
-        edit->setText(dateFixup(edit->unmaskedText()));
-        return dateValue(edit->text());
-    case Time:
-        if (!edit)
-            return QString();
-        edit->setText(timeFixup(edit->unmaskedText()));
-        return edit->timeValue();
+        // A server text the field could not read stays itself.
+        const QString time = edit->timeValue();
+        const QString shown = edit->text().trimmed();
+        return time == QLatin1String(" ") && !shown.isEmpty() ? shown : time;
+    }
     default:
         return edit ? edit->unmaskedText() : QString();
     }
+}
+
+bool TQuery::completeEdit()
+{
+    TQueryEdit *edit = lineEditor();
+    if (!edit || edit->isReadOnly() || edit->text() == shownText)
+        return true;
+    QString text = edit->text();
+    bool made = true;
+    switch (DataType) {
+    case Date:
+    case DateAge:
+        if (const auto *check = qobject_cast<const DateValidator *>(edit->validator()))
+            made = check->complete(text);
+        break;
+    case Time:
+        made = JVTimeValidator::complete(text);
+        break;
+    case Money:
+        if (const auto *check = dynamic_cast<const MoneyValidator *>(edit->validator()))
+            made = check->complete(text);
+        break;
+    default:
+        made = !validatorRefuses();
+        break;
+    }
+    if (!made)
+        return false;
+    if (text != edit->text())
+        edit->setText(text);
+    return true;
+}
+
+QString TQuery::compareValue()
+{
+    completeEdit();
+    return shownValue();
 }
 
 bool TQuery::changedAgainst(const QString &v) const
@@ -124,20 +148,6 @@ bool TQuery::changedAgainst(const QString &v) const
     case CheckBoxes:
         // An empty stored value and an unanswered group are the same.
         return v != storedValue && (!storedValue.isEmpty() || v != QLatin1String(" "));
-    case Date:
-    case DateAge:
-        return v != dateValue(dateFixup(storedValue));
-    case Time:
-        return v != JVTime::time24Of(timeFixup(storedValue));
-    case Money: {
-        const auto plain = [](QString t) {
-            t = t.trimmed();
-            if (t.startsWith(QLatin1Char('$')))
-                t.remove(0, 1);
-            return t.trimmed();
-        };
-        return plain(v) != plain(storedValue);
-    }
     case Memo:
         return v != storedValue && memo && !memo->isReadOnly();
     default:
@@ -156,21 +166,15 @@ bool TQuery::validatorRefuses() const
     auto *check = edit ? const_cast<QValidator *>(edit->validator()) : nullptr;
     if (!check || edit->isReadOnly())
         return false;
-    // Judged as Enter judges it: acceptable as it stands, or once completed.
     const QSignalBlocker quiet(check);
     QString text = edit->text();
     int pos = text.size();
-    if (check->validate(text, pos) == QValidator::Acceptable)
-        return false;
-    text = edit->text();
-    check->fixup(text);
-    pos = text.size();
     return check->validate(text, pos) != QValidator::Acceptable;
 }
 
 bool TQuery::refusesChange(const QString &v)
 {
-    if (!changedAgainst(v) || !validatorRefuses())
+    if (!changedAgainst(v) || completeEdit())
         return false;
     EntryRules::refuse();
     return true;
@@ -205,17 +209,7 @@ QString TQuery::wire(const QString &raw) const
 
 void TQuery::updateStored(ReportKind kind)
 {
-    TQueryEdit *edit = lineEditor();
     switch (DataType) {
-    case Date:
-    case DateAge:
-        if (kind != AfterKey && edit)
-            storedValue = edit->text();
-        break;
-    case Time:
-        if (kind == AfterFocusOut && edit)
-            storedValue = edit->text();
-        break;
     case YesNoType:
         break;
     case Radio:
@@ -223,13 +217,9 @@ void TQuery::updateStored(ReportKind kind)
         if (kind == AfterEnter)
             storedValue = groupValue();
         break;
-    case Memo:
-    case Composite:
-        storedValue = compareValue();
-        break;
     default:
-        if (edit)
-            storedValue = edit->unmaskedText();
+        // What went out is what the field shows: leaving it untouched now sends nothing.
+        keepShownValue();
         break;
     }
 }
@@ -241,7 +231,15 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
     // A report the tab form drops while a submit waits for its box changes nothing here.
     const bool taken = tabForm && !tabForm->isValidationPending();
     QPointer<TQuery> self(this);
+    // The tab form may move the focus inside an answer it sends: leaving the field then is
+    // part of this action, not a second answer. Enter of the types it does not answer only
+    // moves on, and the focus-out report is the one answer.
+    const bool sent = actionkey != AK_ENTER || TabForm::sendsEnterAnswer(DataType);
+    const bool wasAnswering = answering;
+    answering = answering || sent;
     emit TQuerySend(actionkey, wireText, qn);
+    if (self)
+        answering = wasAnswering;
     return taken && self;
 }
 
@@ -277,6 +275,9 @@ void TQuery::EnterPressed()
         return;
     }
     const QString v = compareValue();
+    // A text the field cannot make sense of: the beep, nothing sent, the focus stays.
+    if (refusesChange(v))
+        return;
     if (!changedAgainst(v)) {
         report(AK_NOCHANGE, QString());
         if (self && (DataType == Radio || DataType == CheckBoxes))
@@ -289,7 +290,7 @@ void TQuery::EnterPressed()
         if (lookupWantsPopup(typed))
             return;
         if (report(AK_ENTER, JVglobals::escapeText(typed)) && self)
-            storedValue = typed;
+            keepShownValue();
         return;
     }
     if (report(AK_ENTER, wire(v)) && self)
@@ -322,7 +323,7 @@ void TQuery::ProcessActionKey(const QString &actionkey)
 
 void TQuery::focusChange()
 {
-    if (DataType == Button || DataType == None || DataType == BlankRow)
+    if (DataType == Button || DataType == None || DataType == BlankRow || answering)
         return;
     QPointer<TQuery> self(this);
     const QString v = compareValue();
@@ -333,17 +334,10 @@ void TQuery::focusChange()
         // An unknown key opens the popup and stays a change until a report goes out.
         if (lookupWantsPopup(typed))
             return;
-        // The tab form moves the focus inside the report (a pick from the popup comes while
-        // the editor has no focus, so leaving it reaches here again before storedValue moves).
-        if (lookupReporting)
-            return;
-        lookupReporting = true;
-        const bool taken = report(AK_BACKTAB, JVglobals::escapeText(typed));
-        if (!self)
-            return;
-        lookupReporting = false;
-        if (taken)
-            storedValue = typed;
+        // A pick from the popup comes while the editor has no focus: leaving it inside the
+        // report is part of it.
+        if (report(AK_BACKTAB, JVglobals::escapeText(typed)) && self)
+            keepShownValue();
         return;
     }
     if (report(AK_BACKTAB, wire(v)) && self)
@@ -421,18 +415,6 @@ void TQuery::updateValue(const QString &value, const QString &extra)
     storedValue = value.trimmed();
     TQueryEdit *edit = lineEditor();
     switch (DataType) {
-    case Date:
-    case DateAge:
-        if (editor)
-            editor->setDescription(QString());
-        if (edit)
-            edit->setText(dateFixup(storedValue));
-        showDateDescription();
-        break;
-    case Time:
-        if (edit)
-            edit->setText(timeFixup(storedValue));
-        break;
     case YesNoType:
         if (yesNo)
             yesNo->setValue(storedValue);
@@ -456,26 +438,66 @@ void TQuery::updateValue(const QString &value, const QString &extra)
         if (!editor)
             break;
         editor->setCompositeText(storedValue);
-        storedValue = editor->rawText();
         break;
     }
     default:
-        if (editor) {
-            editor->setText(storedValue);
+        if (edit) {
+            showServerValue(storedValue);
             editor->updateGeometry();
-            keepShownValue();
         }
         break;
     }
+    // The server's value as the field shows it is what a change is judged against.
+    if (DataType != Button && DataType != None)
+        keepShownValue();
 }
 
 void TQuery::keepShownValue()
 {
-    // A masked field holds what its mask shows of the value: left untouched, it reports no
-    // change.
-    const TQueryEdit *edit = lineEditor();
-    if (edit && edit->mask().size() > 1)
-        storedValue = edit->unmaskedText();
+    storedValue = shownValue();
+    if (const TQueryEdit *edit = lineEditor())
+        shownText = edit->text();
+}
+
+void TQuery::showServerValue(const QString &W)
+{
+    TQueryEdit *edit = lineEditor();
+    if (!edit)
+        return;
+    QString shown = W;
+    bool read = true;
+    const char *kind = "value";
+    switch (DataType) {
+    case Date:
+    case DateAge:
+        editor->setDescription(QString());
+        kind = "date";
+        if (W.isEmpty())
+            shown = DateValidator::placeholder();
+        else
+            read = DateValidator::readServerDate(shown);
+        if (!read)
+            editor->setDescription(QStringLiteral("INVALID DATE"));
+        break;
+    case Time:
+        kind = "time";
+        read = W.isEmpty() || JVTimeValidator::readServerTime(shown);
+        break;
+    case Money:
+        kind = "amount";
+        if (const auto *check = dynamic_cast<const MoneyValidator *>(edit->validator()))
+            read = W.trimmed().isEmpty() || check->readServerAmount(shown);
+        break;
+    default:
+        break;
+    }
+    if (!read)
+        qWarning("TQuery::showServerValue query %d: the %s \"%s\" is none the field can read; "
+                 "shown as it came",
+                 qn, kind, qPrintable(W));
+    edit->setText(shown);
+    if (DataType == Date || DataType == DateAge)
+        showDateDescription();
 }
 
 void TQuery::updateDescription(const QString &description, const QString &options)

@@ -75,11 +75,11 @@ public:
 
     // The current value, encoded as the protocol carries it (the composite unencoded).
     QString value();
-    // The comparison value of the change test, decoded.
+    // The comparison value of the change test, decoded; an edited text is completed first.
     QString compareValue();
     // The change test: the comparison value against the stored value, like with like.
     bool hasChanged();
-    // True when the line editor's validator does not accept its text, not even completed.
+    // True when the line editor's validator does not accept its text as it stands.
     bool validatorRefuses() const;
     // A value as the server sent it, ready for setText and updateValue: decoded, except that a
     // composite value stays encoded until it is split into its parts.
@@ -159,13 +159,21 @@ private:
     // A memo option item's maximum length, or -1 when it names none.
     static int memoMaximumLength(const QString &item);
     QString groupValue() const;
-    QString dateFixup(const QString &text) const;
     // A date as the field reports it: the placeholder is the empty value.
     static QString dateValue(const QString &shown);
-    // A change the validator does not accept is not sent: true, with the entry beep.
+    // A change the field cannot make sense of is not sent: true, with the entry beep.
     bool refusesChange(const QString &v);
+    // The value the field shows, as the change test reads it; nothing is completed.
+    QString shownValue() const;
+    // What the field shows becomes the value it compares against: after a server value and
+    // after a report that went out.
     void keepShownValue();
-    QString timeFixup(const QString &text) const;
+    // A server value into the line editor in the type's form, or as it came when the field
+    // cannot read it (one diagnostic line).
+    void showServerValue(const QString &W);
+    // An edited line editor's text in the type's form (money, date, time); nothing runs on an
+    // untouched text. False when the field cannot make sense of it.
+    bool completeEdit();
     // Lookup: true when the typed key is no key of the list; the popup then opens.
     bool lookupWantsPopup(const QString &key);
     // The selector for the list held, made on first need.
@@ -192,7 +200,11 @@ private:
     int listNumber = -1;
     QPointer<Selector> selector;
     QStringList choices;
-    bool lookupReporting = false;
+    // The editor's text when the field last took or reported its value.
+    QString shownText;
+    // An answer the tab form sends is on its way: leaving the field inside it is the same
+    // user action.
+    bool answering = false;
     QPointer<TQButton> button;
     int qn = 0;
     int DataType = 0;

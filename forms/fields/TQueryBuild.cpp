@@ -3,8 +3,6 @@
 
 #include "TQuery.h"
 
-#include "DateValidator.h"
-#include "JVTimeValidator.h"
 #include "MoneyValidator.h"
 
 #include "core/JVglobals.h"
@@ -265,18 +263,7 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
         break;
     case Date:
     case DateAge: {
-        QString shown = W;
-        if (!W.isEmpty() && !JVglobals::dateFromString(W).isValid()) {
-            editor->setDescription(QStringLiteral("INVALID DATE"));
-        } else {
-            shown = dateFixup(W);
-            if (W.isEmpty())
-                editor->setDescription(QString());
-            storedValue = shown;
-        }
-        edit->setText(shown);
-        if (!shown.isEmpty() && JVglobals::dateFromString(W).isValid())
-            showDateDescription();
+        showServerValue(W);
         editor->addActionButton(QStringLiteral(":/images/button_select.png"),
                                 QStringLiteral("Click to Open Calendar"));
         setPlainToolTip(edit, toolTip, 2, true);
@@ -288,9 +275,8 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
                                 QStringLiteral("Click to Open Selection"));
         break;
     case Money:
-        if (!W.contains(QLatin1Char('$')) && !W.trimmed().isEmpty())
-            edit->setText(QLatin1Char('$') + W);
         edit->setValidator(new MoneyValidator(-1000000.0, 1000000.0, edit));
+        showServerValue(W);
         fieldToolTip();
         break;
     case RecordKey:
@@ -303,11 +289,10 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
     case Phone:
         edit->setMask(phoneMask(mask));
         edit->setText(W);
-        keepShownValue();
         fieldToolTip();
         break;
     case Time:
-        edit->setText(timeFixup(W));
+        showServerValue(W);
         editor->addActionButton(QStringLiteral(":/images/button_select.png"),
                                 QStringLiteral("Click for Time Choice"));
         break;
@@ -318,7 +303,6 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
         if (mask.size() > 1) {
             edit->setMask(mask);
             edit->setText(W);
-            keepShownValue();
         }
         fieldToolTip();
         break;
@@ -331,11 +315,9 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
         edit->hide();
         fieldToolTip();
         break;
-    case Composite: {
+    case Composite:
         editor->setCompositeText(W);
-        storedValue = editor->rawText();
         break;
-    }
     default: // Display
         fieldToolTip();
         break;
@@ -396,6 +378,10 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         memo->setStyleSheetIfLong(styleSheet);
     if (options.contains(QLatin1String("STRETCH=")))
         tab->pageGrid->setRowStretch(row, 1);
+    // The server's value as the field shows it (cut to a length limit, read in the type's
+    // form) is what a change is judged against.
+    if (DataType != Button && DataType != None)
+        keepShownValue();
 }
 
 void TQuery::setDescription(const QString &description, const QString &options)

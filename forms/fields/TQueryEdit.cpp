@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -51,7 +52,8 @@ TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, con
 {
     setObjectName(QString::fromLatin1(name));
     setMaxLength(5000);
-    // The value arrives decoded; it is never decoded twice.
+    // The value arrives decoded; it is never decoded twice. The field shows it in its type's
+    // form once it is built.
     setText(value);
     savedPalette = palette();
     const int type = owner ? owner->dataType() : TQuery::Text;
@@ -65,18 +67,11 @@ TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, con
         calendarPopup = new Calendar(owner->popupParent(), this);
         connect(calendarPopup, &Calendar::newDate, this, &TQueryEdit::bDate);
         setMouseTracking(true);
-        QString fixed = value;
-        validator->fixup(fixed);
-        setText(fixed);
     } else if (type == TQuery::Time) {
-        auto *validator = new JVTimeValidator(this);
-        setValidator(validator);
+        setValidator(new JVTimeValidator(this));
         timePopup = new JVTime(owner->popupParent(), this);
         timePopup->gotNoTime();
         setMouseTracking(true);
-        QString fixed = value;
-        validator->fixup(fixed);
-        setText(fixed);
     } else if (type == TQuery::Digits) {
         setValidator(new NumericValidator(this, "numeric"));
     }
@@ -164,9 +159,20 @@ QString TQueryEdit::maskedText(const QString &mask, const QString &text)
     return shown;
 }
 
+bool TQueryEdit::laidOut(const QString &mask, const QString &text)
+{
+    if (text.size() != mask.size())
+        return false;
+    for (int j = 0; j < mask.size(); ++j) {
+        if (!isPlaceChar(mask.at(j)) && text.at(j) != mask.at(j))
+            return false;
+    }
+    return true;
+}
+
 QString TQueryEdit::unmasked(const QString &mask, const QString &text)
 {
-    if (mask.size() <= 1)
+    if (mask.size() <= 1 || !laidOut(mask, text))
         return text.trimmed();
     QString out;
     for (int j = 0; j < mask.size() && j < text.size(); ++j) {
@@ -179,12 +185,30 @@ QString TQueryEdit::unmasked(const QString &mask, const QString &text)
 void TQueryEdit::setText(const QString &text)
 {
     QString shown = text;
-    if (hasMask()) {
+    maskUndoStack.clear();
+    maskRedoStack.clear();
+    if (hasMask() && !text.trimmed().isEmpty()) {
         shown = emptyMask(editMask);
-        if (!fillPlaces(editMask, &shown, 0, text, nullptr))
+        // A number written with other separators, or an extension after "x" or "ext", is read
+        // by its digits.
+        static const QRegularExpression extension(QStringLiteral("ext\\.?|x"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        QString digits = text;
+        digits.remove(extension);
+        static const QRegularExpression noDigit(QStringLiteral("[^0-9]"));
+        static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+        const bool onlyNumbers = !digits.contains(letter);
+        digits.remove(noDigit);
+        if (!fillPlaces(editMask, &shown, 0, text, nullptr) &&
+            !(onlyNumbers && !digits.isEmpty() && !editMask.contains(QLatin1Char('_')) &&
+              fillPlaces(editMask, &shown, 0, digits, nullptr))) {
             qWarning("TQueryEdit::setText a value of %d characters does not fit the mask "
-                     "\"%s\": the field shows it empty",
+                     "\"%s\": the field shows it as it came",
                      int(text.size()), qPrintable(editMask));
+            shown = text;
+        }
+    } else if (hasMask()) {
+        shown = emptyMask(editMask);
     }
     QLineEdit::setText(shown);
     if (owner && owner->dataType() == TQuery::RecordKey && hasFocus())
@@ -214,6 +238,41 @@ void TQueryEdit::setNOEDIT(bool on)
     setReadOnly(on);
 }
 
+QString TQueryEdit::laidText() const
+{
+    return laidOut(editMask, text()) ? text() : emptyMask(editMask);
+}
+
+void TQueryEdit::setMaskedText(const QString &shown, int cursor)
+{
+    if (shown != text()) {
+        maskUndoStack.append({text(), cursorPosition()});
+        maskRedoStack.clear();
+        QLineEdit::setText(shown);
+    }
+    setCursorPosition(qMin(cursor, int(shown.size())));
+}
+
+void TQueryEdit::maskUndo(bool redo)
+{
+    QList<MaskState> &from = redo ? maskRedoStack : maskUndoStack;
+    QList<MaskState> &to = redo ? maskUndoStack : maskRedoStack;
+    if (from.isEmpty() || isReadOnly())
+        return;
+    const MaskState state = from.takeLast();
+    to.append({text(), cursorPosition()});
+    QLineEdit::setText(state.text);
+    setCursorPosition(state.cursor);
+}
+
+void TQueryEdit::clearPlaces(QString *shown, int from, int to) const
+{
+    for (int j = qMax(0, from); j < to && j < shown->size(); ++j) {
+        if (isPlace(j))
+            (*shown)[j] = QLatin1Char('_');
+    }
+}
+
 bool TQueryEdit::maskKey(QKeyEvent *event)
 {
     const int key = event->key();
@@ -225,29 +284,30 @@ bool TQueryEdit::maskKey(QKeyEvent *event)
         return pos;
     };
     if (key == Qt::Key_Space) {
-        QLineEdit::setText(maskedText(editMask, QString()));
-        setCursorPosition(firstPlaceFrom(0));
+        setMaskedText(maskedText(editMask, QString()), firstPlaceFrom(0));
         return true;
     }
-    if (key == Qt::Key_Backspace) {
-        int j = cursorPosition() - 1;
-        while (j >= 0 && !isPlace(j))
-            --j;
-        if (j >= 0 && j < text().size()) {
-            QString shown = text();
-            shown[j] = QLatin1Char('_');
-            QLineEdit::setText(shown);
-            setCursorPosition(j);
+    QString shown = laidText();
+    const bool selection = hasSelectedText() && shown == text();
+    const int start = selection ? selectionStart() : cursorPosition();
+    const int end = selection ? start + int(selectedText().size()) : start;
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        // Over a selection every selected place is cleared, as typing and pasting replace it.
+        if (selection) {
+            clearPlaces(&shown, start, end);
+            setMaskedText(shown, start);
+            return true;
         }
-        return true;
-    }
-    if (key == Qt::Key_Delete) {
-        const int j = cursorPosition();
-        if (j < text().size() && isPlace(j)) {
-            QString shown = text();
+        int j = key == Qt::Key_Backspace ? start - 1 : start;
+        if (key == Qt::Key_Backspace) {
+            while (j >= 0 && !isPlace(j))
+                --j;
+        }
+        if (j >= 0 && j < shown.size() && isPlace(j)) {
             shown[j] = QLatin1Char('_');
-            QLineEdit::setText(shown);
-            setCursorPosition(j);
+            setMaskedText(shown, j);
+        } else if (shown != text()) {
+            setMaskedText(shown, cursorPosition());
         }
         return true;
     }
@@ -264,21 +324,16 @@ bool TQueryEdit::maskKey(QKeyEvent *event)
         EntryRules::refuse();
         return true;
     }
-    if (!text().isEmpty() && selectedText() == text()) {
-        QLineEdit::setText(emptyMask(editMask));
-        setCursorPosition(0);
-    }
-    const int pos = firstPlaceFrom(cursorPosition());
+    // Typed over a selection: the character in its first place, the other places blank.
+    const int pos = firstPlaceFrom(shown == text() ? start : 0);
     if (pos >= editMask.size() || !fitsPlace(c, editMask.at(pos))) {
         EntryRules::refuse();
         return true;
     }
-    QString shown = text();
-    if (shown.size() != editMask.size())
-        shown = maskedText(editMask, unmasked(editMask, shown));
+    if (selection)
+        clearPlaces(&shown, start, end);
     shown[pos] = c;
-    QLineEdit::setText(shown);
-    setCursorPosition(pos + 1);
+    setMaskedText(shown, pos + 1);
     return true;
 }
 
@@ -286,17 +341,12 @@ bool TQueryEdit::insertThroughMask(const QString &given)
 {
     if (given.isEmpty())
         return false;
-    QString shown = text();
-    if (shown.size() != editMask.size())
-        shown = maskedText(editMask, unmasked(editMask, shown));
-    int from = cursorPosition();
-    if (hasSelectedText()) {
+    QString shown = laidText();
+    const bool laid = shown == text();
+    int from = laid ? cursorPosition() : 0;
+    if (laid && hasSelectedText()) {
         from = selectionStart();
-        const int end = from + selectedText().size();
-        for (int j = from; j < end && j < shown.size(); ++j) {
-            if (isPlace(j))
-                shown[j] = QLatin1Char('_');
-        }
+        clearPlaces(&shown, from, from + int(selectedText().size()));
     }
     int end = from;
     // All of it or nothing: a text that does not fit leaves the field as it was.
@@ -304,8 +354,7 @@ bool TQueryEdit::insertThroughMask(const QString &given)
         EntryRules::refuse();
         return false;
     }
-    QLineEdit::setText(shown);
-    setCursorPosition(qMin(end, shown.size()));
+    setMaskedText(shown, end);
     return true;
 }
 
@@ -352,15 +401,10 @@ void TQueryEdit::cutThroughMask()
         return;
     if (QClipboard *clipboard = QApplication::clipboard())
         clipboard->setText(selectedText());
-    QString shown = text();
+    QString shown = laidText();
     const int start = selectionStart();
-    const int end = start + selectedText().size();
-    for (int j = start; j < end && j < shown.size(); ++j) {
-        if (isPlace(j))
-            shown[j] = QLatin1Char('_');
-    }
-    QLineEdit::setText(shown);
-    setCursorPosition(start);
+    clearPlaces(&shown, start, start + int(selectedText().size()));
+    setMaskedText(shown, start);
 }
 
 void TQueryEdit::pasteText()
@@ -389,8 +433,12 @@ bool TQueryEdit::maskClipboardKey(QKeyEvent *event)
         cutText();
         return true;
     }
-    // The editor's own history holds texts the mask never checked.
-    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+    // The mask keeps its own history: the editor's would hold texts the mask never checked.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        maskUndo(event->matches(QKeySequence::Redo));
+        return true;
+    }
+    return false;
 }
 
 // ----------------------------------------------------------------------------------- keys
@@ -450,6 +498,16 @@ bool TQueryEdit::actionKey(QKeyEvent *event)
     }
     switch (key) {
     case Qt::Key_End:
+        // Shift+End selects to the end and Ctrl+End goes there, as in any editor; only End
+        // submits.
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            if (event->modifiers() & Qt::ControlModifier) {
+                end(event->modifiers() & Qt::ShiftModifier);
+                event->accept();
+                return true;
+            }
+            return false;
+        }
         if (owner)
             owner->endPressed();
         return true;
@@ -505,10 +563,14 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (enter) {
+        // The field judges and completes the input itself: Qt's own completion would run on
+        // an untouched text too.
+        event->accept();
+        emit returnPressed();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
-    // Enter on a value the validator does not accept sends nothing and keeps the field.
-    if (enter && self && validator() && !hasAcceptableInput())
-        EntryRules::refuse();
 }
 
 // -------------------------------------------------------------------------- focus, mouse
@@ -559,14 +621,14 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
         const int start = selectionStart();
         const int length = selectedText().size();
         const bool cursorAtStart = cursorPosition() == start;
-        QLineEdit::focusOutEvent(event);
+        focusOutWithoutFixup(event);
         if (length > 0 && !hasSelectedText())
             setSelection(cursorAtStart ? start + length : start, cursorAtStart ? -length : length);
         inOwnPopup = true;
         return;
     }
     inOwnPopup = false;
-    QLineEdit::focusOutEvent(event);
+    focusOutWithoutFixup(event);
     QPointer<TQueryEdit> self(this);
     if (owner && owner->getTabForm())
         owner->getTabForm()->show_inactive();
@@ -576,6 +638,14 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
     setPalette(withBase(savedPalette, Qt::white));
     deselect();
     repaint();
+}
+
+void TQueryEdit::focusOutWithoutFixup(QFocusEvent *event)
+{
+    const QPointer<const QValidator> check = validator();
+    setValidator(nullptr);
+    QLineEdit::focusOutEvent(event);
+    setValidator(check);
 }
 
 void TQueryEdit::mouseDoubleClickEvent(QMouseEvent *event)

@@ -52,8 +52,11 @@ public:
     // lookup pick) goes in at the cursor, replacing a selection: whole, or refused with the
     // entry beep and nothing changed.
     bool insertText(const QString &given);
-    // The characters of `text` at the mask's places, without placeholders; trimmed.
+    // The characters of `text` at the mask's places, without placeholders; trimmed. A text not
+    // laid out as the mask (a server value it could not take) is itself, trimmed.
     static QString unmasked(const QString &mask, const QString &text);
+    // True when `text` has the mask's length and its literals where the mask has them.
+    static bool laidOut(const QString &mask, const QString &text);
 
     // The context menu as it would open now (the caller owns it).
     QMenu *buildContextMenu();
@@ -86,6 +89,16 @@ protected:
 
 private:
     bool hasMask() const { return editMask.size() > 1; }
+    // The text as the mask lays it out: an empty mask when it is not (a server value the mask
+    // could not take is retyped whole).
+    QString laidText() const;
+    // A masked edit: the text and the cursor, kept for undo.
+    void setMaskedText(const QString &shown, int cursor);
+    void maskUndo(bool redo);
+    // Blanks the places of `shown` between from and to.
+    void clearPlaces(QString *shown, int from, int to) const;
+    // Qt's own completion never runs on leaving: the field completes an edited text itself.
+    void focusOutWithoutFixup(QFocusEvent *event);
     bool isPlace(int position) const;
     // True when the key was one of the mask's own and is done.
     bool maskKey(QKeyEvent *event);
@@ -112,6 +125,12 @@ private:
     QPointer<QLineEdit> extraBox;
     QPalette savedPalette;
     QString editMask;
+    struct MaskState
+    {
+        QString text;
+        int cursor;
+    };
+    QList<MaskState> maskUndoStack, maskRedoStack;
     QPointer<QAction> helpAction, addAction, editAction, searchAction, submitAction, cancelAction,
         quitAction, cutAction, copyAction, pasteAction, clearAction, selectAllAction;
     bool noEdit = false;

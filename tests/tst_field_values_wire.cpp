@@ -1,0 +1,404 @@
+// Every field type through a real connection against the scripted test server, with real keys:
+// a value from the server shows in the field's own form (or as it came when the field cannot
+// read it), and left untouched the field sends nothing on Tab or on a server FOCUS elsewhere
+// and NOCHANGEDATA on submit; what the user types goes out as the field shows it, once.
+
+#include "JVsessionFixture.h"
+#include "forms/TabForm.h"
+#include "forms/fields/EntryRules.h"
+#include "forms/fields/TQuery.h"
+#include "forms/fields/TQueryEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace {
+
+// How the server's value reaches the field.
+enum Road { Add, Sd, Refresh };
+
+const QString radioPrompt = QStringLiteral("Colour^Red,R~Green,G");
+const QString checkPrompt = QStringLiteral("Options^A,A~B,B~C,C");
+const QString extMask = QStringLiteral("(###) ###-#### Ext:####");
+
+QString unchanged()
+{
+    return QStringLiteral("!<TF>|NOCHANGEDATA|5001|1|999||</TF>");
+}
+
+// What the field shows: its line editor's text, its memo's text or its group's value.
+QString shownBy(TQuery *field)
+{
+    if (field->lineEditor())
+        return field->lineEditor()->text();
+    if (field->getMemo())
+        return field->getMemo()->toPlainText();
+    if (field->getYesNo())
+        return field->getYesNo()->value();
+    if (field->getRadio())
+        return field->getRadio()->value();
+    if (field->getCheckBoxes())
+        return field->getCheckBoxes()->value();
+    return QStringLiteral("no editor");
+}
+
+QWidget *inputOf(TQuery *field)
+{
+    if (field->lineEditor())
+        return field->lineEditor();
+    if (field->getMemo())
+        return field->getMemo();
+    if (field->getYesNo())
+        return field->getYesNo();
+    if (field->getRadio())
+        return field->getRadio();
+    return field->getCheckBoxes();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class FieldValuesWireTest : public JVsessionTest
+{
+    Q_OBJECT
+
+    QString promptFor(int type) const
+    {
+        if (type == TQuery::Radio)
+            return radioPrompt;
+        if (type == TQuery::CheckBoxes)
+            return checkPrompt;
+        return QStringLiteral("Field");
+    }
+
+    // Tab form 5001: field 1 of `type` between two text fields, its value brought by `road`,
+    // and the server's FOCUS on field 1.
+    bool fieldWithValue(int type, const QString &mask, const QString &options, Road road,
+                        const QString &value)
+    {
+        const QString blank = QStringLiteral(" ");
+        QStringList lines = {JVfieldLine(0).value(QStringLiteral("first")),
+                             JVfieldLine(1, type)
+                                 .prompt(promptFor(type))
+                                 .mask(mask)
+                                 .options(options)
+                                 .value(road == Add ? value : blank),
+                             JVfieldLine(2).value(QStringLiteral("last"))};
+        if (road == Sd)
+            lines << QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |0|</TF>").arg(value);
+        else if (road == Refresh)
+            lines << QStringLiteral("<TF>|REFRESH|5001| |x~1~%1|</TF>").arg(value);
+        lines << QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>");
+        return openTabForm() && session->play(lines) && query(1) && query(2) && inputOf(query(1)) &&
+               inputOf(query(1))->hasFocus();
+    }
+
+    // Keys as written in the tables: text is typed, "{Name}" is one key.
+    void press(const QString &keys)
+    {
+        static const QRegularExpression token(QStringLiteral("\\{([^}]+)\\}|([^{]+)"));
+        auto it = token.globalMatch(keys);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY(target);
+            if (!m.captured(2).isEmpty()) {
+                QTest::keyClicks(target, m.captured(2));
+                continue;
+            }
+            const QString name = m.captured(1);
+            if (name == QLatin1String("FOCUS 2")) {
+                QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+                continue;
+            }
+            static const QMap<QString, QPair<int, int>> named = {
+                {QStringLiteral("Tab"), {Qt::Key_Tab, Qt::NoModifier}},
+                {QStringLiteral("Return"), {Qt::Key_Return, Qt::NoModifier}},
+                {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
+                {QStringLiteral("Down"), {Qt::Key_Down, Qt::NoModifier}},
+                {QStringLiteral("Home"), {Qt::Key_Home, Qt::NoModifier}},
+                {QStringLiteral("Backspace"), {Qt::Key_Backspace, Qt::NoModifier}},
+                {QStringLiteral("Delete"), {Qt::Key_Delete, Qt::NoModifier}},
+                {QStringLiteral("Shift+Right"), {Qt::Key_Right, Qt::ShiftModifier}},
+                {QStringLiteral("Shift+End"), {Qt::Key_End, Qt::ShiftModifier}},
+                {QStringLiteral("Ctrl+End"), {Qt::Key_End, Qt::ControlModifier}},
+                {QStringLiteral("Ctrl+Z"), {Qt::Key_Z, Qt::ControlModifier}},
+                {QStringLiteral("Ctrl+R"), {Qt::Key_R, Qt::ControlModifier}}};
+            QVERIFY2(named.contains(name), qPrintable(name));
+            const auto key = named.value(name);
+            QTest::keyClick(target, Qt::Key(key.first), Qt::KeyboardModifiers(key.second));
+        }
+    }
+
+protected:
+    void initTest() override { useStyleSheets = false; }
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void cleanup() { session.reset(); }
+
+    void untouchedFieldsSendNothing_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        const QString no = QStringLiteral(" ");
+        const int money = TQuery::Money;
+        QTest::newRow("money plain") << money << no << no << Add << "12.50"
+                                     << "$12.50";
+        QTest::newRow("money with a separator") << money << no << no << Add << "1,234.56"
+                                                << "$1234.56";
+        QTest::newRow("money sign after") << money << no << no << Sd << "12.50-"
+                                          << "$-12.50";
+        QTest::newRow("money in parentheses") << money << no << no << Refresh << "(12.50)"
+                                              << "$-12.50";
+        QTest::newRow("money one decimal") << money << no << no << Sd << "12.5"
+                                           << "$12.50";
+        QTest::newRow("money whole and negative") << money << no << no << Refresh << "-5"
+                                                  << "$-5.00";
+        QTest::newRow("money with its dollar") << money << no << no << Sd << "$7"
+                                               << "$7.00";
+        QTest::newRow("money three decimals") << money << no << no << Add << "999999.999"
+                                              << "999999.999";
+        QTest::newRow("money exponent") << money << no << no << Sd << "1e3"
+                                        << "1e3";
+        QTest::newRow("money out of range") << money << no << no << Refresh << "2000000.00"
+                                            << "2000000.00";
+        QTest::newRow("money no number") << money << no << no << Add << "n/a"
+                                         << "n/a";
+        QTest::newRow("text too long, ADD") << int(TQuery::Text) << no << "=3" << Add << "abcdef"
+                                            << "abc";
+        QTest::newRow("text too long, SD") << int(TQuery::Text) << no << "=3" << Sd << "abcdef"
+                                           << "abc";
+        QTest::newRow("digits too long, REFRESH")
+            << int(TQuery::Digits) << no << "=3" << Refresh << "12345"
+            << "123";
+        const int time = TQuery::Time;
+        QTest::newRow("time plain") << time << no << no << Add << "09:30"
+                                    << "09:30 am";
+        QTest::newRow("time one-digit hour") << time << no << no << Sd << "9:30"
+                                             << "09:30 am";
+        QTest::newRow("time afternoon") << time << no << no << Add << "21:30"
+                                        << "09:30 pm";
+        QTest::newRow("time noon") << time << no << no << Refresh << "12:00"
+                                   << "12:00 pm";
+        QTest::newRow("time without colon") << time << no << no << Sd << "0930"
+                                            << "09:30 am";
+        QTest::newRow("time with seconds") << time << no << no << Add << "17:05:00"
+                                           << "05:05 pm";
+        QTest::newRow("time out of range") << time << no << no << Add << "25:00"
+                                           << "25:00";
+        QTest::newRow("time minute out of range") << time << no << no << Sd << "10:75"
+                                                  << "10:75";
+        QTest::newRow("time no number") << time << no << no << Refresh << "soon"
+                                        << "soon";
+        const int date = TQuery::Date;
+        QTest::newRow("date plain") << date << no << no << Add << "03/07/2024"
+                                    << "03/07/2024";
+        QTest::newRow("date with dashes") << date << no << no << Add << "03-07-2024"
+                                          << "03/07/2024";
+        QTest::newRow("date with dashes, SD") << date << no << no << Sd << "03-07-2024"
+                                              << "03/07/2024";
+        QTest::newRow("date year first") << date << no << no << Refresh << "2024-03-07"
+                                         << "03/07/2024";
+        QTest::newRow("date eight digits year first") << date << no << no << Sd << "20240307"
+                                                      << "03/07/2024";
+        QTest::newRow("date one-digit parts") << date << no << no << Add << "3/7/2024"
+                                              << "03/07/2024";
+        QTest::newRow("date that does not exist") << date << no << no << Sd << "02/29/1900"
+                                                  << "02/29/1900";
+        QTest::newRow("date out of range") << date << no << no << Add << "13/45/2020"
+                                           << "13/45/2020";
+        QTest::newRow("date empty") << date << no << no << Sd << " "
+                                    << "mm/dd/yyyy";
+        QTest::newRow("date and age with dashes")
+            << int(TQuery::DateAge) << no << no << Refresh << "03-07-2024"
+            << "03/07/2024";
+        const int phone = TQuery::Phone;
+        QTest::newRow("phone plain") << phone << no << no << Add << "5551234567"
+                                     << "(555) 123-4567";
+        QTest::newRow("phone with dots") << phone << no << no << Sd << "555.123.4567"
+                                         << "(555) 123-4567";
+        QTest::newRow("phone of twelve digits") << phone << no << no << Sd << "155512345678"
+                                                << "155512345678";
+        QTest::newRow("phone with an extension")
+            << phone << extMask << no << Add << "5551234567 x12"
+            << "(555) 123-4567 Ext:12__";
+        QTest::newRow("masked too long")
+            << int(TQuery::Masked12) << "##-##" << no << Refresh << "12345"
+            << "12345";
+        QTest::newRow("yes/no lower case") << int(TQuery::YesNoType) << no << no << Add << "n"
+                                           << "N";
+        QTest::newRow("yes/no unknown") << int(TQuery::YesNoType) << no << no << Sd << "x"
+                                        << " ";
+        QTest::newRow("radio listed") << int(TQuery::Radio) << no << no << Add << "G"
+                                      << "G";
+        QTest::newRow("radio not listed") << int(TQuery::Radio) << no << no << Sd << "X"
+                                          << " ";
+        QTest::newRow("check boxes out of order")
+            << int(TQuery::CheckBoxes) << no << no << Add << "CA"
+            << "AC";
+        QTest::newRow("check boxes with a blank")
+            << int(TQuery::CheckBoxes) << no << no << Sd << "A B"
+            << "AB";
+        QTest::newRow("memo too long") << int(TQuery::Memo) << no << "=10" << Add << "abcdefghijkl"
+                                       << "abcdefghijkl";
+        QTest::newRow("composite") << int(TQuery::Composite) << no << no << Sd << "A^B"
+                                   << "A";
+    }
+    void untouchedFieldsSendNothing()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, mask);
+        QFETCH(QString, options);
+        QFETCH(Road, road);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QVERIFY(fieldWithValue(type, mask, options, road, value));
+        QCOMPARE(shownBy(query(1)), shown);
+        // Tab out, the server's FOCUS back and away, and back again: nothing at all.
+        const int from = peer()->answerLines().size();
+        // Tab moves inside a composite field; the server's FOCUS leaves it.
+        if (type == TQuery::Composite)
+            QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(query(2)->lineEditor()->hasFocus());
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")));
+        QVERIFY(inputOf(query(1))->hasFocus());
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")));
+        QCOMPARE(session->answersSince(from), QStringList{});
+        QCOMPARE(shownBy(query(1)), shown);
+        // Submitted untouched: no change.
+        const int before = peer()->answerLines().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(session->answersSince(before), QStringList{unchanged()});
+        QCOMPARE(shownBy(query(1)), shown);
+    }
+
+    void typedInputGoesOutAsShown_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("value");
+        // Typed text, and "{Key}" for one key; focus-in selects the whole text.
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("answers");
+        // Refused keys on the way (each with the beep); a refused leave keeps the focus.
+        QTest::addColumn<int>("refusals");
+        const QString no = QStringLiteral(" ");
+        const auto a = [](const char *code, const QString &text) {
+            return changed(QString::fromLatin1(code), text);
+        };
+        const int money = TQuery::Money;
+        QTest::newRow("money, Tab") << money << no << "12.50"
+                                    << "99.9{Tab}"
+                                    << "$99.90" << QStringList{a("997", "$99.90")} << 0;
+        QTest::newRow("money, End") << money << no << "12.50"
+                                    << "99.9{End}"
+                                    << "$99.90" << QStringList{a("999", "$99.90")} << 0;
+        QTest::newRow("money, Down") << money << no << "12.50"
+                                     << "-5{Down}"
+                                     << "$-5.00" << QStringList{a("604", "$-5.00")} << 0;
+        QTest::newRow("money, server FOCUS") << money << no << "12.50"
+                                             << "7{FOCUS 2}"
+                                             << "$7.00" << QStringList{a("997", "$7.00")} << 0;
+        QTest::newRow("money, three decimals refused") << money << no << "12.50"
+                                                       << "12.345{Tab}{End}"
+                                                       << "12.345" << QStringList{} << 2;
+        QTest::newRow("text, Shift+End selects") << int(TQuery::Text) << no << "abc"
+                                                 << "{Home}{Shift+End}z{End}"
+                                                 << "z" << QStringList{a("999", "z")} << 0;
+        QTest::newRow("text, Ctrl+End moves") << int(TQuery::Text) << no << "abc"
+                                              << "{Home}{Ctrl+End}z{End}"
+                                              << "abcz" << QStringList{a("999", "abcz")} << 0;
+        const int time = TQuery::Time;
+        QTest::newRow("time, a lone digit") << time << no << "10:00"
+                                            << "9{Tab}"
+                                            << "09:00 pm" << QStringList{a("13", "21:00")} << 0;
+        QTest::newRow("time, a lone zero") << time << no << "10:00"
+                                           << "0{End}"
+                                           << "00:00 am" << QStringList{a("999", "00:00")} << 0;
+        QTest::newRow("time, hour 25 refused") << time << no << "10:00"
+                                               << "2500{Tab}"
+                                               << "02:50 pm" << QStringList{a("13", "14:50")} << 1;
+        QTest::newRow("time, minute 75 refused")
+            << time << no << "10:00"
+            << "09:75{End}"
+            << "09:07 pm" << QStringList{a("999", "21:07")} << 1;
+        QTest::newRow("time, emptied") << time << no << "10:00"
+                                       << "{Backspace}{Tab}"
+                                       << "" << QStringList{a("13", " ")} << 0;
+        const int date = TQuery::Date;
+        QTest::newRow("date, 30 February refused")
+            << date << no << "03/07/2024"
+            << "02/30/2024{Tab}"
+            << "02/03/2024" << QStringList{a("997", "02/03/2024")} << 1;
+        QTest::newRow("date, a ninth digit refused")
+            << date << no << "03/07/2024"
+            << "030820245{Tab}"
+            << "03/08/2024" << QStringList{a("997", "03/08/2024")} << 1;
+        QTest::newRow("date, month 13 refused, then the leave") << date << no << "03/07/2024"
+                                                                << "1301{Tab}{End}"
+                                                                << "130" << QStringList{} << 3;
+        QTest::newRow("date, emptied") << date << no << "03/07/2024"
+                                       << "{Backspace}{Tab}"
+                                       << "mm/dd/yyyy" << QStringList{a("997", "")} << 0;
+        const int phone = TQuery::Phone;
+        QTest::newRow("phone, typed over part of it")
+            << phone << no << "5551234567"
+            << "{Home}{Shift+Right}{Shift+Right}{Shift+Right}{Shift+Right}9{End}"
+            << "(9__) 123-4567" << QStringList{a("999", "91234567")} << 0;
+        QTest::newRow("phone, Backspace over part of it")
+            << phone << no << "5551234567"
+            << "{Home}{Shift+Right}{Shift+Right}{Shift+Right}{Shift+Right}{Backspace}{End}"
+            << "(___) 123-4567" << QStringList{a("999", "1234567")} << 0;
+        QTest::newRow("phone, Delete over all of it")
+            << phone << no << "5551234567"
+            << "{Delete}{End}"
+            << "(___) ___-____" << QStringList{a("999", "")} << 0;
+        QTest::newRow("phone, undo") << phone << no << "5551234567"
+                                     << "{Home}{Shift+Right}{Shift+Right}9{Ctrl+Z}{End}"
+                                     << "(555) 123-4567" << QStringList{unchanged()} << 0;
+        QTest::newRow("phone, a value it could not take retyped")
+            << phone << no << "155512345678"
+            << "5559876543{Tab}"
+            << "(555) 987-6543" << QStringList{a("997", "5559876543")} << 0;
+        QTest::newRow("memo, Ctrl+R answers once") << int(TQuery::Memo) << no << "old"
+                                                   << "x{Ctrl+R}"
+                                                   << "xold" << QStringList{a("13", "xold")} << 0;
+        QTest::newRow("check boxes, Tab answers once") << int(TQuery::CheckBoxes) << no << "CA"
+                                                       << "b{Tab}"
+                                                       << "ABC" << QStringList{a("13", "ABC")} << 0;
+    }
+    void typedInputGoesOutAsShown()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, mask);
+        QFETCH(QString, value);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, answers);
+        QFETCH(int, refusals);
+        QVERIFY(fieldWithValue(type, mask, QStringLiteral(" "), Sd, value));
+        const int before = EntryRules::refusals();
+        const int from = peer()->answerLines().size();
+        press(keys);
+        QCOMPARE(session->answersSince(from), answers);
+        QCOMPARE(shownBy(query(1)), shown);
+        QCOMPARE(EntryRules::refusals() - before, refusals);
+        // A text the field could not make sense of keeps the focus.
+        if (answers.isEmpty())
+            QVERIFY(inputOf(query(1))->hasFocus());
+    }
+};
+
+JV_TEST_MAIN(FieldValuesWireTest)
+#include "tst_field_values_wire.moc"
