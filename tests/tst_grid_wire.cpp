@@ -486,6 +486,22 @@ private slots:
         QCOMPARE(leave(road), QStringList{});
     }
 
+    void aServerFocusOnTheEditedCellKeepsItsEditor()
+    {
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        const int from = peer()->answerLines().size();
+        QVERIFY(run(gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))));
+        QCOMPARE(session->answersSince(from), QStringList{});
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, QStringLiteral("8"));
+        QCOMPARE(keysOn({Qt::Key_Return}), QStringList{response(1, 1, "13", "78")});
+    }
+
     void tabKeysLeaveTheGridAndTheLists_data()
     {
         QTest::addColumn<int>("from");
