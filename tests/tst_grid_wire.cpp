@@ -54,8 +54,8 @@ QString response(int row, int col, const QString &code, const QString &text)
         .arg(code, text);
 }
 
-// How text reaches an open cell editor.
-enum class Entry { Typed, Pasted, InputMethod };
+// How text reaches a cell: into its open editor, or typed on the cell, whose first key opens it.
+enum class Entry { Typed, Pasted, InputMethod, TypedOnCell };
 
 // One key press for each character (a character outside the 16-bit range is one key), the
 // clipboard with Ctrl+V, or an input method's commit.
@@ -69,9 +69,12 @@ void enter(QWidget *editor, Entry road, const QString &text)
         input.setCommitString(text);
         QApplication::sendEvent(editor, &input);
     } else {
-        for (const uint code : text.toUcs4())
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString::fromUcs4(&code, 1),
+        // On the cell each key goes where the keyboard is: the first one opens the editor.
+        for (const uint code : text.toUcs4()) {
+            QWidget *target = road == Entry::TypedOnCell ? QApplication::focusWidget() : editor;
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&code, 1),
                                 Qt::NoModifier);
+        }
     }
 }
 
@@ -421,6 +424,8 @@ private slots:
             << Entry::Pasted << QString::fromUtf8("\u20ac5") << "12" << 1;
         QTest::newRow("input method, refused whole")
             << Entry::InputMethod << QString::fromUtf8("\u03a9mega") << "12" << 1;
+        QTest::newRow("typed on the cell")
+            << Entry::TypedOnCell << QString::fromUtf8("\u20ac5") << "5" << 1;
     }
     void cellsTakeOnlyWhatTheAnswersCarry()
     {
@@ -431,7 +436,8 @@ private slots:
         QVERIFY(openGrid());
         QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
                                gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
-        QLineEdit *editor = openEditor();
+        QWidget *editor =
+            road == Entry::TypedOnCell ? static_cast<QWidget *>(table()) : openEditor();
         QVERIFY(editor);
         const int before = EntryRules::refusals();
         enter(editor, road, given);
