@@ -2,6 +2,7 @@
 
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
+#include "core/widgets/FocusWayOut.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,9 +56,17 @@ bool JVmemo::isSubmitKey(const QKeyEvent *event)
 
 bool JVmemo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == memoEditor && event->type() == QEvent::KeyPress &&
-        isSubmitKey(static_cast<QKeyEvent *>(event))) {
+    if (watched != memoEditor || event->type() != QEvent::KeyPress)
+        return Form::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (isSubmitKey(key)) {
         emit SubmitPressed();
+        return true;
+    }
+    // Tab is a character of the text: Ctrl+Tab and Ctrl+Shift+Tab are the way out.
+    const FocusWayOut::Way way = FocusWayOut::of(key);
+    if (way != FocusWayOut::Stay) {
+        focusNextPrevChild(way == FocusWayOut::Next);
         return true;
     }
     return Form::eventFilter(watched, event);

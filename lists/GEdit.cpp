@@ -8,6 +8,7 @@
 #include "core/jvprotocol.h"
 #include "forms/CaptionBar.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -296,7 +297,9 @@ void GEdit::setFocusCell(const QStringList &fields)
         return;
     }
     gridEdit->setCurrentCell(row, col);
-    gridEdit->setFocus();
+    // An editor still open on that cell keeps the keyboard: the user has not left the cell.
+    if (!gridEdit->isAncestorOf(QApplication::focusWidget()))
+        gridEdit->setFocus();
 }
 
 // ---------------------------------------------------------------------------------- answers

@@ -8,11 +8,15 @@
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusWayOut.h"
+#include "forms/fields/EntryRules.h"
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 namespace {
 
@@ -43,10 +47,23 @@ Qt::KeyboardModifiers heldModifiers(const QKeyEvent *event)
     return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
 }
 
+// A cell takes only text the answers can carry (they are written as Latin-1): a key, paste,
+// drop or input method text with any other character is refused whole.
+class CarriedTextValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        return EntryRules::carries(input) ? Acceptable : Invalid;
+    }
+};
+
 } // namespace
 
-// The table's cell editor: Return, Enter and Tab in it end the edit and are reported as the same
-// keys in the table would be, instead of only closing the editor.
+// The table's cell editor: Return, Enter and the Tab keys in it end the edit and are reported as
+// the same keys in the table would be, instead of only closing the editor.
 class GridCellDelegate : public QStyledItemDelegate
 {
 public:
@@ -60,7 +77,11 @@ public:
                           const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        table->openEditor = editor;
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setValidator(new CarriedTextValidator(line));
+            connect(line, &QLineEdit::inputRejected, line, [] { EntryRules::refuse(); });
+        }
+        table->editorOpened(editor, index);
         return editor;
     }
 
@@ -69,8 +90,10 @@ public:
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             const int k = key->key();
+            if (table->tabKey(key))
+                return true;
             if (heldModifiers(key) == Qt::NoModifier &&
-                (k == Qt::Key_Tab || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                (k == Qt::Key_Return || k == Qt::Key_Enter)) {
                 table->editorKey(k);
                 return true;
             }
@@ -280,19 +303,60 @@ bool GridEdit::eventFilter(QObject *watched, QEvent *event)
     return QTableWidget::eventFilter(watched, event);
 }
 
+void GridEdit::editorOpened(QWidget *editor, const QModelIndex &index)
+{
+    openEditor = editor;
+    editRow = index.row();
+    editCol = index.column();
+    editStartText = text(editRow, editCol);
+    editChanged = false;
+}
+
+void GridEdit::commitData(QWidget *editor)
+{
+    QTableWidget::commitData(editor);
+    if (editor && editor == openEditor && text(editRow, editCol) != editStartText)
+        editChanged = true;
+}
+
+void GridEdit::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool mine = editor && editor == openEditor;
+    // Whichever road closes the editor (a key, a click, the focus going elsewhere, a server
+    // FOCUS), an edit nothing else answers for is reported once, as the cell is left.
+    const bool leftEdited = mine && editChanged && !ownAnswer;
+    if (mine) {
+        openEditor = nullptr;
+        editChanged = false;
+    }
+    const int row = editRow;
+    const int col = editCol;
+    QPointer<GridEdit> self(this);
+    QTableWidget::closeEditor(editor, hint);
+    if (self && leftEdited && owner)
+        owner->slotGEdit(leaveCode.isEmpty() ? AK_BACKTAB : leaveCode, text(row, col), row, col);
+}
+
 void GridEdit::commitOpenEditor()
 {
     if (!openEditor || state() != QAbstractItemView::EditingState)
         return;
     QWidget *editor = openEditor;
-    openEditor = nullptr;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+void GridEdit::commitForOwnAnswer()
+{
+    const bool was = ownAnswer;
+    ownAnswer = true;
+    commitOpenEditor();
+    ownAnswer = was;
+}
+
 void GridEdit::report(const QString &code)
 {
-    commitOpenEditor();
+    commitForOwnAnswer();
     const int row = currentRow();
     const int col = currentColumn();
     if (owner)
@@ -302,17 +366,66 @@ void GridEdit::report(const QString &code)
 void GridEdit::editorKey(int key)
 {
     if (key == Qt::Key_Tab) {
-        commitOpenEditor();
+        commitForOwnAnswer();
         const int row = currentRow();
         const int col = currentColumn();
         // The last row keeps the current cell: below it there is none.
         if (row + 1 < rowCount())
             setCurrentCell(row + 1, col);
         if (owner)
-            owner->slotGEdit(QStringLiteral("998"), text(row, col), row, col);
+            owner->slotGEdit(AK_TAB, text(row, col), row, col);
         return;
     }
-    report(QStringLiteral("13"));
+    report(AK_ENTER);
+}
+
+bool GridEdit::tabKey(const QKeyEvent *event)
+{
+    switch (FocusWayOut::of(event)) {
+    case FocusWayOut::Next:
+        leaveTable(true);
+        return true;
+    case FocusWayOut::Previous:
+        leaveTable(false);
+        return true;
+    case FocusWayOut::Stay:
+        break;
+    }
+    if (FocusWayOut::isBacktab(event)) {
+        backtab();
+        return true;
+    }
+    if (event->key() == Qt::Key_Tab && heldModifiers(event) == Qt::NoModifier) {
+        editorKey(Qt::Key_Tab);
+        return true;
+    }
+    return false;
+}
+
+void GridEdit::backtab()
+{
+    const QModelIndex here = currentIndex();
+    const QModelIndex before = moveCursor(QAbstractItemView::MovePrevious, Qt::NoModifier);
+    // Before the first cell the table's own walk wraps round to the last one.
+    const bool wraps = !here.isValid() || !before.isValid() || before.row() > here.row() ||
+                       (before.row() == here.row() && before.column() >= here.column());
+    QPointer<GridEdit> self(this);
+    commitOpenEditor();
+    if (!self)
+        return;
+    if (wraps)
+        leaveTable(false);
+    else
+        setCurrentIndex(before);
+}
+
+void GridEdit::leaveTable(bool next)
+{
+    QPointer<GridEdit> self(this);
+    commitOpenEditor();
+    // The widget's own walk, not the table's: that one moves between cells.
+    if (self)
+        QWidget::focusNextPrevChild(next);
 }
 
 void GridEdit::keyPressEvent(QKeyEvent *event)
@@ -320,12 +433,13 @@ void GridEdit::keyPressEvent(QKeyEvent *event)
     qDebug("GridEdit::keyPressEvent key=%x", event->key());
     const Qt::KeyboardModifiers held = heldModifiers(event);
     const int key = event->key();
+    if (tabKey(event))
+        return;
     if (held == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Escape:
             report(QStringLiteral("888"));
             return;
-        case Qt::Key_Tab:
         case Qt::Key_Return:
         case Qt::Key_Enter:
             editorKey(key);
@@ -353,7 +467,14 @@ void GridEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // A key that moves on from an edited cell reports the edit with its own code.
+    QPointer<GridEdit> self(this);
+    const QString was = leaveCode;
+    const QString code = JVglobals::codeForKey(key | int(held));
+    leaveCode = code.isEmpty() ? AK_BACKTAB : code;
     QTableWidget::keyPressEvent(event);
+    if (self)
+        leaveCode = was;
 }
 
 // ------------------------------------------------------------------------------- popup menu

@@ -3,6 +3,7 @@
 // the table's own cell editor, and every key or menu choice that ends an input is reported to the
 // grid editor with the cell's row, column, an action code and the cell's text.
 
+#include <QAbstractItemDelegate>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
@@ -51,14 +52,27 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class GridCellDelegate;
-    // Return, Enter or Tab pressed in the open cell editor.
+    void editorOpened(QWidget *editor, const QModelIndex &index);
+    // Return, Enter or Tab, in the table or in its open cell editor.
     void editorKey(int key);
+    // Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab, in the table or in its editor; false for
+    // any other key.
+    bool tabKey(const QKeyEvent *event);
+    // Shift+Tab: the cell before, or out of the table from its first cell.
+    void backtab();
+    // The keyboard goes to the widget after (or before) the table.
+    void leaveTable(bool next);
     // Reports `code` for the current cell, the open editor's text committed first.
     void report(const QString &code);
+    // Commits and closes the open editor. An edit it holds is reported as the cell is left,
+    // with `leaveCode`, unless the answer that follows carries it.
     void commitOpenEditor();
+    void commitForOwnAnswer();
     // Puts an item into a cell; a record whose item this replaces is dropped with it.
     void putItem(int row, int col, QTableWidgetItem *newItem);
     void dropQuery(int row, int col);
@@ -74,4 +88,15 @@ private:
     std::array<std::array<QPointer<GridQuery>, MAXCOLS>, MAXROWS> cellQueries;
     std::array<bool, MAXCOLS> readOnlyColumns{};
     QPointer<QWidget> openEditor;
+    // The cell the open editor edits and its text when the editor opened.
+    int editRow = -1;
+    int editCol = -1;
+    QString editStartText;
+    // The editor's text, committed, differs from the text it opened with.
+    bool editChanged = false;
+    // The answer being sent carries the edit itself.
+    bool ownAnswer = false;
+    // The code an edit is reported with when its cell is left: that of the key that leaves
+    // it; empty for the code of a changed value left behind, "997".
+    QString leaveCode;
 };

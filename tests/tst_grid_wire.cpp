@@ -9,13 +9,18 @@
 #include "forms/Form.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
+#include "forms/fields/EntryRules.h"
 #include "lists/GEdit.h"
 #include "lists/GridEdit.h"
 #include "lists/GridItem.h"
 #include "lists/GridQuery.h"
+#include "lists/LView.h"
+#include "lists/ListView.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -49,7 +54,37 @@ QString response(int row, int col, const QString &code, const QString &text)
         .arg(code, text);
 }
 
+// How text reaches a cell: into its open editor, or typed on the cell, whose first key opens it.
+enum class Entry { Typed, Pasted, InputMethod, TypedOnCell };
+
+// One key press for each character (a character outside the 16-bit range is one key), the
+// clipboard with Ctrl+V, or an input method's commit.
+void enter(QWidget *editor, Entry road, const QString &text)
+{
+    if (road == Entry::Pasted) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    } else if (road == Entry::InputMethod) {
+        QInputMethodEvent input;
+        input.setCommitString(text);
+        QApplication::sendEvent(editor, &input);
+    } else {
+        // On the cell each key goes where the keyboard is: the first one opens the editor.
+        for (const uint code : text.toUcs4()) {
+            QWidget *target = road == Entry::TypedOnCell ? QApplication::focusWidget() : editor;
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString::fromUcs4(&code, 1),
+                                Qt::NoModifier);
+        }
+    }
+}
+
+// The roads by which the user (or the server) takes the keyboard out of a cell.
+enum class Road { Down, Up, Click, ServerFocus, ListFocus, ShiftTab };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(Road)
 
 class GridWireTest : public JVsessionTest
 {
@@ -78,6 +113,71 @@ class GridWireTest : public JVsessionTest
             QTest::keyClick(target, key, modifiers);
         }
         return session->answersSince(from);
+    }
+
+    // F2 on cell (1,1) of the grid; the editor it opens, with its text selected.
+    QLineEdit *openEditor()
+    {
+        QTest::keyClick(table(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (editor)
+            editor->selectAll();
+        return editor;
+    }
+
+    // Takes the keyboard out of the current cell by `road`; the answers that brings.
+    QStringList leave(Road road)
+    {
+        const int from = peer()->answerLines().size();
+        QWidget *target = QApplication::focusWidget();
+        switch (road) {
+        case Road::Down:
+            QTest::keyClick(target, Qt::Key_Down);
+            break;
+        case Road::Up:
+            QTest::keyClick(target, Qt::Key_Up);
+            break;
+        case Road::Click:
+            QTest::mouseClick(table()->viewport(), Qt::LeftButton, {},
+                              table()->visualRect(table()->model()->index(2, 1)).center());
+            break;
+        case Road::ServerFocus:
+            run(gedit(QStringLiteral("FOCUS"), QStringLiteral("2|1")));
+            break;
+        case Road::ListFocus:
+            run(QStringLiteral("<FORM>|FOCUS|1001| |7|</FORM>"));
+            break;
+        case Road::ShiftTab:
+            QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        }
+        return session->answersSince(from);
+    }
+
+    // Form 1 holding, in this order, list 1001, grid 10001 and list 1002, none with a caption:
+    // the keyboard's walk goes through them in that order.
+    bool openGridBetweenLists()
+    {
+        const QString list = QStringLiteral("<LV>|CREATE|1|0|0| |Order^Customer| | |</LV>");
+        if (!openForm(2, QStringLiteral("Orders")) ||
+            createInForm(list, QStringLiteral("!<LV>|CREATED")) !=
+                QStringLiteral("!<LV>|CREATED|1001|</LV>") ||
+            session->ask(createLine(1, 0, QStringLiteral("3~3~0^1~2^1~2"), QStringLiteral(" ")),
+                         QStringLiteral("!<GEDIT>|CREATED")) !=
+                QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>") ||
+            session->ask(list, QStringLiteral("!<LV>|CREATED")) !=
+                QStringLiteral("!<LV>|CREATED|1002|</LV>"))
+            return false;
+        return session->play({QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>"),
+                              QStringLiteral("<LV>|ADD|1002|0|8|8^Grace|0|</LV>"),
+                              gedit(QStringLiteral("SETCELLS"), QStringLiteral("0|1|12^5")),
+                              gedit(QStringLiteral("FOCUS"), QStringLiteral("0|1"))});
+    }
+
+    static QWidget *listOf(int number)
+    {
+        LView *window = LView::getLView(number);
+        return window ? window->getListView() : nullptr;
     }
 
 private slots:
@@ -306,6 +406,178 @@ private slots:
         JVdialogs::queueAnswer(1);
         table()->contextMenuSlot(0, 0, QPoint(10, 10));
         QCOMPARE(session->answersSince(from), QStringList{response(rowAfter, 1, "999", "9")});
+    }
+
+    void cellsTakeOnlyWhatTheAnswersCarry_data()
+    {
+        QTest::addColumn<Entry>("road");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("typed euro") << Entry::Typed << QString::fromUtf8("\u20ac5") << "5" << 1;
+        QTest::newRow("typed omega beside Latin-1 letters")
+            << Entry::Typed << QString::fromUtf8("\u03a9m\u00e9g\u00e0")
+            << QString::fromUtf8("m\u00e9g\u00e0") << 1;
+        QTest::newRow("typed emoji, one key")
+            << Entry::Typed << QString::fromUtf8("x\U0001F600y") << "xy" << 1;
+        QTest::newRow("pasted, refused whole")
+            << Entry::Pasted << QString::fromUtf8("\u20ac5") << "12" << 1;
+        QTest::newRow("input method, refused whole")
+            << Entry::InputMethod << QString::fromUtf8("\u03a9mega") << "12" << 1;
+        QTest::newRow("typed on the cell")
+            << Entry::TypedOnCell << QString::fromUtf8("\u20ac5") << "5" << 1;
+    }
+    void cellsTakeOnlyWhatTheAnswersCarry()
+    {
+        QFETCH(Entry, road);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        QFETCH(int, refusals);
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QWidget *editor =
+            road == Entry::TypedOnCell ? static_cast<QWidget *>(table()) : openEditor();
+        QVERIFY(editor);
+        const int before = EntryRules::refusals();
+        enter(editor, road, given);
+        // What goes out is what the cell shows, byte for byte.
+        QCOMPARE(keysOn({Qt::Key_Return}), QStringList{response(1, 1, "13", shown)});
+        QCOMPARE(table()->text(1, 1), shown);
+        QCOMPARE(EntryRules::refusals() - before, refusals);
+    }
+
+    void anEditedCellReportsOnceWhenLeft_data()
+    {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Down") << Road::Down << "604";
+        QTest::newRow("Up") << Road::Up << "603";
+        QTest::newRow("click on another cell") << Road::Click << "997";
+        QTest::newRow("server FOCUS on another cell") << Road::ServerFocus << "997";
+        QTest::newRow("server FOCUS on another window") << Road::ListFocus << "997";
+        QTest::newRow("Shift+Tab") << Road::ShiftTab << "997";
+    }
+    void anEditedCellReportsOnceWhenLeft()
+    {
+        QFETCH(Road, road);
+        QFETCH(QString, code);
+        QVERIFY(openGrid());
+        QCOMPARE(session->ask(QStringLiteral("<LV>|CREATE|1|0|0| |Order| | |</LV>"),
+                              QStringLiteral("!<LV>|CREATED")),
+                 QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        const QString back = gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"));
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("SETCELLS"), QStringLiteral("2|1|5")),
+                               QStringLiteral("<LV>|ADD|1001|0|7|7|0|</LV>"), back}));
+        // Opened and left untouched, or typed back to what it was: nothing to report.
+        QVERIFY(openEditor());
+        QCOMPARE(leave(road), QStringList{});
+        QVERIFY(run(back));
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("12"));
+        QCOMPARE(leave(road), QStringList{});
+        QVERIFY(run(back));
+
+        editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("7|8"));
+        QCOMPARE(leave(road), QStringList{response(1, 1, code, "7&#124;8")});
+        QCOMPARE(table()->text(1, 1), QStringLiteral("7|8"));
+        // Once: coming back and leaving again without an edit says nothing more.
+        QVERIFY(run(back));
+        QCOMPARE(leave(road), QStringList{});
+    }
+
+    void aServerFocusOnTheEditedCellKeepsItsEditor()
+    {
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("7"));
+        const int from = peer()->answerLines().size();
+        QVERIFY(run(gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))));
+        QCOMPARE(session->answersSince(from), QStringList{});
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, QStringLiteral("8"));
+        QCOMPARE(keysOn({Qt::Key_Return}), QStringList{response(1, 1, "13", "78")});
+    }
+
+    void tabKeysLeaveTheGridAndTheLists_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        const int ctrl = int(Qt::ControlModifier);
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("grid, Ctrl+Tab") << 10001 << int(Qt::Key_Tab) << ctrl << 1002;
+        QTest::newRow("grid, Ctrl+Shift+Tab") << 10001 << int(Qt::Key_Backtab) << ctrlShift << 1001;
+        QTest::newRow("grid, Ctrl+Shift+Tab as Tab with Shift")
+            << 10001 << int(Qt::Key_Tab) << ctrlShift << 1001;
+        QTest::newRow("first list, Ctrl+Tab") << 1001 << int(Qt::Key_Tab) << ctrl << 10001;
+        QTest::newRow("second list, Ctrl+Shift+Tab")
+            << 1002 << int(Qt::Key_Backtab) << ctrlShift << 10001;
+        QTest::newRow("grid, Shift+Tab from the first cell")
+            << 10001 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 1001;
+    }
+    void tabKeysLeaveTheGridAndTheLists()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QVERIFY(openGridBetweenLists());
+        auto windowWidget = [this](int number) -> QWidget * {
+            return number == 10001 ? static_cast<QWidget *>(table()) : listOf(number);
+        };
+        if (from == 10001) {
+            // The walk back from the second cell stays in the table; from the first it leaves.
+            QVERIFY(table()->hasFocus());
+            if (key == Qt::Key_Backtab && modifiers == Qt::ShiftModifier)
+                QCOMPARE(keysOn({Qt::Key_Backtab}, Qt::ShiftModifier), QStringList{});
+            QVERIFY(table()->hasFocus());
+        } else {
+            windowWidget(from)->setFocus(Qt::OtherFocusReason);
+        }
+        QTRY_VERIFY(windowWidget(from)->hasFocus());
+        const int row = table()->currentRow();
+        const int col = table()->currentColumn();
+        QCOMPARE(keysOn({Qt::Key(key)}, Qt::KeyboardModifiers(modifiers)), QStringList{});
+        QTRY_VERIFY(windowWidget(to)->hasFocus());
+        QCOMPARE(table()->currentRow(), row);
+        QCOMPARE(table()->currentColumn(), col);
+    }
+
+    void ctrlTabFromAnOpenEditorReportsTheEditOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 1002;
+        QTest::newRow("Ctrl+Shift+Tab")
+            << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 1001;
+    }
+    void ctrlTabFromAnOpenEditorReportsTheEditOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QVERIFY(openGridBetweenLists());
+        QTest::keyClick(table(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        const QString edited = QStringLiteral("!<GEDIT>|RESPONSE|10001|0|1|997|9|</GEDIT>");
+        QCOMPARE(keysOn({Qt::Key(key)}, Qt::KeyboardModifiers(modifiers)), QStringList{edited});
+        QTRY_VERIFY(listOf(to)->hasFocus());
+        QCOMPARE(table()->text(0, 1), QStringLiteral("9"));
     }
 
     void popupMenuItemsSendTheirCodes_data()

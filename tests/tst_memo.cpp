@@ -6,6 +6,8 @@
 #include "core/JVglobals.h"
 #include "forms/JVmemo.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <memory>
 
 namespace {
@@ -143,6 +145,41 @@ private slots:
             QVERIFY(editor->toPlainText() != QStringLiteral("Text"));
         }
         QVERIFY(memo->getSubmitButton()->toolTip().contains(QStringLiteral("Ctrl+Return")));
+    }
+
+    void ctrlTabLeavesTheText_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "submit";
+        QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
+            << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << "before";
+    }
+    void ctrlTabLeavesTheText()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, to);
+        // The page's keyboard walk: a line before the memo window, its text, its Submit button.
+        QWidget page;
+        auto *before = new QLineEdit(&page);
+        auto *memo = new JVmemo(&page, nullptr, 50, 40, 5, 6, 0, QString(), QStringLiteral("Text"));
+        // As the dispatcher shows it.
+        memo->show();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        JVeditor *editor = memo->getEditor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        JVanswerRecorder sent(memo, &JVmemo::Send);
+        QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget *expected = to == QLatin1String("before")
+                                ? static_cast<QWidget *>(before)
+                                : static_cast<QWidget *>(memo->getSubmitButton());
+        QTRY_VERIFY(expected->hasFocus());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Text"));
+        QCOMPARE(sent.answers, QStringList());
     }
 
     void submitsOnce()

@@ -66,6 +66,27 @@ private slots:
         QVERIFY(!memo()->isEditMode());
     }
 
+    void ctrlTabLeavesInEditModeToo_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << 2;
+        QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
+            << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+    }
+    void ctrlTabLeavesInEditModeToo()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral("^NLMODEON^")));
+        QVERIFY(memo()->isEditMode());
+        // Tab is a character here; Ctrl+Tab is the way out and types nothing.
+        QCOMPARE(press(QString(), {{Qt::Key_Tab, Qt::KeyboardModifiers(modifiers)}}),
+                 QStringList{});
+        QTRY_VERIFY(query(to)->lineEditor()->hasFocus());
+        QCOMPARE(memo()->toPlainText(), QStringLiteral("old"));
+    }
+
     void ctrlIToggles()
     {
         QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral(" ")));

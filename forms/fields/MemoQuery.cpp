@@ -5,6 +5,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusWayOut.h"
 #include "forms/TabForm.h"
 
 #include <QApplication>
@@ -159,7 +160,15 @@ bool MemoQuery::event(QEvent *event)
 void MemoQuery::keyPressEvent(QKeyEvent *event)
 {
     QPointer<MemoQuery> self(this);
-    const int key = event->key();
+    // Ctrl+Tab and Ctrl+Shift+Tab leave as Tab and Shift+Tab do outside edit mode, in edit
+    // mode too, where those two are characters.
+    const FocusWayOut::Way way = FocusWayOut::of(event);
+    if (way == FocusWayOut::Next) {
+        emit returnPressed();
+        return;
+    }
+    const bool back = way == FocusWayOut::Previous || FocusWayOut::isBacktab(event);
+    const int key = back ? int(Qt::Key_Backtab) : event->key();
     if (key == Qt::Key_I && exactlyCtrl(event)) {
         setEditMode(!editMode);
         QApplication::beep();
