@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -871,6 +872,36 @@ private slots:
         b->hide();
     }
 
+    void closedWindowGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Ctrl+W") << true;
+        QTest::newRow("the close button") << false;
+    }
+
+    // Without a window manager nothing but the program gives the keyboard back: once the
+    // browser's window has gone, its owner's window has it again.
+    void closedWindowGivesTheKeyboardBack()
+    {
+        QFETCH(bool, byKey);
+        owner->resize(300, 200);
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        if (byKey) {
+            closeByKey(b);
+        } else {
+            b->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), b.data());
+            // What the window manager's close button sends.
+            QCloseEvent close;
+            QApplication::sendEvent(b.data(), &close);
+        }
+        QVERIFY(waitFor([&] { return !b->isVisible(); }, 10000));
+        QTRY_COMPARE(QApplication::activeWindow(), owner.get());
+    }
+
     // Ctrl+W to a window once it has the keyboard, as a user gives it. Qt's own wait for an
     // active window can return while another window of the page has the keyboard.
     static void closeByKey(QWidget *window)
@@ -953,6 +984,9 @@ private slots:
             delete b.data();
         }
         QVERIFY(waitFor([&] { return !window && !popup; }, 10000));
+        // The page's window gives the keyboard back to the browser's.
+        if (closedBy == QLatin1String("key"))
+            QTRY_COMPARE(QApplication::activeWindow(), b.data());
         if (b)
             b->hide();
     }
