@@ -4,6 +4,7 @@
 
 #include "JVbrowserTestMain.h"
 #include "JVhttpServer.h"
+#include "JVwarningLog.h"
 #include "browser/JVbrowserFactory.h"
 #include "browser/module/JVwebView.h"
 #include "browser/module/wkBrowser.h"
@@ -40,35 +41,6 @@ bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 // A page print ends through the web engine's own processes and a thread of its own: on a busy
 // machine that takes long.
 constexpr int printMs = 60000;
-
-// The warnings written while one lives.
-class WarningLog
-{
-public:
-    WarningLog()
-    {
-        current = this;
-        previous = qInstallMessageHandler(&WarningLog::record);
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (current && type != QtDebugMsg && type != QtInfoMsg)
-            current->lines << text;
-        if (current && current->previous)
-            current->previous(type, context, text);
-    }
-    static WarningLog *current;
-    QtMessageHandler previous = nullptr;
-};
-WarningLog *WarningLog::current = nullptr;
 
 const QByteArray pageHtml =
     "<html><head><title>First page</title></head><body><p>apples and pears</p>"
@@ -625,7 +597,7 @@ private slots:
             print->printer()->setOutputFileName(out);
             return int(QDialog::Accepted);
         });
-        WarningLog warnings;
+        JVwarningLog warnings;
         b->webPrint();
         QVERIFY(b->printer);
         QPointer<JVwebView> view = b->view;
@@ -788,7 +760,7 @@ private slots:
         QString asUser, asRoot, again;
         QStringList lines;
         {
-            WarningLog warnings;
+            JVwarningLog warnings;
             asUser = JVbrowserFactory::prepareEngine(false);
             const bool setAsUser = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
             asRoot = JVbrowserFactory::prepareEngine(true);
