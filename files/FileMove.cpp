@@ -231,10 +231,12 @@ void FileMove::dataReceived(const QByteArray &byte_data)
         return;
     if (status == ST_STARTED) {
         // The marker may come alone or inside the login answer.
+        const bool loginAnswer = !loginAnswerSeen;
+        loginAnswerSeen = true;
         if (byte_data.contains(READY_MARK)) {
             status = ST_SENDCOMMAND;
             dataWrite();
-        } else {
+        } else if (!loginAnswer) {
             qWarning("FileMove::dataReceived STARTED: unexpected data=%s",
                      preview(byte_data).constData());
         }

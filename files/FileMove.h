@@ -58,6 +58,8 @@ public:
     QString extraText;
     // Set with the first result: later data, Cancel and the pipe's end change nothing.
     bool finished = false;
+    // The pipe's first delivery is its login answer, which READY may or may not come with.
+    bool loginAnswerSeen = false;
 
 signals:
     void sendComplete(const QString &command, const QString &target);

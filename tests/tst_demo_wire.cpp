@@ -33,12 +33,28 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 class DemoWireTest : public JVtestCase
 {
     Q_OBJECT
+
+    // The demo's own script, played in the data folder, where the program works (the demo's
+    // upload names a file below it). No web engine on the offscreen platform: the demo's web
+    // page gets no browser, and no box says so (the browser tests show the page).
+    void loadDemo(JVtestScript *script)
+    {
+        QString error;
+        QVERIFY2(
+            script->load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
+            qPrintable(error));
+        JVbrowserFactory::setMaker(
+            [](QWidget *, const QString &, int) -> JVbrowserWidget * { return nullptr; });
+        QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
+        QDir::setCurrent(JVglobals::dataDirectory());
+    }
 
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
@@ -71,17 +87,40 @@ private slots:
         QVERIFY(programs > 0);
     }
 
+    // Cancel in the main caption ends the session, as the tour's last box and status line say,
+    // at any step: here at the first.
+    void cancelInTheCaptionEndsTheSession()
+    {
+        JVtestScript script;
+        loadDemo(&script);
+        if (QTest::currentTestFailed())
+            return;
+        JVsessionFixture session;
+        QVERIFY(session.start(1, &script));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return session.controller->statusTexts.value(0).startsWith(
+                    QLatin1String("Step 1 of 11"));
+            },
+            20000));
+        Form *main = Form::getForm(session.controller->firstFormNumber);
+        QVERIFY(main);
+        auto *cancel = main->findChild<Trigger *>(QStringLiteral("Cancel"));
+        QVERIFY(cancel);
+        QSignalSpy stopped(session.controller.get(), &pl_Controller::sessionStopped);
+        cancel->click();
+        QVERIFY(session.peer->waitForAnswer(QStringLiteral("!<FORM>|TRIGGER|1|417|EXIT|")) >= 0);
+        QVERIFY(JVtestServer::waitUntil([&] { return stopped.count() == 1; }, 5000));
+        QCOMPARE(stopped.at(0).at(1).toString(), QStringLiteral("Session not Active"));
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
     void demoScriptRunsToItsEnd()
     {
         JVtestScript script;
-        QString error;
-        QVERIFY2(
-            script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
-            qPrintable(error));
-        // No web engine on the offscreen platform: the demo's web page gets no browser, and no
-        // box says so (the browser tests show the page).
-        JVbrowserFactory::setMaker(
-            [](QWidget *, const QString &, int) -> JVbrowserWidget * { return nullptr; });
+        loadDemo(&script);
+        if (QTest::currentTestFailed())
+            return;
         // The user answers the file question with a file of their own.
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -100,9 +139,6 @@ private slots:
             dialog->selectFile(picked);
             return QVariant(int(QDialog::Accepted));
         });
-        // The program works in its data folder; the demo's upload names a file below it.
-        QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
-        QDir::setCurrent(JVglobals::dataDirectory());
         JVsessionFixture session;
         QVERIFY(session.start(1, &script));
         // The page the demo's main window gives at 1280 x 1024, for the layout check.

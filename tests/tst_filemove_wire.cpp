@@ -2,6 +2,7 @@
 // connection of their own, both to the scripted test server.
 
 #include "JVsessionFixture.h"
+#include "JVwarningLog.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "files/FileMove.h"
@@ -213,6 +214,20 @@ private slots:
             expectedBoxes << QStringLiteral("exec FAILURE:cannot launch noapp - Report this to "
                                             "your support representative!");
         QCOMPARE(boxes, expectedBoxes);
+    }
+
+    // The pipe's login answer comes before a READY of its own: the ordinary way, no warning.
+    void loginAnswerBeforeReadyIsNoWarning()
+    {
+        JVtransferPlan plan;
+        plan.ready = JVtransferPlan::ReadyAlone;
+        server()->setTransferPlan(plan);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/quiet.txt"), "quiet");
+        JVwarningLog warnings;
+        peer()->sendLine(
+            getLine(QStringLiteral("quiet.txt"), work, QStringLiteral("quiet.txt"), "5"));
+        QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/quiet.txt|5")));
+        QCOMPARE(warnings.lines.filter(QStringLiteral("FileMove")), QStringList());
     }
 
     // A first chunk larger than the announced size is written whole and reported at its size.

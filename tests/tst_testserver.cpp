@@ -84,6 +84,10 @@ private slots:
                                             << "line 2: keep needs" << 0;
         QTest::newRow("keep") << "wait !<A>\nkeep menu 2\nsend {menu}\n"
                               << "" << 3;
+        QTest::newRow("on") << "on !<A>|EXIT| <FORM>|DELETE|1|</FORM>\n"
+                            << "" << 1;
+        QTest::newRow("on without text") << "on !<A>|EXIT|\n"
+                                         << "line 1: on needs" << 0;
     }
 
     void parse()
@@ -169,6 +173,40 @@ private slots:
         QTRY_VERIFY(two.text.contains(QStringLiteral("<FORM>|DONE|12|</FORM>\n")));
         QVERIFY(one.text.contains(QStringLiteral("<FORM>|USE|4|ONE|</FORM>\n")));
         QVERIFY(two.text.contains(QStringLiteral("<FORM>|USE|12|TWO|</FORM>\n")));
+    }
+
+    // An "on" step answers its lines from where it stands on, whatever the script waits for
+    // meanwhile, with the values kept before it; lines before it get nothing.
+    void onAnswersAtAnyTime()
+    {
+        JVtestScript script;
+        JVtestServer server;
+        playScript(script, server,
+                   QStringLiteral("<FORM>|MAKE|</FORM>\n"
+                                  "wait !<FORM>|MADE|\n"
+                                  "keep made 2\n"
+                                  "on !<FORM>|EXIT|{made}| <FORM>|BYE|{made}|</FORM>\n"
+                                  "on !<FORM>|EXIT|{made}| <FORM>|AGAIN|</FORM>\n"
+                                  "<FORM>|READY|</FORM>\n"
+                                  "wait !<FORM>|NEVER\n"));
+        if (QTest::currentTestFailed())
+            return;
+        auto client = makeClient(server.port(), QStringLiteral("demo"), jvNetwork::TextMode);
+        Transcript transcript(client.get());
+        connect(client.get(), &jvNetwork::NewText, this, [&](const QString &text) {
+            if (text.contains(QStringLiteral("<FORM>|MAKE|"))) {
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("EXIT|7"));
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("MADE|7"));
+            }
+            if (text.contains(QStringLiteral("<FORM>|READY|"))) {
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("EXIT|8"));
+                client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("EXIT|7"));
+            }
+        });
+        QTRY_VERIFY(transcript.text.contains(QStringLiteral("<FORM>|AGAIN|</FORM>\n")));
+        QCOMPARE(transcript.text,
+                 QStringLiteral("LOGIN ACCEPTED\n<FORM>|MAKE|</FORM>\n<FORM>|READY|</FORM>\n"
+                                "<FORM>|BYE|7|</FORM>\n<FORM>|AGAIN|</FORM>\n"));
     }
 
     // An answer that arrives while the script sleeps is kept for the wait after the sleep; it

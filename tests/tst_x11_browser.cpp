@@ -4,6 +4,7 @@
 
 #include "JVbrowserTestMain.h"
 #include "JVhttpServer.h"
+#include "JVwarningLog.h"
 #include "browser/JVbrowserFactory.h"
 #include "browser/module/JVwebView.h"
 #include "browser/module/wkBrowser.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -39,35 +41,6 @@ bool waitFor(const std::function<bool()> &condition, int ms = 20000)
 // A page print ends through the web engine's own processes and a thread of its own: on a busy
 // machine that takes long.
 constexpr int printMs = 60000;
-
-// The warnings written while one lives.
-class WarningLog
-{
-public:
-    WarningLog()
-    {
-        current = this;
-        previous = qInstallMessageHandler(&WarningLog::record);
-    }
-    ~WarningLog()
-    {
-        qInstallMessageHandler(previous);
-        current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (current && type != QtDebugMsg && type != QtInfoMsg)
-            current->lines << text;
-        if (current && current->previous)
-            current->previous(type, context, text);
-    }
-    static WarningLog *current;
-    QtMessageHandler previous = nullptr;
-};
-WarningLog *WarningLog::current = nullptr;
 
 const QByteArray pageHtml =
     "<html><head><title>First page</title></head><body><p>apples and pears</p>"
@@ -624,7 +597,7 @@ private slots:
             print->printer()->setOutputFileName(out);
             return int(QDialog::Accepted);
         });
-        WarningLog warnings;
+        JVwarningLog warnings;
         b->webPrint();
         QVERIFY(b->printer);
         QPointer<JVwebView> view = b->view;
@@ -787,7 +760,7 @@ private slots:
         QString asUser, asRoot, again;
         QStringList lines;
         {
-            WarningLog warnings;
+            JVwarningLog warnings;
             asUser = JVbrowserFactory::prepareEngine(false);
             const bool setAsUser = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
             asRoot = JVbrowserFactory::prepareEngine(true);
@@ -869,6 +842,36 @@ private slots:
         QVERIFY(b->isVisible());
         QVERIFY(!QSettings().contains(QStringLiteral("wkBrowser/geometry")));
         b->hide();
+    }
+
+    void closedWindowGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Ctrl+W") << true;
+        QTest::newRow("the close button") << false;
+    }
+
+    // Without a window manager nothing but the program gives the keyboard back: once the
+    // browser's window has gone, its owner's window has it again.
+    void closedWindowGivesTheKeyboardBack()
+    {
+        QFETCH(bool, byKey);
+        owner->resize(300, 200);
+        owner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        if (byKey) {
+            closeByKey(b);
+        } else {
+            b->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), b.data());
+            // What the window manager's close button sends.
+            QCloseEvent close;
+            QApplication::sendEvent(b.data(), &close);
+        }
+        QVERIFY(waitFor([&] { return !b->isVisible(); }, 10000));
+        QTRY_COMPARE(QApplication::activeWindow(), owner.get());
     }
 
     // Ctrl+W to a window once it has the keyboard, as a user gives it. Qt's own wait for an
@@ -953,6 +956,9 @@ private slots:
             delete b.data();
         }
         QVERIFY(waitFor([&] { return !window && !popup; }, 10000));
+        // The page's window gives the keyboard back to the browser's.
+        if (closedBy == QLatin1String("key"))
+            QTRY_COMPARE(QApplication::activeWindow(), b.data());
         if (b)
             b->hide();
     }

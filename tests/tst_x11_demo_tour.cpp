@@ -184,6 +184,12 @@ protected:
         JVdialogs::setRealBoxes(100);
         JVdialogs::setHandler([=](const JVdialogs::Request &request, QDialog *shown) {
             if (auto *print = qobject_cast<QPrintDialog *>(shown)) {
+                // The first print is left with Escape, once the dialog has the keyboard.
+                if (!boxTexts.contains(QStringLiteral("print dialog, Escape"))) {
+                    boxTexts << QStringLiteral("print dialog, Escape");
+                    pressWhenItHasTheKeys(shown, Qt::Key_Escape, QStringLiteral("print dialog"));
+                    return QVariant();
+                }
                 boxTexts << QStringLiteral("print dialog");
                 print->printer()->setOutputFileName(pdf);
                 return QVariant(int(QDialog::Accepted));
@@ -196,22 +202,26 @@ protected:
                     name->setText(QFileInfo(picked).fileName());
                 return QVariant(int(QDialog::Accepted));
             }
-            QPointer<QDialog> box(shown);
-            if (!box || !qobject_cast<QMessageBox *>(shown))
+            if (!shown || !qobject_cast<QMessageBox *>(shown))
                 return QVariant();
             boxTexts << request.text;
-            if (!JVtestServer::waitUntil(
-                    [&] { return !box || KeyboardUser::keyTarget() == box->windowHandle(); },
-                    10000)) {
-                if (boxFailure.isEmpty())
-                    boxFailure = QStringLiteral("the box \"") + request.text +
-                                 QStringLiteral("\" never had the keyboard");
-                return QVariant();
-            }
-            if (box)
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            pressWhenItHasTheKeys(shown, Qt::Key_Return,
+                                  QStringLiteral("the box \"") + request.text + QLatin1Char('"'));
             return QVariant();
         });
+    }
+
+    void pressWhenItHasTheKeys(QDialog *shown, Qt::Key key, const QString &name)
+    {
+        QPointer<QDialog> box(shown);
+        if (!JVtestServer::waitUntil(
+                [&] { return !box || KeyboardUser::keyTarget() == box->windowHandle(); }, 10000)) {
+            if (boxFailure.isEmpty())
+                boxFailure = name + QStringLiteral(" never had the keyboard");
+            return;
+        }
+        if (box)
+            QTest::keyClick(box->windowHandle(), key);
     }
 
 private slots:
@@ -270,6 +280,17 @@ void DemoTourTest::tourByKeys()
         return viewers.isEmpty() ? nullptr : viewers.first();
     };
 
+    const auto viewerHasKeys = [&] {
+        JVpMain *shown = viewer();
+        return showing(1, "Step 6 of 11")() && shown && shown->isVisible() &&
+               KeyboardUser::keyTarget() == shown->windowHandle();
+    };
+    const auto invoices = [&w]() -> QWidget * {
+        const QWidget *page = w->sessionPage(1);
+        const JVmenu *menu = page ? page->findChild<JVmenu *>() : nullptr;
+        return menu ? menu->button(3) : nullptr;
+    };
+
     // The user sees where the focus is.
     const auto menuButtonHasFocus = [&w] {
         const QWindow *keys = KeyboardUser::keyTarget();
@@ -308,12 +329,7 @@ void DemoTourTest::tourByKeys()
              user->pressTimes(Qt::Key_Tab, 3);
              user->press(Qt::Key_Space);
          }},
-        {"Step 6",
-         [&] {
-             JVpMain *shown = viewer();
-             return showing(1, "Step 6 of 11")() && shown && shown->isVisible() &&
-                    KeyboardUser::keyTarget() == shown->windowHandle();
-         },
+        {"Step 6", viewerHasKeys,
          [&] {
              user->press(Qt::Key_N);
              user->press(Qt::Key_B);
@@ -321,6 +337,16 @@ void DemoTourTest::tourByKeys()
              user->press(Qt::Key_Minus);
              user->press(Qt::Key_P);
          }},
+        // Off the script: the print dialog and then the viewer left with Escape, before
+        // printing; Invoices, still the menu's focus, opens the viewer again.
+        {"Step 6, leaving the viewer unprinted", viewerHasKeys,
+         [&] { user->press(Qt::Key_Escape); }},
+        {"Step 6, Invoices again", andMainHasKeys([&] {
+             return showing(1, "Step 6 of 11")() && viewer() && !viewer()->isVisible() &&
+                    QApplication::focusWidget() == invoices();
+         }),
+         [&] { user->press(Qt::Key_Space); }},
+        {"Step 6, printing", viewerHasKeys, [&] { user->press(Qt::Key_P); }},
         // The print answer's box came and went; the viewer still covers the menu.
         {"Step 7, leaving the viewer",
          [&] { return showing(1, "Step 7 of 11")() && viewer() && viewer()->isVisible(); },
@@ -382,17 +408,18 @@ void DemoTourTest::tourByKeys()
 
     // What the tour's keys did, in the demo's own words (one text, so that a difference shows).
     QCOMPARE(
-        boxTexts.mid(0, 10).join(QLatin1Char('\n')),
+        boxTexts.mid(0, 11).join(QLatin1Char('\n')),
         (QStringList{
              "The customer was saved.", "The order lines answered: RESPONSE 10001 1 1 13 4",
-             "print dialog", "Invoice 1001 was printed.", "file dialog",
+             "print dialog, Escape", "print dialog", "Invoice 1001 was printed.", "file dialog",
              "The file question was answered: SELECTED " + folder.path() + " order notes.txt",
              "Printing the order is not part of the demo. Go on anyway?", "Your notes were saved.",
              "Open a picture with the preview's File menu (Ctrl+O) to look at it "
              "here.",
              "That was the tour. Try the card's region popup (F4), its Contact page, "
              "the launch entries in the Menu button's drop menu and the order book's "
-             "buttons. Cancel in the caption leaves the demo."})
+             "buttons. Cancel in the caption ends this session; the demo ends with its last "
+             "session."})
             .join(QLatin1Char('\n')));
     QVERIFY(QFileInfo(pdf).size() > 0);
     QList<JVtestConnection *> sessions;

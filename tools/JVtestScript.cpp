@@ -49,7 +49,8 @@ public:
         values_.insert(QByteArrayLiteral("{application}"),
                        connection->loginFields().value(6).toLatin1());
         // An answer during a sleep only waits in the connection's lines; the sleep's end runs on.
-        connect(connection, &JVtestConnection::answerReceived, this, [this] {
+        connect(connection, &JVtestConnection::answerReceived, this, [this](const QString &line) {
+            answerAnyTime(line);
             if (!sleeping_ && next_ < steps_.size() && steps_.at(next_).kind == JVtestScript::Wait)
                 run();
         });
@@ -66,6 +67,10 @@ public:
             case JVtestScript::Keep:
                 values_.insert('{' + step.bytes + '}',
                                lastAnswer_.split(QLatin1Char('|')).value(step.field).toLatin1());
+                break;
+            case JVtestScript::On:
+                handlers_ << qMakePair(QString::fromLatin1(withValues(step.prefix)),
+                                       withValues(step.bytes));
                 break;
             case JVtestScript::Sleep:
                 ++next_;
@@ -99,6 +104,16 @@ public:
     }
 
 private:
+    void answerAnyTime(const QString &line)
+    {
+        for (const auto &handler : qAsConst(handlers_)) {
+            if (connection_->isClosed())
+                return;
+            if (line.startsWith(handler.first))
+                connection_->send(handler.second);
+        }
+    }
+
     QByteArray withAnswer(const QByteArray &bytes) const
     {
         static const QByteArray marker("{answer}");
@@ -127,6 +142,7 @@ private:
     int cursor_ = 0;
     QString lastAnswer_;
     bool sleeping_ = false;
+    QList<QPair<QString, QByteArray>> handlers_;
 };
 
 } // namespace
@@ -177,6 +193,13 @@ bool JVtestScript::parse(const QString &text, QString *error)
             if (parts.size() != 2 || !ok || step.field < 0)
                 return fail(QStringLiteral("keep needs a name and a field number"));
             step.bytes = parts.first().toLatin1();
+        } else if (word == QLatin1String("on")) {
+            const int split = rest.indexOf(QLatin1Char(' '));
+            if (split <= 0 || rest.mid(split + 1).trimmed().isEmpty())
+                return fail(QStringLiteral("on needs the start of an answer line and a text"));
+            step.kind = On;
+            step.prefix = unescaped(rest.left(split));
+            step.bytes = unescaped(rest.mid(split + 1).trimmed()) + '\n';
         } else if (word == QLatin1String("close")) {
             step.kind = Close;
         } else if (word == QLatin1String("greeting")) {

@@ -15,6 +15,9 @@
 //   keep NAME FIELD        keeps field FIELD (0 = the tag) of the answer the last wait matched
 //                          as {NAME}, for the lines and waits after it on this connection
 //   sleep MS               pauses MS milliseconds
+//   on PREFIX TEXT         from here on, whatever step the script is at, every answer line
+//                          starting with PREFIX (no blanks) is answered with TEXT and "\n";
+//                          several "on" steps with one PREFIX answer in script order
 //   close                  ends the connection
 //   file PATH TEXT         a download of PATH (as the transfer request names it) receives TEXT
 //                          (no "\n" added)
@@ -22,7 +25,8 @@
 // In a sent line, "{answer}" stands for the data fields of the answer line the last wait matched,
 // joined by blanks (so that they stay one field of the line they are put in). In sent lines and
 // waits, "{application}" stands for the application the connection's login named, and {NAME} for
-// what a keep step kept: each session plays with the window numbers its own client gave.
+// what a keep step kept (an "on" step takes the values kept when it runs): each session plays
+// with the window numbers its own client gave.
 // TEXT and PREFIX may hold \n, \r, \t and \\. "greeting", "login" and "file" apply to the whole
 // server wherever they stand; the other steps run in order. At the end the connection stays open.
 
@@ -37,11 +41,12 @@ class JVtestServer;
 class JVtestScript
 {
 public:
-    enum StepKind { Send, Wait, Sleep, Close, Keep };
+    enum StepKind { Send, Wait, Sleep, Close, Keep, On };
     struct Step
     {
         StepKind kind = Send;
-        QByteArray bytes; // Send: what to write; Wait: the prefix (Latin-1); Keep: the name
+        QByteArray bytes;  // Send, On: what to write; Wait: the prefix (Latin-1); Keep: the name
+        QByteArray prefix; // On: the start of the answer lines it answers
         int milliseconds = 0;
         int field = 0; // Keep: the field kept
         int line = 0;

@@ -5,9 +5,19 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
+say() { echo "run-demo.sh: $*"; }
+say "installing the packages the build and the demo need"
 bash "$top/tools/install-packages.sh"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+say "configuring the build in $build"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+# Only what the demo runs: the client and its browser module, the demo server with its test
+# certificates, the settings tool, and the resources and style sheets laid out beside the client.
+# The tests and benchmarks are left for run-tests.sh.
+say "building the client, its browser module, the demo server and the settings tool"
+cmake --build "$build" -j "$(nproc)" --target Jolvane jvbrowser jvtestserver_app makesettings \
+    jv_test_certs jv_install_folders
 
 # A private world for the demo: its own home, configuration and data folders.
 demo="$top/.demo"
@@ -22,6 +32,7 @@ mkdir -p "$demo/data/JolvaneLLC/Jolvane"
 cp "$top/tools/demo/browser.html" "$demo/data/JolvaneLLC/Jolvane/browser.html"
 sed "s|DEMOPAGE|file://$demo/data/JolvaneLLC/Jolvane/browser.html|" "$top/tools/demo/demo.script" \
     >"$demo/demo.script"
+say "starting the demo server on loopback (its log: $demo/server.log)"
 "$build/jvtestserver" --cert "$build/certs/server.pem" --key "$build/certs/server.key" \
     --port-file "$demo/port" "$demo/demo.script" >"$demo/server.log" 2>&1 &
 server=$!
@@ -53,12 +64,14 @@ client_failed() {
 }
 
 if [ -n "${DISPLAY:-}" ]; then
+    say "starting the client: Jolvane demo demo DEMO"
     status=0
     "$build/Jolvane" demo demo DEMO || status=$?
     [ "$status" -eq 0 ] || client_failed "$status"
     exit 0
 fi
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+say "no display: starting the client under Xvfb for a screenshot"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     "$1" demo demo DEMO & app=$!

@@ -31,6 +31,8 @@ protected:
     {
         QWidget::closeEvent(event);
         hide();
+        // The keyboard goes back to the window of the page that opened this one.
+        JVdialogs::returnKeys(parentWidget() ? parentWidget()->window() : nullptr, this);
         JVdialogs::releaseWhenIdle(this);
     }
 };

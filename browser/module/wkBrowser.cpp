@@ -628,10 +628,15 @@ void wkBrowser::closeEvent(QCloseEvent *event)
         popCursor();
     saveBrowserGeometry();
     navigationDirection = 0;
+    const bool ownWindow = isWindow() && isVisible();
     hide();
     if (view)
         view->hide();
     showWhenLoaded = false;
+    // Without a window manager nothing else gives the keyboard back once the window has gone.
+    if (ownWindow)
+        JVdialogs::returnKeys(ownerWidget && ownerWidget != this ? ownerWidget->window() : nullptr,
+                              this);
     if (deleteOnClose)
         JVdialogs::releaseWhenIdle(this);
     event->accept();
