@@ -221,6 +221,39 @@ private slots:
         QCOMPARE(session->answersSince(from), expected);
     }
 
+    // A grid's menu opened on cell (2, 1): the server moves the current cell to (3, 1) while it
+    // is open; the entry chosen answers for the cell the menu was opened for.
+    void cellMenuActsOnTheCellItWasOpenedFor()
+    {
+        QVERIFY(openTwoForms());
+        QCOMPARE(createInForm(gridLine, QStringLiteral("!<GEDIT>|CREATED")),
+                 QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        QVERIFY(session->play({QStringLiteral("<GEDIT>|SETCELLS|10001|2|1|5|</GEDIT>"),
+                               QStringLiteral("<GEDIT>|FOCUS|10001|2|1|</GEDIT>")}));
+        QPointer<GridEdit> table = GEdit::getGEdit(10001)->table();
+        const int from = peer()->answerLines().size();
+        bool answered = false;
+        JVdialogs::setRealBoxes(0);
+        JVdialogs::setHandler([&](const JVdialogs::Request &menu, QDialog *) {
+            peer()->sendLine(QStringLiteral("<GEDIT>|FOCUS|10001|3|1|</GEDIT>"));
+            session->markDelivered();
+            answered = true;
+            return QVariant(int(menu.buttons.indexOf(QStringLiteral("Keep"))));
+        });
+        QMetaObject::invokeMethod(
+            qApp,
+            [table] {
+                if (table)
+                    table->contextMenuSlot(0, 0, table->mapToGlobal(QPoint(10, 10)));
+            },
+            Qt::QueuedConnection);
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return answered && !QApplication::activePopupWidget(); }, 5000));
+        QCOMPARE(table->currentRow(), 3);
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<GEDIT>|RESPONSE|10001|2|1|601|5|</GEDIT>")});
+    }
+
     // A popup menu opened for a window closes once the server removes the window (or the form
     // around it), and nothing chosen in it is sent.
     void menusCloseWithTheirWindow_data()
