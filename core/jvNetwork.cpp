@@ -66,6 +66,12 @@ std::shared_future<QList<QSslCertificate>> &systemTrustLoad()
     return load;
 }
 
+// Bytes from the connection as text, all of them: a NUL is a character like any other.
+QString latin1Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
 QList<QSslCertificate> systemTrust()
 {
     std::shared_future<QList<QSslCertificate>> &load = systemTrustLoad();
@@ -424,7 +430,7 @@ void jvNetwork::deliver(const QByteArray &bytes)
         if (mode == ByteMode)
             emit NewData(bytes);
         else
-            emit NewText(QString::fromLatin1(bytes));
+            emit NewText(latin1Text(bytes));
         break;
     case LoginEnded:
         break;
@@ -491,7 +497,8 @@ void jvNetwork::loginCheck(const QByteArray &answer)
     emit NewData(answer);
     if (!self)
         return;
-    emit NewText(mode == ByteMode ? QString::fromUtf8(answer) : QString::fromLatin1(answer));
+    emit NewText(mode == ByteMode ? QString::fromUtf8(answer.constData(), answer.size())
+                                  : latin1Text(answer));
 }
 
 // ---------------------------------------------------------------------------------- writing
