@@ -15,6 +15,9 @@
 #include <QTimerEvent>
 #include <future>
 
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+
 namespace {
 
 // Every connection of the process takes the next number, file transfers included.
@@ -64,6 +67,39 @@ std::shared_future<QList<QSslCertificate>> &systemTrustLoad()
 {
     static std::shared_future<QList<QSslCertificate>> load;
     return load;
+}
+
+// Bytes from the connection as text, all of them: a NUL is a character like any other.
+QString latin1Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
+// A renegotiation would let the server present another certificate once every check of the first
+// has run, so client connections refuse it. Qt's configuration cannot set OpenSSL's option: its
+// option commands need a client or server flag that Qt does not give them. So every client TLS
+// object of the process gets the option as OpenSSL makes it.
+void refuseRenegotiation(void *parent, void *, CRYPTO_EX_DATA *, int, long, void *)
+{
+    SSL *ssl = static_cast<SSL *>(parent);
+    if (ssl && !SSL_is_server(ssl))
+        SSL_set_options(ssl, SSL_OP_NO_RENEGOTIATION);
+}
+
+// True when the refusal is in force for Qt's connections: Qt uses the very TLS library the
+// program links, and the hook is in place.
+bool renegotiationRefused()
+{
+    static const bool refused = [] {
+        if (QSslSocket::sslLibraryVersionNumber() != long(OpenSSL_version_num())) {
+            qWarning("jvNetwork: Qt uses another TLS library (%s) than the program, so "
+                     "renegotiation cannot be refused: TLS 1.3, which has none, is required",
+                     qPrintable(QSslSocket::sslLibraryVersionString()));
+            return false;
+        }
+        return SSL_get_ex_new_index(0, nullptr, &refuseRenegotiation, nullptr, nullptr) >= 0;
+    }();
+    return refused;
 }
 
 QList<QSslCertificate> systemTrust()
@@ -231,8 +267,9 @@ void jvNetwork::applyTlsFloor()
     QSslConfiguration configuration = socket->sslConfiguration();
     const QList<QSslCipher> ciphers = floorCiphers();
     // An empty list would mean the library's defaults; TLS 1.3 alone has only suites of the
-    // floor's kind.
-    configuration.setProtocol(ciphers.isEmpty() ? QSsl::TlsV1_3OrLater : QSsl::TlsV1_2OrLater);
+    // floor's kind, and no renegotiation.
+    const bool tls12 = !ciphers.isEmpty() && renegotiationRefused();
+    configuration.setProtocol(tls12 ? QSsl::TlsV1_2OrLater : QSsl::TlsV1_3OrLater);
     configuration.setCiphers(ciphers);
     socket->setSslConfiguration(configuration);
 }
@@ -424,7 +461,7 @@ void jvNetwork::deliver(const QByteArray &bytes)
         if (mode == ByteMode)
             emit NewData(bytes);
         else
-            emit NewText(QString::fromLatin1(bytes));
+            emit NewText(latin1Text(bytes));
         break;
     case LoginEnded:
         break;
@@ -491,7 +528,8 @@ void jvNetwork::loginCheck(const QByteArray &answer)
     emit NewData(answer);
     if (!self)
         return;
-    emit NewText(mode == ByteMode ? QString::fromUtf8(answer) : QString::fromLatin1(answer));
+    emit NewText(mode == ByteMode ? QString::fromUtf8(answer.constData(), answer.size())
+                                  : latin1Text(answer));
 }
 
 // ---------------------------------------------------------------------------------- writing

@@ -106,6 +106,19 @@ class NetworkTest : public JVtestCase
         return peer;
     }
 
+    // Server and client, the login accepted with `answer` and that answer delivered; the
+    // server's side of the connection, or null.
+    JVtestConnection *acceptedWith(int mode, const QByteArray &answer)
+    {
+        startServer();
+        server->setLoginAnswer(JVtestConnection::Accept, answer);
+        connectClient(mode);
+        JVtestConnection *peer = server->waitForConnection();
+        if (!peer || !JVtestServer::waitUntil([this] { return !watch.data.isEmpty(); }, 5000))
+            return nullptr;
+        return peer;
+    }
+
     // The client's socket is closed, so nothing more can come from it, and every event queued
     // by then has run: a second report would have been made.
     bool closedAndSettled()
@@ -430,13 +443,9 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QByteArray, answer);
         QFETCH(QByteArray, later);
-        startServer();
-        server->setLoginAnswer(JVtestConnection::Accept, answer);
-        connectClient(mode);
-        JVtestConnection *peer = server->waitForConnection();
+        JVtestConnection *peer = acceptedWith(mode, answer);
         QVERIFY(peer);
-        QTRY_COMPARE(watch.data.size(), 1);
-        QCOMPARE(watch.data.first(), answer);
+        QCOMPARE(watch.data, QList<QByteArray>{answer});
         QCOMPARE(watch.texts.size(), 1);
         peer->send(later);
         if (mode == jvNetwork::ByteMode) {
@@ -449,6 +458,43 @@ private slots:
             QCOMPARE(watch.texts.at(1).at(0), QChar(0xe9));
             QCOMPARE(watch.data.size(), 1);
         }
+    }
+
+    // A NUL is a character like any other, in the login answer and in every later delivery: the
+    // text goes on after it, whole.
+    void nulIsACharacter_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("later");
+        QTest::addColumn<QString>("text");
+        const QChar nul(0);
+        const QByteArray answer("OK\n<SQUERY>|a\0b|</SQUERY>\nrest\n", 31);
+        const QString answerText =
+            QStringLiteral("OK\n<SQUERY>|a") + nul + QStringLiteral("b|</SQUERY>\nrest\n");
+        QTest::newRow("text mode")
+            << int(jvNetwork::TextMode) << answer << QByteArray("\0\nx\0y\n", 6)
+            << answerText + nul + QStringLiteral("\nx") + nul + QStringLiteral("y\n");
+        // Later bytes go to NewData alone; the answer's text is still whole.
+        QTest::newRow("byte mode")
+            << int(jvNetwork::ByteMode) << answer << QByteArray("\0\nx\0y\n", 6) << answerText;
+    }
+
+    void nulIsACharacter()
+    {
+        QFETCH(int, mode);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, later);
+        QFETCH(QString, text);
+        JVtestConnection *peer = acceptedWith(mode, answer);
+        QVERIFY(peer);
+        peer->send(later);
+        if (mode == jvNetwork::ByteMode) {
+            QTRY_COMPARE(watch.data.size(), 2);
+            QCOMPARE(watch.data.at(1), later);
+        }
+        QTRY_COMPARE(watch.allText(), text);
+        QCOMPARE(watch.data.first(), answer);
     }
 
     void deliveries_data()

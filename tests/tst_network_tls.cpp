@@ -1,9 +1,10 @@
-// The connection's own TLS floor: TLS 1.2 or later with forward-secret AEAD ciphers, for session
-// and file-transfer connections alike. The process runs under a relaxed OpenSSL policy (TLS 1.0
-// and every cipher allowed), as some systems are configured, so that a refusal is the
-// connection's own and not the system's. A plain socket with the system's defaults first shows
-// that the server really offers what a row names.
+// The connection's own TLS floor: TLS 1.2 or later with forward-secret AEAD ciphers, and no
+// renegotiation, for session and file-transfer connections alike. The process runs under a relaxed
+// OpenSSL policy (TLS 1.0 and every cipher allowed), as some systems are configured, so that a
+// refusal is the connection's own and not the system's. A plain socket with the system's defaults
+// first shows that the server really offers what a row names.
 
+#include "JVrenegotiatingServer.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "core/JVdialogs.h"
@@ -155,6 +156,65 @@ private slots:
                  QStringLiteral("Network connection problem - Unable to connect to "
                                 "localhost.\nIf problem continues,  please check with your "
                                 "support representative."));
+    }
+
+    // A logged-in peer asks to renegotiate and would present another certificate: one the
+    // checks after the first handshake would refuse. The client refuses to renegotiate, so
+    // nothing reaches it under the new certificate; the peer gives up the connection.
+    void renegotiationRefused_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("unknown CA") << "untrusted" << int(jvNetwork::TextMode);
+        QTest::newRow("issued to another name") << "wrongname" << int(jvNetwork::TextMode);
+        QTest::newRow("unknown CA, byte mode") << "untrusted" << int(jvNetwork::ByteMode);
+    }
+
+    void renegotiationRefused()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(int, mode);
+        JVrenegotiatingServer peer;
+        QVERIFY2(peer.start(JVtest::certFile(QStringLiteral("server.pem")),
+                            JVtest::certFile(QStringLiteral("server.key"))),
+                 qPrintable(peer.errorText()));
+        client = std::make_unique<jvNetwork>(QStringLiteral("localhost"), peer.port(), nullptr,
+                                             nullptr, mode);
+        client->clientVersion = QStringLiteral("5.10.2");
+        client->setUserName(QStringLiteral("alice"));
+        client->setPassword(QStringLiteral("s3cret"));
+        QByteArray delivered;
+        QStringList reasons;
+        // What the client read from the server: deliveries of its mode.
+        connect(client.get(), &jvNetwork::connected, this, [&] {
+            if (mode == jvNetwork::ByteMode)
+                connect(client.get(), &jvNetwork::NewData, this,
+                        [&](const QByteArray &data) { delivered += data; });
+            else
+                connect(client.get(), &jvNetwork::NewText, this,
+                        [&](const QString &text) { delivered += text.toLatin1(); });
+        });
+        connect(client.get(), &jvNetwork::disconnected, this,
+                [&](const QString &reason) { reasons << reason; });
+        QTRY_VERIFY(peer.hasLogin());
+        QTRY_COMPARE(delivered, QByteArray("LOGIN ACCEPTED\n"));
+        QCOMPARE(peer.handshakes(), 1);
+
+        QVERIFY2(peer.renegotiate(JVtest::certFile(certificate + QStringLiteral(".pem")),
+                                  JVtest::certFile(certificate + QStringLiteral(".key"))),
+                 qPrintable(peer.errorText()));
+        // The client's answer: a refusal, or a second handshake completed.
+        QTRY_VERIFY(peer.refusedByClient() || peer.handshakes() > 1 || peer.isClosed());
+        QCOMPARE(peer.handshakes(), 1);
+        QVERIFY(peer.refusedByClient());
+        // The peer gives up on the refusal: nothing more can come, and the session ends.
+        QVERIFY(!peer.send("AFTER\n"));
+        QTRY_COMPARE(reasons, QStringList{"gotDisconnect"});
+        const QList<JVdialogs::Request> boxes = JVdialogs::requests();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().title, QStringLiteral("Critical!"));
+        QCOMPARE(delivered, QByteArray("LOGIN ACCEPTED\n"));
+        QCOMPARE(peer.receivedAfterLogin(), QByteArray());
     }
 };
 

@@ -17,6 +17,16 @@ const QByteArray JVtestServer::authenticationFailedAnswer =
     QByteArrayLiteral("<AUTHENTICATION FAILED>\n");
 const QByteArray JVtestServer::startAppFailureAnswer = QByteArrayLiteral("<STARTAPP FAILURE>\n");
 
+namespace {
+
+// Every byte, a NUL included.
+QString latin1Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData(), bytes.size());
+}
+
+} // namespace
+
 // ------------------------------------------------------------------------------ connection
 
 JVtestConnection::JVtestConnection(JVtestServer *server, QSslSocket *socket, int number)
@@ -110,7 +120,7 @@ void JVtestConnection::readIncoming()
             const int cr = received_.indexOf('\r', pos);
             if (cr < 0)
                 break;
-            loginFields_ << QString::fromLatin1(received_.mid(pos, cr - pos));
+            loginFields_ << latin1Text(received_.mid(pos, cr - pos));
             pos = cr + 1;
             loginBytes_ = received_.left(pos);
         }
@@ -132,7 +142,7 @@ void JVtestConnection::readIncoming()
     pendingLine_ += fresh;
     int end;
     while ((end = pendingLine_.indexOf('\n')) >= 0) {
-        const QString line = QString::fromLatin1(pendingLine_.left(end));
+        const QString line = latin1Text(pendingLine_.left(end));
         pendingLine_.remove(0, end + 1);
         answers_ << line;
         emit answerReceived(line);
