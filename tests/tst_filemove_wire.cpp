@@ -540,6 +540,94 @@ private slots:
         QVERIFY(pipe->waitForClosed());
     }
 
+    // A file still being written (a scan, an export) sends another byte count than it
+    // announced: the upload fails instead of leaving the server waiting or reading a byte too
+    // many.
+    void uploadThatChangesSizeFails_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("shrinks") << -int(FileMove::UPLOAD_QUEUE) * 4;
+        QTest::newRow("grows") << 1000;
+    }
+
+    void uploadThatChangesSizeFails()
+    {
+        QFETCH(int, change);
+        JVtransferPlan plan;
+        plan.ready = JVtransferPlan::NoReady;
+        plan.answerDone = false;
+        plan.keepUploads = false;
+        server()->setTransferPlan(plan);
+        const int size = int(FileMove::UPLOAD_QUEUE) * 8;
+        const QString local = work + QStringLiteral("/growing.bin");
+        QVERIFY(JVtest::writeFile(local, someBytes(size)));
+        peer()->sendLine(sendLine(work, QStringLiteral("growing.bin"), QStringLiteral("g.bin")));
+        // The transfer has logged in and waits for the server: its size is taken.
+        QVERIFY(JVtestServer::waitUntil([&] { return !server()->transfers().isEmpty(); }, 10000));
+        if (change < 0) {
+            QVERIFY(QFile::resize(local, size + change));
+        } else {
+            QFile more(local);
+            QVERIFY(more.open(QIODevice::Append));
+            QCOMPARE(more.write(someBytes(change)), qint64(change));
+        }
+        JVtestConnection *pipe = server()->connections().at(1);
+        QVERIFY(pipe->isFileTransfer());
+        pipe->send(QByteArrayLiteral("<FCOPY>|READY\n"));
+        // Once the server has everything the client sends, it says DONE: the client, which
+        // knows the file changed, has answered ERROR already, and must not take that as done.
+        JVtestTransfer *transfer = server()->transfers().first();
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return !resultsSince(0).isEmpty() ||
+                       (change < 0 ? transfer->uploadedCount() == size + change
+                                   : !transfer->problem().isEmpty());
+            },
+            10000));
+        if (resultsSince(0).isEmpty())
+            pipe->send(QByteArrayLiteral("<FCOPY>|DONE\n"));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/g.bin")));
+    }
+
+    // The dialog goes through the deferred release that waits for every nested loop (its own
+    // setValue runs one): freed on a timer of its own it could go inside that loop.
+    void theDialogWaitsForNestedLoops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("download complete") << "get";
+        QTest::newRow("upload complete") << "send";
+        QTest::newRow("download cut") << "cut";
+    }
+
+    void theDialogWaitsForNestedLoops()
+    {
+        QFETCH(QString, how);
+        const QString name = QStringLiteral("w.bin");
+        if (how == QLatin1String("send")) {
+            QVERIFY(JVtest::writeFile(work + QLatin1Char('/') + name, someBytes(5000)));
+            peer()->sendLine(sendLine(work, name, name));
+        } else {
+            JVtransferPlan plan;
+            plan.cutAfter = how == QLatin1String("cut") ? 2000 : -1;
+            plan.pieceSize = 1000;
+            server()->setTransferPlan(plan);
+            server()->serveFile(REMOTE_DIR + QLatin1Char('/') + name, someBytes(5000));
+            peer()->sendLine(getLine(name, work, name, QStringLiteral("5000")));
+        }
+        QPointer<QProgressDialog> dialog = waitForDialog(name);
+        QVERIFY(dialog);
+        {
+            const JVdialogs::LoopScope loop;
+            const QString expected = how == QLatin1String("cut")
+                                         ? answer(QStringLiteral("ERROR|/srv/files/w.bin"))
+                                         : answer(QStringLiteral("COMPLETE|/srv/files/w.bin|5000"));
+            QCOMPARE(result(), expected);
+            QVERIFY(dialog);
+            QVERIFY(JVdialogs::isReleased(dialog));
+        }
+        QVERIFY(JVtestServer::waitUntil([&] { return !dialog; }, 10000));
+    }
+
     // Any word but SEND and GET ends the program.
     void otherCommandIsFatal()
     {

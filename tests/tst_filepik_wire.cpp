@@ -4,7 +4,6 @@
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
-#include "core/JVglobals.h"
 #include "files/DirectoryView.h"
 #include "files/FilePik.h"
 #include "files/ImageViewer.h"
@@ -85,7 +84,7 @@ private slots:
         QVERIFY(first && second);
         const int from = peer()->answerLines().size();
         QVERIFY(run(commandLine(QStringLiteral("NEWTITLE"), 11001,
-                                JVglobals::escapeText(QStringLiteral("New <b>a|b</b>")))));
+                                QStringLiteral("New &#060;b&#062;a&#124;b&#060;/b&#062;"))));
         QCOMPARE(first->getCaptionLabel()->text(), QStringLiteral("New <b>a|b</b>"));
         QCOMPARE(first->getCaptionLabel()->textFormat(), Qt::PlainText);
         QCOMPARE(second->getCaptionLabel()->text(), QStringLiteral("Other"));
@@ -277,13 +276,12 @@ private slots:
         const int from = peer()->answerLines().size();
         picker->slotSelected(file);
         picker->slotFilePik(QStringLiteral("a"), QStringLiteral("b"), 3, 4);
-        QCOMPARE(session->answersSince(from),
-                 (QStringList{QStringLiteral("!<FILEPIK>|SELECT|") +
-                                  JVglobals::escapeText(QStringLiteral("/tmp/a|b^c")) +
-                                  QLatin1Char('|') +
-                                  JVglobals::escapeText(QStringLiteral("x~y<z>.png")) +
-                                  QStringLiteral("|</FILEPIK>"),
-                              QStringLiteral("!<FILEPIK>|RESPONSE|11001|3|4|a|b|</FILEPIK>")}));
+        QCOMPARE(
+            session->answersSince(from),
+            (QStringList{
+                QStringLiteral("!<FILEPIK>|SELECT|/tmp/a&#124;b&#094;c|x&#126;y&#060;z&#062;.png|"
+                               "</FILEPIK>"),
+                QStringLiteral("!<FILEPIK>|RESPONSE|11001|3|4|a|b|</FILEPIK>")}));
     }
 
     void theKeyboardDrivesTreeAndPreview()

@@ -313,25 +313,45 @@ private slots:
     void dispatchByTagIndex_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < CMD_COUNT; ++i)
-            QTest::newRow(qPrintable(commandTags.at(i))) << i;
+        QTest::addColumn<QString>("line");
+        QTest::newRow("OPERATE") << 0 << QString("<OPERATE>|SUB|2|</OPERATE>\n");
+        QTest::newRow("FORM") << 1 << QString("<FORM>|SUB|2|</FORM>\n");
+        QTest::newRow("LV") << 2 << QString("<LV>|SUB|2|</LV>\n");
+        QTest::newRow("TF") << 3 << QString("<TF>|SUB|2|</TF>\n");
+        QTest::newRow("LOOKUP") << 4 << QString("<LOOKUP>|SUB|2|</LOOKUP>\n");
+        QTest::newRow("DBFIND") << 5 << QString("<DBFIND>|SUB|2|</DBFIND>\n");
+        QTest::newRow("MENU") << 6 << QString("<MENU>|SUB|2|</MENU>\n");
+        QTest::newRow("MEMO") << 7 << QString("<MEMO>|SUB|2|</MEMO>\n");
+        QTest::newRow("LBAR") << 8 << QString("<LBAR>|SUB|2|</LBAR>\n");
+        QTest::newRow("SBAR") << 9 << QString("<SBAR>|SUB|2|</SBAR>\n");
+        QTest::newRow("GEDIT") << 10 << QString("<GEDIT>|SUB|2|</GEDIT>\n");
+        QTest::newRow("FILEPIK") << 11 << QString("<FILEPIK>|SUB|2|</FILEPIK>\n");
+        QTest::newRow("FILEMOVE") << 12 << QString("<FILEMOVE>|SUB|2|</FILEMOVE>\n");
+        QTest::newRow("FILEVIEW") << 13 << QString("<FILEVIEW>|SUB|2|</FILEVIEW>\n");
+        QTest::newRow("PBAR") << 14 << QString("<PBAR>|SUB|2|</PBAR>\n");
+        QTest::newRow("SQUERY") << 15 << QString("<SQUERY>|SUB|2|</SQUERY>\n");
+        QTest::newRow("BROWSE") << 16 << QString("<BROWSE>|SUB|2|</BROWSE>\n");
+        QTest::newRow("FILEDIR") << 17 << QString("<FILEDIR>|SUB|2|</FILEDIR>\n");
+        QTest::newRow("SYS") << 18 << QString("<SYS>|SUB|2|</SYS>\n");
+        QTest::newRow("JVSERVER") << 19 << QString("<JVSERVER>|SUB|2|</JVSERVER>\n");
+        QTest::newRow("UPGRADE") << 20 << QString("<UPGRADE>|SUB|2|</UPGRADE>\n");
+        QTest::newRow("REDIRECT") << 21 << QString("<REDIRECT>|SUB|2|</REDIRECT>\n");
     }
 
     void dispatchByTagIndex()
     {
         QFETCH(int, index);
-        const QString tag = commandTags.at(index);
+        QFETCH(QString, line);
         pl_Controller controller(nullptr, nullptr, QString(), QString());
         Recorder recorder;
         recorder.attachAll(controller);
         pl_Controller::lastActivityMinute = 7;
-        controller.processText(tag + QStringLiteral("|SUB|2|") + closingTag(tag) +
-                               QLatin1Char('\n'));
+        controller.processText(line);
         QCOMPARE(recorder.indices, QList<int>{index});
         QCOMPARE(field(recorder.args.first(), 1), QStringLiteral("SUB"));
         QCOMPARE(fieldNumber(recorder.args.first(), 2), 2);
         // Every command but "<OPERATE>" counts as activity.
-        QCOMPARE(pl_Controller::lastActivityMinute, index == CMD_OPERATE ? 7 : 10000);
+        QCOMPARE(pl_Controller::lastActivityMinute, index == 0 ? 7 : 10000);
     }
 
     void isCommand_data()

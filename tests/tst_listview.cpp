@@ -542,6 +542,32 @@ private slots:
         QCOMPARE(shown.view()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
+    // A title with a separator goes back as one field.
+    void headerClickSendsTheTitleEscaped_data()
+    {
+        QTest::addColumn<QString>("titles");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("bar") << "Qty&#124;Unit*^Price"
+                             << "<LV> RESPONSE|1001|903|Qty&#124;Unit*";
+        QTest::newRow("caret and tilde") << "A&#094;B&#126;C*^Price"
+                                         << "<LV> RESPONSE|1001|903|A&#094;B&#126;C*";
+        QTest::newRow("angles") << "&#060;Sum&#062;*^Price"
+                                << "<LV> RESPONSE|1001|903|&#060;Sum&#062;*";
+    }
+
+    void headerClickSendsTheTitleEscaped()
+    {
+        QFETCH(QString, titles);
+        QFETCH(QString, answer);
+        QWidget page;
+        auto *list = new LView(
+            fieldsOf(QStringLiteral("<LV>|CREATE|1|0|0|x@Orders|%1| | |</LV>").arg(titles)),
+            nullptr, &page, 2);
+        JVanswerRecorder recorder(list, &LView::LViewSend);
+        list->getListView()->HeaderGotClicked(0);
+        QCOMPARE(recorder.answers, QStringList{answer});
+    }
+
     void popupMenu()
     {
         ShownList shown(QStringLiteral("x:Del,666,Delete^x:Sep,32,--- Other ---^x:Go,700,Go"));

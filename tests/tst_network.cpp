@@ -210,7 +210,7 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("unset") << QVariant() << jvNetwork::defaultCertDomains();
+        QTest::newRow("unset") << QVariant() << QStringList{"jolvane.com"};
         QTest::newRow("one") << QVariant("localhost") << QStringList{"localhost"};
         QTest::newRow("comma text")
             << QVariant(" a.com, .b.org ,,") << QStringList{"a.com", "b.org"};

@@ -752,10 +752,7 @@ private slots:
         QCOMPARE(JVprint::printedResponse(QStringLiteral("K1"), QStringLiteral("Office")),
                  QStringLiteral("<JVPRINT>|PRINTED|K1|Office|</JVPRINT>"));
         QCOMPARE(JVprint::printedResponse(QStringLiteral("K1"), QStringLiteral("A|B<C>\n")),
-                 QStringLiteral("<JVPRINT>|PRINTED|K1|") +
-                     JVglobals::escapeText(QStringLiteral("A|B<C>\n")) +
-                     QStringLiteral("|</JVPRINT>"));
-        QVERIFY(!JVglobals::escapeText(QStringLiteral("A|B<C>\n")).contains('|'));
+                 QStringLiteral("<JVPRINT>|PRINTED|K1|A&#124;B&#060;C&#062;&#xA;|</JVPRINT>"));
     }
 
     // ---------------------------------------------------------------- alignment

@@ -17,6 +17,7 @@ private slots:
     void codeForKey_data();
     void codeForKey();
     void keyMapEntriesAreUnique();
+    void keyMapRoundTrip_data();
     void keyMapRoundTrip();
     void escape_data();
     void escape();
@@ -120,18 +121,59 @@ void TestProtocol::keyMapEntriesAreUnique()
         ++used;
         QVERIFY2(!seen.contains(keyMap[i]), qPrintable(QString::number(i)));
         seen.insert(keyMap[i]);
+        QCOMPARE(JVglobals::codeForKey(keyMap[i]), QString::number(i));
     }
     // 93 printable codes, 25+4 Alt, 12 F-keys in four forms, 25 Ctrl, and 10 single keys.
     QCOMPARE(used, 93 + 29 + 48 + 25 + 10);
     QCOMPARE(keyMap[0], 0);
 }
 
+void TestProtocol::keyMapRoundTrip_data()
+{
+    // Codes the server and the key handlers agree on, written out rather than read from the table.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("key");
+    QTest::newRow("!") << "33" << int(Qt::Key_Exclam);
+    QTest::newRow("0") << "48" << int(Qt::Key_0);
+    QTest::newRow("A") << "65" << int(Qt::Key_A);
+    QTest::newRow("Z") << "90" << int(Qt::Key_Z);
+    QTest::newRow("}") << "125" << int(Qt::Key_BraceRight);
+    QTest::newRow("Alt+A") << "401" << int(Qt::AltModifier) + Qt::Key_A;
+    QTest::newRow("Alt+Q") << "417" << int(Qt::AltModifier) + Qt::Key_Q;
+    QTest::newRow("Alt+Y") << "425" << int(Qt::AltModifier) + Qt::Key_Y;
+    QTest::newRow("Alt+Right") << "431" << int(Qt::AltModifier) + Qt::Key_Right;
+    QTest::newRow("Alt+Left") << "432" << int(Qt::AltModifier) + Qt::Key_Left;
+    QTest::newRow("Alt+Up") << "433" << int(Qt::AltModifier) + Qt::Key_Up;
+    QTest::newRow("Alt+Down") << "434" << int(Qt::AltModifier) + Qt::Key_Down;
+    QTest::newRow("F1") << "501" << int(Qt::Key_F1);
+    QTest::newRow("F4") << "504" << int(Qt::Key_F4);
+    QTest::newRow("F12") << "512" << int(Qt::Key_F12);
+    QTest::newRow("Alt+F1") << "521" << int(Qt::AltModifier) + Qt::Key_F1;
+    QTest::newRow("Alt+F12") << "532" << int(Qt::AltModifier) + Qt::Key_F12;
+    QTest::newRow("Ctrl+F1") << "541" << int(Qt::ControlModifier) + Qt::Key_F1;
+    QTest::newRow("Ctrl+F12") << "552" << int(Qt::ControlModifier) + Qt::Key_F12;
+    QTest::newRow("Home") << "555" << int(Qt::Key_Home);
+    QTest::newRow("Shift+F1") << "571" << int(Qt::ShiftModifier) + Qt::Key_F1;
+    QTest::newRow("Shift+F12") << "582" << int(Qt::ShiftModifier) + Qt::Key_F12;
+    QTest::newRow("Up") << "603" << int(Qt::Key_Up);
+    QTest::newRow("Down") << "604" << int(Qt::Key_Down);
+    QTest::newRow("Right") << "605" << int(Qt::Key_Right);
+    QTest::newRow("Left") << "606" << int(Qt::Key_Left);
+    QTest::newRow("Page Up") << "607" << int(Qt::Key_PageUp);
+    QTest::newRow("Page Down") << "608" << int(Qt::Key_PageDown);
+    QTest::newRow("Delete") << "666" << int(Qt::Key_Delete);
+    QTest::newRow("Ctrl+A") << "701" << int(Qt::ControlModifier) + Qt::Key_A;
+    QTest::newRow("Ctrl+Y") << "725" << int(Qt::ControlModifier) + Qt::Key_Y;
+    QTest::newRow("Escape") << "888" << int(Qt::Key_Escape);
+    QTest::newRow("End") << "999" << int(Qt::Key_End);
+}
+
 void TestProtocol::keyMapRoundTrip()
 {
-    for (int i = 1; i < KEYMAP_SIZE; ++i) {
-        if (keyMap[i] != 0)
-            QCOMPARE(JVglobals::codeForKey(keyMap[i]), QString::number(i));
-    }
+    QFETCH(QString, code);
+    QFETCH(int, key);
+    QCOMPARE(JVglobals::keyFromCode(code), key);
+    QCOMPARE(JVglobals::codeForKey(key), code);
 }
 
 void TestProtocol::escape_data()
@@ -184,6 +226,12 @@ void TestProtocol::unescape_data()
         << "==&&''\"\"%%@@";
     QTest::newRow("double-encoded bar stays encoded") << "&#038;#124;"
                                                       << "&#124;";
+    QTest::newRow("double-encoded equals stays encoded") << "&#038;#61;"
+                                                         << "&#61;";
+    QTest::newRow("double-encoded angles stay encoded") << "&#038;#60;B&#038;#62;"
+                                                        << "&#60;B&#62;";
+    QTest::newRow("double-encoded tilde stays encoded") << "&#038;#126;"
+                                                        << "&#126;";
     QTest::newRow("double-encoded quote decodes") << "&#038;#39;"
                                                   << "'";
     QTest::newRow("plain text") << "Hello, world"

@@ -429,6 +429,7 @@ private slots:
         QTest::newRow("ADD to a missing page") << addLine(5, 0, "v", " ", " ", 9);
         QTest::newRow("ADD to page 60") << addLine(5, 0, "v", " ", " ", 60);
         QTest::newRow("ADD of query 200") << addLine(200, 0);
+        QTest::newRow("ADD to the placeholder page 0") << addLine(5, 0, "v", " ", " ", 0);
         QTest::newRow("ADD of query -1") << addLine(-1, 0);
         QTest::newRow("ADD in group 25") << addLine(5, 0, "v", " ", " ", 1, 25);
         QTest::newRow("ADD to a missing tab form") << "<TF>|ADD|5002|0|1|1|0|P|||v||||||</TF>";
@@ -447,8 +448,22 @@ private slots:
         QCOMPARE(session->answersSince(from), QStringList{});
         QCOMPARE(edit(1)->text(), QStringLiteral("keep"));
         QVERIFY(!query(5));
+        // A refused field is never built: a shown field the server cannot reach takes typing
+        // nobody hears.
+        QCOMPARE(tabForm()->findChildren<TQuery *>().size(), 1);
         QVERIFY(!JVdialogs::fatalRaised());
         QVERIFY(JVdialogs::requests().isEmpty());
+    }
+
+    // The last numbers of the field table are fields like any other.
+    void theLastQueryNumberIsReachable()
+    {
+        QVERIFY(openTabForm());
+        QVERIFY(run(addLine(199, 0, QStringLiteral("old"), " ", " ", 2)));
+        QVERIFY(query(199));
+        QCOMPARE(query(199)->getTab(), tabForm()->gettab(2));
+        QVERIFY(run(QStringLiteral("<TF>|SD|5001| |2|199|new| | | | |</TF>")));
+        QCOMPARE(edit(199)->text(), QStringLiteral("new"));
     }
 
     void anotherSessionCannotReachTheTabForm()

@@ -69,8 +69,8 @@ class DropMenuClickTest : public JVtestCase
         JVmainTest::Settings settings = JVmainTest::settingsFor(*server, QStringLiteral("SETAPP"));
         settings.styleSheets = true;
         JVmainTest::writeSettings(settings);
-        QCursor::setPos(QPoint(1200, 1000));
         window = JVmainTest::makeWindow();
+        pointAwayFromMenuButton();
         // The drop menu's style sheet, below the working folder, which is now the data folder.
         const QString css = QDir::currentPath() + QStringLiteral("/css");
         if (!QDir().mkpath(css) ||
@@ -92,6 +92,13 @@ class DropMenuClickTest : public JVtestCase
             !dropMenu::dropMenuInstance() || !QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         return peer;
+    }
+
+    // Puts the pointer in the middle of the main window, away from the Menu button, on any screen
+    // size: from there it comes to the button from inside the window, as a hand does.
+    void pointAwayFromMenuButton()
+    {
+        QCursor::setPos(window->mapToGlobal(window->rect().center()));
     }
 
     // Puts the pointer on the Menu button, as a hand does.
@@ -242,7 +249,7 @@ private slots:
             if (before < 0 || counter->entries <= before || !popup)
                 return;
             reopened = true;
-            QCursor::setPos(QPoint(1200, 1000));
+            pointAwayFromMenuButton();
             popup->close();
         });
         watch.start(50);
@@ -254,7 +261,7 @@ private slots:
         QVERIFY2(!reopened && !drop->isVisible(),
                  "the menu opened again under the resting pointer");
         watch.stop();
-        QCursor::setPos(QPoint(1200, 1000));
+        pointAwayFromMenuButton();
         QTRY_VERIFY(!window->menuButton->underMouse());
         pointAtMenuButton();
         QTRY_VERIFY(drop->isVisible());
