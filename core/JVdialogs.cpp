@@ -38,10 +38,27 @@ struct ScriptState
     QList<JVdialogs::Request> requests;
 };
 
+// A popup menu that is open, and the object it was opened for.
+struct OpenMenu
+{
+    QPointer<QMenu> menu;
+    QPointer<QObject> owner;
+    bool owned = false;
+};
+
+// A call waiting for the end of a nested loop.
+struct LoopWaiter
+{
+    QPointer<QObject> context;
+    std::function<void()> call;
+};
+
 struct LoopState
 {
     int running = 0; // nested loops running now, program-wide
     QList<PendingRelease> pending;
+    QList<OpenMenu> menus;
+    QList<LoopWaiter> waiters;
 };
 
 ScriptState &state()
@@ -278,6 +295,12 @@ JVdialogs::LoopScope::~LoopScope()
     LoopState &l = loops();
     if (l.running > 0)
         --l.running;
+    const QList<LoopWaiter> waiters = l.waiters;
+    l.waiters.clear();
+    for (const LoopWaiter &waiter : waiters) {
+        if (waiter.context)
+            QMetaObject::invokeMethod(waiter.context, waiter.call, Qt::QueuedConnection);
+    }
     // Back at the main loop's level: a deleteLater issued now waits for any loop begun later.
     if (l.running == 0)
         freeDue();
@@ -294,11 +317,24 @@ int JVdialogs::loopDepth()
     return loops().running;
 }
 
+void JVdialogs::whenLoopEnds(QObject *context, const std::function<void()> &call)
+{
+    if (context && call)
+        loops().waiters << LoopWaiter{context, call};
+}
+
 void JVdialogs::releaseWhenIdle(QObject *object, int afterMs)
 {
     if (!object || object->property(RELEASED).toBool())
         return;
     object->setProperty(RELEASED, true);
+    // Its menus act on nothing any more: they close before anything else happens to it.
+    const QList<OpenMenu> menus = loops().menus;
+    for (const OpenMenu &open : menus) {
+        if (open.menu && open.menu->isVisible() &&
+            (isReleased(open.menu) || (open.owned && isReleased(open.owner))))
+            open.menu->close();
+    }
     PendingRelease entry;
     entry.object = object;
     entry.due = afterMs <= 0;
@@ -789,9 +825,15 @@ int JVdialogs::exec(QDialog *dialog)
     });
 }
 
-QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
+QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition, QObject *owner)
 {
     QPointer<QMenu> guard(menu);
+    if (!owner)
+        owner = menu->parent();
+    const QPointer<QObject> ownerGuard(owner);
+    // A menu opened for something already gone does not open.
+    if (owner && isReleased(owner))
+        return nullptr;
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << action->text();
@@ -799,8 +841,8 @@ QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
     if (scriptedOnly()) {
         bool answered = false;
         const QVariant a = scriptedAnswer(request, nullptr, &answered);
-        // The handler may have deleted the menu's owner, and the menu with it.
-        if (!guard || !answered || !a.isValid())
+        // The handler may have deleted or released the menu's owner, and the menu with it.
+        if (!guard || !answered || !a.isValid() || (owner && isReleased(ownerGuard)))
             return nullptr;
         bool isNumber = false;
         const int index = a.toInt(&isNumber);
@@ -820,9 +862,21 @@ QAction *JVdialogs::popup(QMenu *menu, const QPoint &globalPosition)
                 closeAsEscape(m);
             }
         });
-    const LoopScope loop;
-    QAction *chosen = menu->exec(globalPosition);
-    return guard ? chosen : nullptr;
+    LoopState &l = loops();
+    l.menus << OpenMenu{menu, owner, owner != nullptr};
+    QAction *chosen = nullptr;
+    {
+        const LoopScope loop;
+        chosen = menu->exec(globalPosition);
+    }
+    for (int i = 0; i < l.menus.size(); ++i) {
+        if (l.menus.at(i).menu == guard || !l.menus.at(i).menu)
+            l.menus.removeAt(i--);
+    }
+    // Closed because its owner went: no choice was made for it.
+    if (!guard || isReleased(guard) || (owner && isReleased(ownerGuard)))
+        return nullptr;
+    return chosen;
 }
 
 // ------------------------------------------------------------------------------ scripted mode

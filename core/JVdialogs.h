@@ -145,7 +145,9 @@ public:
     // or null when the menu was closed without a choice or was deleted while it was open.
     // Scripted: the request lists the action texts; the answer is the index of the action to
     // choose, and anything else (nothing queued, -1) closes the menu as Escape does.
-    static QAction *popup(QMenu *menu, const QPoint &globalPosition);
+    // The menu is opened for `owner` (its parent when none is given): once the owner, or a
+    // window around it, is released, the menu closes without a choice.
+    static QAction *popup(QMenu *menu, const QPoint &globalPosition, QObject *owner = nullptr);
 
     // ---- nested loops and deferred deletion ----
     // Marks a nested event loop the module does not run itself (a progress dialog's setValue,
@@ -162,9 +164,13 @@ public:
     static void processEvents();
     // Nested loops running now.
     static int loopDepth();
+    // Calls `call` once, queued on `context`, after the next nested loop has ended; dropped with
+    // `context`.
+    static void whenLoopEnds(QObject *context, const std::function<void()> &call);
     // Frees `object` `afterMs` from now (at once when 0 or less), but never while any nested
     // loop runs: then once the last of them has ended. The free is issued from the main loop.
-    // The object counts as released from this call on.
+    // The object counts as released from this call on, and the popup menus opened for it or for
+    // anything inside it close now.
     static void releaseWhenIdle(QObject *object, int afterMs = 0);
     // True for a null object and for one that, or whose parent, was handed to releaseWhenIdle.
     static bool isReleased(const QObject *object);

@@ -794,6 +794,9 @@ void jvMain::sessionCleanup(int i)
         redirectAddress.clear();
     }
     if (controller) {
+        // Cut off before anything of it is hidden: the windows' links into the dispatcher stay
+        // until it is freed, and what hiding runs in them must reach nobody.
+        controller->cutAnswers();
         controller->blockSignals(true);
         controller->disconnect();
         // The connection must not hand the dying dispatcher any more text.
@@ -804,8 +807,8 @@ void jvMain::sessionCleanup(int i)
     // The page holds the session's windows and its connection, and a box of one of them may be
     // open.
     if (QWidget *page = sessionPage(i)) {
-        page->hide();
         JVdialogs::releaseWhenIdle(page);
+        page->hide();
         sessionStack->removeWidget(page, i);
     }
     if (sessionButtonActions[size_t(i)]) {

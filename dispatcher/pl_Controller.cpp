@@ -203,7 +203,29 @@ void pl_Controller::setInputLimits(int heldChars, int fields)
 
 void pl_Controller::respond(const QString &tag, const QString &text)
 {
+    if (answersCut) {
+        qDebug("pl_Controller::respond %s|%s dropped: the session is cut off", qPrintable(tag),
+               qPrintable(text.section(QLatin1Char('|'), 0, 0)));
+        return;
+    }
     emit answerReady(tag, text);
+}
+
+void pl_Controller::cutAnswers()
+{
+    answersCut = true;
+}
+
+void pl_Controller::windowAnswer(const QString &tag, const QString &text)
+{
+    // The answer's word and window number say what was dropped; the rest may be what the user
+    // typed.
+    if (JVdialogs::isReleased(sender())) {
+        qDebug("pl_Controller::windowAnswer %s|%s dropped: its window was removed", qPrintable(tag),
+               qPrintable(text.section(QLatin1Char('|'), 0, 1)));
+        return;
+    }
+    respond(tag, text);
 }
 
 void pl_Controller::startServerApplication()
@@ -279,29 +301,24 @@ bool pl_Controller::runPass()
     return true;
 }
 
-// Each server box runs its own event loop, in which the next box may open: past the cap the
-// text stays in the framer, in order, until a box closes.
+// Each box, dialog or menu runs its own event loop, in which the next one may open, whoever
+// opened it: past the cap the text stays in the framer, in order, until one of them closes.
 bool pl_Controller::waitForBoxes()
 {
-    if (boxDepth < MAX_BOX_DEPTH)
+    if (JVdialogs::loopDepth() < MAX_BOX_DEPTH)
         return false;
-    framingWaits = true;
-    return true;
-}
-
-void pl_Controller::leaveServerBox()
-{
-    --boxDepth;
-    if (framingWaits && boxDepth < MAX_BOX_DEPTH) {
-        framingWaits = false;
-        // Queued: the box's own handler finishes first, and nothing stays held in the buffer
-        // should no pass be left to go on with it.
-        QMetaObject::invokeMethod(this, &pl_Controller::resumeFraming, Qt::QueuedConnection);
+    if (!framingWaits) {
+        framingWaits = true;
+        // Queued: the closing box's own handler finishes first, and nothing stays held in the
+        // buffer should no pass be left to go on with it.
+        JVdialogs::whenLoopEnds(this, [this] { resumeFraming(); });
     }
+    return true;
 }
 
 void pl_Controller::resumeFraming()
 {
+    framingWaits = false;
     if (!passMustStop())
         frameHeldText();
 }

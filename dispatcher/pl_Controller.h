@@ -54,7 +54,8 @@ public:
     static constexpr int LOOKUP_LIST_COUNT = 2500;
     // The items one lookup list keeps; the popup shows 999 of them.
     static constexpr int LOOKUP_LIST_ITEMS = 100000;
-    // Server boxes open inside one another at most; past it framing waits until one closes.
+    // Boxes, dialogs and menus open inside one another at most while server text is framed;
+    // past it framing waits until one closes.
     static constexpr int MAX_BOX_DEPTH = 32;
     static constexpr int BROWSER_SLOTS = 100;
     // The setting naming the local program that opens "qsx" downloads.
@@ -100,6 +101,8 @@ public:
 
     // Sends one answer to the server on this session's connection.
     void respond(const QString &tag, const QString &text);
+    // The session is going: from now on no answer of it, nor of any of its windows, is sent.
+    void cutAnswers();
 
     // What the session's browsers answer a server's second question with.
     QString keyCredential() const { return QStringLiteral("_AK_") + authKey; }
@@ -171,6 +174,9 @@ signals:
     void answerReady(const QString &tag, const QString &text);
 
 public slots:
+    // The one road of every window's answer: one from a window that was released, or from
+    // inside one, is dropped.
+    void windowAnswer(const QString &tag, const QString &text);
     void processText(const QString &text);
     void startServerApplication();
     void stopSession(const QString &message);
@@ -206,9 +212,6 @@ private:
     bool runPass();
     bool passMustStop() const;
     bool waitForBoxes();
-    // A server box opens and closes; a close lets a waiting pass go on.
-    void enterServerBox() { ++boxDepth; }
-    void leaveServerBox();
     void resumeFraming();
     bool reportCrash(const QString &line);
     void refuseOversizedInput(const QString &text);
@@ -300,8 +303,8 @@ private:
     // The stream of received text; a nested pass goes on where it stands.
     pl_Framer framer{commandTags};
 
-    int boxDepth = 0;
     bool framingWaits = false;
+    bool answersCut = false;
     bool sessionEnded = false;
     bool inactiveReported = false;
 };

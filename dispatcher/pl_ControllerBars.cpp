@@ -110,14 +110,12 @@ void pl_Controller::doSBAR(const QStringList &args)
                                        connection ? connection->host : QString());
         } else {
             QPointer<pl_Controller> self(this);
-            enterServerBox();
             JVdialogs::message(mainWindow, QMessageBox::Critical,
                                QStringLiteral("Critical! SBAR CREATE"),
                                QStringLiteral("Missing application name"),
                                QMessageBox::Ok | QMessageBox::Abort, QMessageBox::Ok);
             if (!self)
                 return;
-            leaveServerBox();
         }
         if (sessionToolbar)
             sessionToolbar->show();
@@ -272,15 +270,11 @@ void pl_Controller::doLaunchBar(const QStringList &args)
         const bool left = alignment == QLatin1String("LEFT") && !useStyleSheets;
         const bool top = alignment == QLatin1String("TOP") || useStyleSheets;
         if (!left && !top) {
-            QPointer<pl_Controller> self(this);
-            enterServerBox();
             JVdialogs::message(nullptr, QMessageBox::Information,
                                QStringLiteral("LBAR Create Error"),
                                QStringLiteral("doLBAR: Alignment parameter does not exist!"),
                                QMessageBox::Abort, QMessageBox::Abort);
             JVlauncher::quitProgram();
-            if (self)
-                leaveServerBox();
             return;
         }
         if (!window || !window->mainWidget || (left && !window->lowerBox) ||

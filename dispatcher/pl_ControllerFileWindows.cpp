@@ -38,12 +38,11 @@ void placeInForm(Form *form, QWidget *window)
     form->show();
     window->show();
 }
-// CREATE for either kind of file window: made in the session's form, answering on its
-// connection.
+// CREATE for either kind of file window: made in the session's form, answering through the
+// session.
 template<class Window, class Signal>
 void createFileWindow(const QStringList &args, const char *handler, const char *kindName,
-                      pl_Controller *session, QWidget *mainWindow, jvNetwork *connection,
-                      Signal answer)
+                      pl_Controller *session, QWidget *mainWindow, Signal answer)
 {
     Form *form = hostForm(args, handler, session);
     if (!form)
@@ -55,9 +54,7 @@ void createFileWindow(const QStringList &args, const char *handler, const char *
     auto *window = new Window(args, mainWindow, form, form->getFormType());
     window->setOwner(session);
     placeInForm(form, window);
-    if (connection)
-        QObject::connect(window, answer, connection,
-                         qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    QObject::connect(window, answer, session, &pl_Controller::windowAnswer);
     window->settoSend();
 }
 } // namespace
@@ -65,7 +62,7 @@ void createFileWindow(const QStringList &args, const char *handler, const char *
 void pl_Controller::doFILEPIK(const QStringList &args)
 {
     if (field(args, 1) == QLatin1String("CREATE")) {
-        createFileWindow<FilePik>(args, "doFILEPIK", "file picker", this, mainWindow, connection,
+        createFileWindow<FilePik>(args, "doFILEPIK", "file picker", this, mainWindow,
                                   &FilePik::FilePikSend);
     } else if (FilePik *picker = FilePik::getFilePik(fieldNumber(args, 2), this)) {
         picker->doAction(args);
@@ -75,7 +72,7 @@ void pl_Controller::doFILEPIK(const QStringList &args)
 void pl_Controller::doFILEVIEW(const QStringList &args)
 {
     if (field(args, 1) == QLatin1String("CREATE")) {
-        createFileWindow<FileView>(args, "doFILEVIEW", "file viewer", this, mainWindow, connection,
+        createFileWindow<FileView>(args, "doFILEVIEW", "file viewer", this, mainWindow,
                                    &FileView::FileViewSend);
     } else if (FileView *viewer = FileView::getFileView(fieldNumber(args, 2), this)) {
         viewer->doAction(args);

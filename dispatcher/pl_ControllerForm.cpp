@@ -133,8 +133,6 @@ void pl_Controller::rusure(const QStringList &args)
 {
     QPointer<pl_Controller> self(this);
     QPointer<jvNetwork> net = connection;
-    // Counted from here: the event processing below may already let the next box in.
-    enterServerBox();
     if (net)
         net->restartKeepAlive();
     JVdialogs::processEvents();
@@ -175,7 +173,6 @@ void pl_Controller::rusure(const QStringList &args)
     // The box ran its own event loop: the session may have ended meanwhile.
     if (!self)
         return;
-    leaveServerBox();
     if (!net || sessionEnded)
         return;
     respond(field(args, 0), answer);

@@ -56,7 +56,7 @@ void pl_Controller::createGridEditor(const QStringList &args)
                  grid->windowNumber());
     form->show();
     grid->show();
-    connect(grid, &GEdit::GEditSend, this, &pl_Controller::respond);
+    connect(grid, &GEdit::GEditSend, this, &pl_Controller::windowAnswer);
     connect(grid, &GEdit::SubmitClick, form, &Form::SubmitCheck);
     // Made once, before the first SETCELLS can ask for a list.
     connect(this, &pl_Controller::gotList, grid,

@@ -117,8 +117,6 @@ void pl_Controller::createListWindow(const QStringList &args)
             layout->addWidget(list, 50);
         }
     }
-    if (connection)
-        connect(list, &LView::LViewSend, connection,
-                qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    connect(list, &LView::LViewSend, this, &pl_Controller::windowAnswer);
     list->settoSend();
 }

@@ -64,9 +64,11 @@ void pl_Controller::createMenu(const QStringList &args)
     if (!roomForAForm())
         return;
     QPointer<pl_Controller> self(this);
-    QPointer<JVmenu> menu = new JVmenu(sessionArea, theme, QString(), connection, title);
+    // Its answers take the session's road, not the connection's own.
+    QPointer<JVmenu> menu = new JVmenu(sessionArea, theme, QString(), nullptr, title);
     if (!self || !keepRegistered(menu))
         return;
+    connect(menu, &JVmenu::Send, this, &pl_Controller::windowAnswer);
     const auto inside = [](int span) { return span >= 1 && span <= MENU_CELLS; };
     if (inside(rowSpan) && inside(columnSpan))
         grid->addWidget(menu, (MENU_CELLS - rowSpan) / 2, (MENU_CELLS - columnSpan) / 2, rowSpan,
@@ -99,10 +101,11 @@ void pl_Controller::doMEMO(const QStringList &args)
     if (!roomForAForm())
         return;
     QPointer<pl_Controller> self(this);
-    QPointer<JVmemo> memo = new JVmemo(sessionArea, connection, columnSpan, rowSpan, column, row, 0,
+    QPointer<JVmemo> memo = new JVmemo(sessionArea, nullptr, columnSpan, rowSpan, column, row, 0,
                                        field(args, 8), field(args, 9));
     if (!self || !keepRegistered(memo))
         return;
+    connect(memo, &JVmemo::Send, this, &pl_Controller::windowAnswer);
     // Not in the page's grid, so that the user can move it; it starts where its cells would be.
     memo->setGeometry(cellRect(row, column, rowSpan, columnSpan));
     connect(memo, &Form::sendFormNumber, this, &pl_Controller::deleteForm);

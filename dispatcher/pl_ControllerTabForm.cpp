@@ -124,7 +124,7 @@ void pl_Controller::createTabForm(const QStringList &args)
     if (type != 1 && !splitter)
         form->addToLayout(tabForm, place);
 
-    connect(tabForm, &TabForm::TabFormSend, this, &pl_Controller::respond);
+    connect(tabForm, &TabForm::TabFormSend, this, &pl_Controller::windowAnswer);
     connect(tabForm, &TabForm::QuitPressed, this, &pl_Controller::QuitPressed);
     connect(tabForm, &TabForm::SubmitClick, form, &Form::SubmitCheck);
     connect(this, &pl_Controller::validationMessageArrived, tabForm,

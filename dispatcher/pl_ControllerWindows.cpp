@@ -69,9 +69,7 @@ QGridLayout *pl_Controller::sessionGrid() const
 
 void pl_Controller::connectForm(Form *form)
 {
-    if (connection)
-        connect(form, &Form::FormSend, connection,
-                qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    connect(form, &Form::FormSend, this, &pl_Controller::windowAnswer);
     connect(form, &Form::QuitPressed, this, &pl_Controller::QuitPressed);
     connect(form, &Form::busyStatus, this, &pl_Controller::setBusy);
 }
@@ -191,11 +189,14 @@ void pl_Controller::focus(const QStringList &args)
 
 void pl_Controller::releaseWindow(QWidget *window, int afterMs)
 {
-    window->hide();
+    // Cut off first: hiding moves the keyboard and runs focus-out reports, and none of them may
+    // reach the server. From here the answer road drops whatever comes from inside, and its
+    // menus are closed.
+    JVdialogs::releaseWhenIdle(window, afterMs);
     // Its list windows leave their table now and give back their busy counts.
     for (LView *list : window->findChildren<LView *>())
         list->release();
-    // The window's parts answer the server directly: none of them may answer for it any more.
+    // No part of the window is linked to the session any more.
     QList<QObject *> parts = window->findChildren<QObject *>();
     parts.prepend(window);
     for (QObject *part : qAsConst(parts)) {
@@ -204,7 +205,7 @@ void pl_Controller::releaseWindow(QWidget *window, int afterMs)
         if (connection)
             disconnect(part, nullptr, connection, nullptr);
     }
-    JVdialogs::releaseWhenIdle(window, afterMs);
+    window->hide();
 }
 
 void pl_Controller::removeTabForm(TabForm *tabForm)
@@ -215,7 +216,6 @@ void pl_Controller::removeTabForm(TabForm *tabForm)
     // A tab form shown in a scroll area goes with its pane.
     QWidget *viewport = tabForm->parentWidget();
     auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-    tabForm->hide();
     releaseWindow(area && area->widget() == tabForm ? static_cast<QWidget *>(area) : tabForm);
 }
 

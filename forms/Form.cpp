@@ -452,15 +452,17 @@ QSplitter *Form::takeSection(int index)
         return nullptr;
     }
     sections[index] = nullptr;
-    old->hide();
     return old;
 }
 
 void Form::deleteSection(int index)
 {
-    // The windows inside go with it: out of every lookup now, freed once no loop runs.
-    if (QSplitter *old = takeSection(index))
+    // The windows inside go with it: out of every lookup now, freed once no loop runs. Released
+    // before it hides, so that what hiding runs in them answers nobody.
+    if (QSplitter *old = takeSection(index)) {
         JVdialogs::releaseWhenIdle(old);
+        old->hide();
+    }
 }
 
 QSplitter *Form::section(int index) const

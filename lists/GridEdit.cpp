@@ -394,30 +394,51 @@ void GridEdit::contextMenuSlot(int, int, QPoint point)
         action->setData(parts.at(1));
         owner->entryActions[i] = action;
     }
+    // The menu is for the cell current now, held by an index that knows when its row goes: the
+    // server may clear the rows while the menu is open.
+    const QPersistentModelIndex cell = currentIndex();
+    const bool forCell = cell.isValid();
     QAction *chosen = JVdialogs::popup(menu, point);
     // The server may have removed the grid meanwhile.
     if (JVdialogs::isReleased(self) || !gridOwner)
         return;
-    if (chosen)
-        popupActivated(chosen);
+    if (chosen && forCell && !cell.isValid())
+        qDebug("GridEdit::contextMenuSlot its cell went while the menu was open, nothing sent");
+    else if (chosen)
+        entryChosen(chosen, forCell ? cell.row() : currentRow(),
+                    forCell ? cell.column() : currentColumn());
     if (guard)
         JVdialogs::releaseWhenIdle(guard);
 }
 
 void GridEdit::popupActivated(QAction *r)
 {
+    entryChosen(r, currentRow(), currentColumn());
+}
+
+void GridEdit::entryChosen(QAction *r, int row, int col)
+{
     if (!r || !owner)
         return;
+    QString code;
+    bool found = false;
     if (r == owner->submitAction) {
-        report(QStringLiteral("999"));
+        code = QStringLiteral("999");
+        found = true;
     } else if (r == owner->cancelAction) {
-        report(QStringLiteral("888"));
+        code = QStringLiteral("888");
+        found = true;
     } else if (r != owner->helpAction) {
         for (const QPointer<QAction> &entry : owner->entryActions) {
-            if (entry == r) {
-                report(r->data().toString());
-                return;
+            if (entry == r && !found) {
+                code = r->data().toString();
+                found = true;
             }
         }
     }
+    if (!found)
+        return;
+    // The cell the entry was chosen for, which the server may have moved the current one from.
+    commitOpenEditor();
+    owner->slotGEdit(code, text(row, col), row, col);
 }

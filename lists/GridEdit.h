@@ -58,6 +58,8 @@ private:
     void editorKey(int key);
     // Reports `code` for the current cell, the open editor's text committed first.
     void report(const QString &code);
+    // A popup entry chosen for the cell at `row`, `col`.
+    void entryChosen(QAction *r, int row, int col);
     void commitOpenEditor();
     // Puts an item into a cell; a record whose item this replaces is dropped with it.
     void putItem(int row, int col, QTableWidgetItem *newItem);

@@ -230,14 +230,15 @@ void LView::release()
     if (slot > 0 && lviewTable[slot] == this)
         lviewTable[slot] = nullptr;
     setBusy(false);
-    hide();
     disconnect(this, nullptr, nullptr, nullptr);
     for (const QPointer<Trigger> &button : titleButtons) {
         if (button)
             disconnect(button, nullptr, nullptr, nullptr);
     }
-    // Its own box or popup menu may be open: the one deferred deletion waits for it.
+    // Its own box or popup menu may be open: the one deferred deletion waits for it. Released
+    // before it hides: what hiding runs in it answers nobody, and its menus close.
     JVdialogs::releaseWhenIdle(this);
+    hide();
 }
 
 // ------------------------------------------------------------------------------ building

@@ -785,17 +785,33 @@ void ListView::contextMenuSlot(JVListViewItem *, const QPoint &point, int)
     QPointer<ListView> self(this);
     QPointer<QMenu> menu = buildPopupMenu();
     popup = menu;
+    // The menu is for the row current now, held by its key: the server may delete that row, or
+    // move the current row, while the menu is open.
+    const auto *row = dynamic_cast<JVLVItem *>(currentItem());
+    const bool forRow = row != nullptr;
+    const QString rowKey = forRow ? row->key : QString();
     QAction *chosen = JVdialogs::popup(menu, point);
     // The server may have removed the window while the menu was open.
     if (JVdialogs::isReleased(self) || !owner)
         return;
-    if (chosen && menu)
-        popupActivated(chosen);
+    if (chosen && menu) {
+        if (forRow && !getItem(rowKey))
+            qDebug("ListView::contextMenuSlot row %s went while its menu was open, nothing sent",
+                   qPrintable(rowKey));
+        else
+            entryChosen(chosen, rowKey);
+    }
     if (self && menu)
         JVdialogs::releaseWhenIdle(menu);
 }
 
 void ListView::popupActivated(QAction *action)
+{
+    const auto *row = dynamic_cast<JVLVItem *>(currentItem());
+    entryChosen(action, row ? row->key : QString());
+}
+
+void ListView::entryChosen(QAction *action, const QString &rowKey)
 {
     if (selectionTimer)
         selectionTimer->stop();
@@ -817,8 +833,7 @@ void ListView::popupActivated(QAction *action)
         if (entryActions[i] != action)
             continue;
         const QStringList parts = actionEntries.at(i).split(QLatin1Char(','));
-        auto *row = dynamic_cast<JVLVItem *>(currentItem());
-        send(parts.value(1).trimmed(), row ? row->key : QString());
+        send(parts.value(1).trimmed(), rowKey);
         return;
     }
 }

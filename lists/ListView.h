@@ -89,6 +89,8 @@ protected:
 
 private:
     QMenu *buildPopupMenu();
+    // A popup entry chosen for the row with `rowKey` ("" for none).
+    void entryChosen(QAction *action, const QString &rowKey);
     void send(const QString &code, const QString &text);
     QString currentKeyText() const;
     void showCopyWindow();

@@ -313,7 +313,8 @@ void MemoQuery::contextMenuEvent(QContextMenuEvent *event)
 {
     QPointer<MemoQuery> self(this);
     QPointer<QMenu> menu = createStandardContextMenu();
-    JVdialogs::popup(menu, event->globalPos());
+    // The standard menu has no parent: it is this field's, and closes when the field goes.
+    JVdialogs::popup(menu, event->globalPos(), this);
     if (self && menu)
         delete menu.data();
 }
