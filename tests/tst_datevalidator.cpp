@@ -33,6 +33,8 @@ private slots:
     void typingIntoALineEdit();
     void fixup_data();
     void fixup();
+    void entriesNameADateOrNone_data();
+    void entriesNameADateOrNone();
     void yearCompletionFollowsTheCurrentYear_data();
     void yearCompletionFollowsTheCurrentYear();
 };
@@ -237,6 +239,43 @@ void TestDateValidator::fixup()
     QCOMPARE(text, result);
     QCOMPARE(DateReport::last(spy), date);
     QVERIFY(spy.count() <= 1);
+}
+
+// What a field does with a date: a typed one is completed only into the date it names (never
+// today or the placeholder in its place); a server's is read in the usual layouts.
+void TestDateValidator::entriesNameADateOrNone_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("typed four digits") << true << "1225" << true << "12/25/2024";
+    QTest::newRow("typed one-digit parts") << true << "2/3/2024" << true << "02/03/2024";
+    QTest::newRow("typed emptied") << true << "" << true << "mm/dd/yyyy";
+    QTest::newRow("typed three digits") << true << "122" << false << "122";
+    QTest::newRow("typed nine digits") << true << "123456789" << false << "123456789";
+    QTest::newRow("typed 30 February") << true << "02/30/2024" << false << "02/30/2024";
+    QTest::newRow("typed month only") << true << "12/" << false << "12/";
+    QTest::newRow("server dashes") << false << "03-07-2024" << true << "03/07/2024";
+    QTest::newRow("server dots") << false << "3.7.2024" << true << "03/07/2024";
+    QTest::newRow("server year first") << false << "2024-03-07" << true << "03/07/2024";
+    QTest::newRow("server eight digits") << false << "03072024" << true << "03/07/2024";
+    QTest::newRow("server eight digits year first") << false << "20240307" << true << "03/07/2024";
+    QTest::newRow("server mixed separators") << false << "03/07-2024" << false << "03/07-2024";
+    QTest::newRow("server 29 February 1900") << false << "02/29/1900" << false << "02/29/1900";
+    QTest::newRow("server two-digit year") << false << "03/07/24" << false << "03/07/24";
+}
+
+void TestDateValidator::entriesNameADateOrNone()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(QString, result);
+
+    QCOMPARE(typed ? DateValidator().complete(text) : DateValidator::readServerDate(text), read);
+    QCOMPARE(text, result);
 }
 
 void TestDateValidator::yearCompletionFollowsTheCurrentYear_data()

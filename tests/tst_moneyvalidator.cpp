@@ -23,6 +23,8 @@ private slots:
     void fixup_data();
     void fixup();
     void lineEditCompletesOnReturn();
+    void amountsAreFormattedNeverReplaced_data();
+    void amountsAreFormattedNeverReplaced();
     void numeric_data();
     void numeric();
 };
@@ -175,6 +177,43 @@ void TestMoneyValidator::lineEditCompletesOnReturn()
     QTest::keyClick(&edit, Qt::Key_Return);
     QCOMPARE(edit.text(), QStringLiteral("$12.50"));
     QVERIFY(edit.hasAcceptableInput());
+}
+
+// What a field does with an amount: a typed one is formatted, never rounded or replaced; a
+// server's is read in the usual layouts. What neither can read stays as it was.
+void TestMoneyValidator::amountsAreFormattedNeverReplaced_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("typed one decimal") << true << "99.9" << true << "$99.90";
+    QTest::newRow("typed negative") << true << "-5" << true << "$-5.00";
+    QTest::newRow("typed empty") << true << "$ " << true << "";
+    QTest::newRow("typed minus zero") << true << "-0" << true << "$0.00";
+    QTest::newRow("typed three decimals") << true << "12.345" << false << "12.345";
+    QTest::newRow("typed no number") << true << "abc" << false << "abc";
+    QTest::newRow("typed exponent") << true << "1e3" << false << "1e3";
+    QTest::newRow("typed above top") << true << "2000000" << false << "2000000";
+    QTest::newRow("server separators") << false << "1,234.56" << true << "$1234.56";
+    QTest::newRow("server sign after") << false << "12.50-" << true << "$-12.50";
+    QTest::newRow("server parentheses") << false << "($1,000.00)" << true << "$-1000.00";
+    QTest::newRow("server misplaced separator") << false << "12,34.56" << false << "12,34.56";
+    QTest::newRow("server two signs") << false << "(-5)" << false << "(-5)";
+    QTest::newRow("server three decimals") << false << "999999.999" << false << "999999.999";
+}
+
+void TestMoneyValidator::amountsAreFormattedNeverReplaced()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(QString, result);
+
+    const MoneyValidator validator(fieldBottom, fieldTop);
+    QCOMPARE(typed ? validator.complete(text) : validator.readServerAmount(text), read);
+    QCOMPARE(text, result);
 }
 
 void TestMoneyValidator::numeric_data()

@@ -45,6 +45,8 @@ private slots:
     void time24();
     void completedThenTime24_data();
     void completedThenTime24();
+    void entriesNameATimeOrNone_data();
+    void entriesNameATimeOrNone();
     void buttonReportsItsTextInLowerCase();
     void pickerIsBuilt();
     void choosingAndOkWritesTheTime();
@@ -83,6 +85,12 @@ void TestTimePicker::validate_data()
     QTest::newRow("four digits and pm") << "1234 pm" << 7 << ok << "1234 pm" << -1;
     QTest::newRow("five digits and pm") << "12345 pm" << 8 << bad << "12345 pm" << -1;
     QTest::newRow("suffix letter first") << "a1234" << 5 << bad << "a1234" << -1;
+    // The key that makes the hour or the minute impossible.
+    QTest::newRow("hour 25") << "25:" << 3 << bad << "25:" << -1;
+    QTest::newRow("minute 75") << "9:75" << 4 << bad << "9:75" << -1;
+    QTest::newRow("four digits, hour 25") << "2500" << 4 << bad << "2500" << -1;
+    QTest::newRow("three digits, minute 75") << "975" << 3 << bad << "975" << -1;
+    QTest::newRow("three digits on the way to four") << "093" << 3 << ok << "093" << -1;
 }
 
 void TestTimePicker::validate()
@@ -270,6 +278,44 @@ void TestTimePicker::completedThenTime24()
     JVTimeValidator().fixup(text);
     edit.setText(text);
     QCOMPARE(picker.time24(), result);
+}
+
+// What a field does with a time: a typed one is completed only into the time it names; a
+// server's is read in its 24-hour form or with "am" or "pm". What names none stays as it was.
+void TestTimePicker::entriesNameATimeOrNone_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("typed lone digit") << true << "9" << true << "09:00 pm";
+    QTest::newRow("typed lone zero") << true << "0" << true << "00:00 am";
+    QTest::newRow("typed empty") << true << " " << true << "";
+    QTest::newRow("typed already complete") << true << "09:30 pm" << true << "09:30 pm";
+    QTest::newRow("typed hour 30") << true << "30:00" << false << "30:00";
+    QTest::newRow("typed lone colon") << true << ":" << false << ":";
+    QTest::newRow("server one-digit hour") << false << "9:30" << true << "09:30 am";
+    QTest::newRow("server afternoon") << false << "21:30" << true << "09:30 pm";
+    QTest::newRow("server midnight") << false << "00:00" << true << "00:00 am";
+    QTest::newRow("server after midnight") << false << "00:30" << true << "12:30 am";
+    QTest::newRow("server 24:00") << false << "24:00" << true << "00:00 am";
+    QTest::newRow("server seconds") << false << "17:05:09" << true << "05:05 pm";
+    QTest::newRow("server with pm") << false << "9:30 pm" << true << "09:30 pm";
+    QTest::newRow("server hour 25") << false << "25:00" << false << "25:00";
+    QTest::newRow("server 24:30") << false << "24:30" << false << "24:30";
+    QTest::newRow("server no number") << false << "noon" << false << "noon";
+}
+
+void TestTimePicker::entriesNameATimeOrNone()
+{
+    QFETCH(bool, typed);
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(QString, result);
+
+    QCOMPARE(typed ? JVTimeValidator::complete(text) : JVTimeValidator::readServerTime(text), read);
+    QCOMPARE(text, result);
 }
 
 void TestTimePicker::buttonReportsItsTextInLowerCase()

@@ -327,7 +327,8 @@ void TQuery::focusChange()
         return;
     QPointer<TQuery> self(this);
     const QString v = compareValue();
-    if (!changedAgainst(v) || refusesChange(v))
+    leaveRefused = refusesChange(v);
+    if (!changedAgainst(v) || leaveRefused)
         return;
     if (DataType == Lookup) {
         const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();

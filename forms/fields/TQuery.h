@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class TQuery : public JVbaseQuery
 {
@@ -99,6 +100,8 @@ public:
     bool report(const QString &actionkey, const QString &wireText);
     // End in an editor of this field: the change test's value goes out with "999".
     void endPressed();
+    // True once after leaving the field refused a text it could not make sense of.
+    bool takeLeaveRefused() { return std::exchange(leaveRefused, false); }
     // The encoded form of a comparison value.
     QString wire(const QString &raw) const;
 
@@ -205,6 +208,7 @@ private:
     // An answer the tab form sends is on its way: leaving the field inside it is the same
     // user action.
     bool answering = false;
+    bool leaveRefused = false;
     QPointer<TQButton> button;
     int qn = 0;
     int DataType = 0;

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -638,6 +639,18 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
     setPalette(withBase(savedPalette, Qt::white));
     deselect();
     repaint();
+    // A text the field cannot make sense of keeps the focus the user moved away (the server's
+    // own moves and other windows win).
+    const Qt::FocusReason reason = event->reason();
+    const bool userMove = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                          reason == Qt::BacktabFocusReason;
+    if (owner && owner->takeLeaveRefused() && userMove) {
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible() && self->window()->isActiveWindow() &&
+                !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
+                self->setFocus(Qt::OtherFocusReason);
+        });
+    }
 }
 
 void TQueryEdit::focusOutWithoutFixup(QFocusEvent *event)
