@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "platform/JVplatform.h"
+#include "widgets/FocusMark.h"
 
 #include <QCursor>
 #include <QVariant>
@@ -92,4 +93,10 @@ void SessionButton::leaveEvent(QEvent *event)
     if (!rect().contains(mapFromGlobal(QCursor::pos())))
         pointerStayed = false;
     QToolButton::leaveEvent(event);
+}
+
+void SessionButton::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    FocusMark::paintOver(this);
 }

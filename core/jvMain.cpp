@@ -197,6 +197,8 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
     // with, and a resize sent after the map can lose against that placement, which left the
     // window at its minimum size past the screen's edges.
     JVMainRestoreGeometry();
+    // The first focus is the program's, not a click's: its frame shows as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     QMainWindow::show();
 }
 

@@ -208,6 +208,8 @@ public slots:
     void checkList(ulong querId, int qNumber, int listnum);
 
 private:
+    // A focus the server gives shows as one the keyboard gave.
+    void showFocusAsKeyboard();
     void frameHeldText();
     bool runPass();
     bool passMustStop() const;

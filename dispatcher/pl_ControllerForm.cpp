@@ -71,6 +71,7 @@ void pl_Controller::doFORM(const QStringList &args)
         if (sessionArea)
             sessionArea->show();
         releaseLayoutHold();
+        showFocusAsKeyboard();
         focus(args);
     } else if (sub == QLatin1String("DELETE")) {
         delwin(args);

@@ -30,8 +30,11 @@ void pl_Controller::doGEDIT(const QStringList &args)
         reportFormZero();
         return;
     }
-    if (GEdit *grid = GEdit::getGEdit(number, this))
+    if (GEdit *grid = GEdit::getGEdit(number, this)) {
+        if (field(args, 1) == QLatin1String("FOCUS"))
+            showFocusAsKeyboard();
         grid->doAction(args);
+    }
 }
 
 void pl_Controller::createGridEditor(const QStringList &args)

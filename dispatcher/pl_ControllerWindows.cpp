@@ -143,6 +143,19 @@ void pl_Controller::ApplyLayout(const QStringList &args)
     respond(tag, QStringLiteral("LAYOUT|") + QString::number(form->getFormNumber()));
 }
 
+void pl_Controller::showFocusAsKeyboard()
+{
+    // The style draws the focus frame only after a focus change by the keyboard; the user did
+    // not see the server move the focus, so the frame must show where it went. A click hides it
+    // again, as after Tab.
+    if (!sessionArea)
+        return;
+    QWidget *window = sessionArea->window();
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget *focused = window->focusWidget())
+        focused->update();
+}
+
 void pl_Controller::focus(const QStringList &args)
 {
     const int number = fieldNumber(args, 2);

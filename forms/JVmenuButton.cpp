@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -60,6 +61,12 @@ bool JVmenuButton::addItem(const QString &text, int shortcutKey, const QString &
 void JVmenuButton::sendCommand()
 {
     emit Send(command);
+}
+
+void JVmenuButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    FocusMark::paintOver(this);
 }
 
 void JVmenuButton::mousePressEvent(QMouseEvent *event)

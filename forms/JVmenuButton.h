@@ -47,6 +47,7 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void runItemMenu(const QPoint &globalPosition);

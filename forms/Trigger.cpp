@@ -4,6 +4,7 @@
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -193,6 +194,12 @@ void Trigger::showLabel(bool show)
 {
     if (show)
         setText(label);
+}
+
+void Trigger::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    FocusMark::paintOver(this);
 }
 
 void Trigger::gotClicked()

@@ -39,6 +39,9 @@ signals:
 public slots:
     void gotClicked();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QString command = QStringLiteral("<COMMAND>");
     QString number = QStringLiteral("00000");

@@ -101,6 +101,17 @@ public:
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
+protected:
+    // Without the focus the current cell stays marked, but not lit as the cell keys go to.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (table->hasFocus() || !(option->state & QStyle::State_Selected))
+            return;
+        option->palette.setColor(QPalette::Highlight, option->palette.color(QPalette::Midlight));
+        option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Text));
+    }
+
 private:
     GridEdit *table;
 };

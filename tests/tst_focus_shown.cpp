@@ -1,0 +1,113 @@
+// The keyboard focus shows where the tour goes: our buttons draw their focus mark in every look,
+// and a focus the server gives shows like one the keyboard gave.
+
+#include "JVsessionFixture.h"
+#include "core/SessionButton.h"
+#include "forms/Form.h"
+#include "forms/JVmenuButton.h"
+#include "forms/Trigger.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+class FocusShownTest : public JVsessionTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { JVtest::trustTestServer(); }
+    void cleanup() { session.reset(); }
+
+    void buttonsMarkTheirFocus_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("styleSheet");
+        const QString sheet = QStringLiteral("QToolButton, QPushButton {background: #d01010; "
+                                             "border: 1px solid #900000; color: white; "
+                                             "selection-background-color: #0000ff;}");
+        for (const char *kind :
+             {"Menu button", "session button", "caption button", "server menu button"}) {
+            QTest::addRow("%s, plain", kind) << kind << QString();
+            QTest::addRow("%s, style sheet", kind) << kind << sheet;
+        }
+    }
+
+    // Dark at the edge, light just inside it: on a light face and a coloured one alike.
+    void buttonsMarkTheirFocus()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, styleSheet);
+        QWidget window;
+        QPalette look = window.palette();
+        look.setColor(QPalette::Highlight, QColor(0, 0, 255));
+        window.setPalette(look);
+        window.setStyleSheet(styleSheet);
+        auto *row = new QHBoxLayout(&window);
+        QAbstractButton *button = nullptr;
+        if (kind == QLatin1String("Menu button"))
+            button = new SessionButton(0, &window, QStringLiteral("Menu"), "lbarToggleButton");
+        else if (kind == QLatin1String("session button"))
+            button = new SessionButton(1, &window, QStringLiteral("DEMO"), "DEMO");
+        else if (kind == QLatin1String("caption button"))
+            button = new Trigger(QStringLiteral("Print"), &window, "Print");
+        else
+            button = new JVmenuButton(&window, QIcon(), QStringLiteral("Orders"), 0, 0);
+        button->setText(kind.left(4));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setMinimumSize(80, 30);
+        auto *other = new QLineEdit(&window);
+        row->addWidget(button);
+        row->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        const QRgb dark = qRgb(0, 0, 150);
+        const QRgb light = qRgb(255, 255, 255);
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QImage face = button->grab().toImage();
+        QVERIFY(face.pixel(1, button->height() / 2) != dark);
+
+        button->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        face = button->grab().toImage();
+        const int middle = button->height() / 2;
+        QCOMPARE(face.pixel(0, middle), dark);
+        QCOMPARE(face.pixel(1, middle), dark);
+        QCOMPARE(face.pixel(2, middle), light);
+        QCOMPARE(face.pixel(button->width() / 2, 1), dark);
+    }
+
+    void serverFocusShowsAsAKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a form") << "<FORM>|FOCUS|{form}|</FORM>";
+        QTest::newRow("a grid editor's cell") << "<GEDIT>|FOCUS|10001|0|1|</GEDIT>";
+    }
+
+    // The style draws the focus frame only after a focus change by the keyboard: the focus the
+    // server gives is one, a click ends it.
+    void serverFocusShowsAsAKeyboardFocus()
+    {
+        QFETCH(QString, line);
+        QVERIFY(startWithForm());
+        if (line.startsWith(QLatin1String("<GEDIT>")))
+            QVERIFY(!session
+                         ->ask(QStringLiteral("<GEDIT>|CREATE|%1|0|3~2~0^ ^1~2| |Lines|"
+                                              "Item~0~N^Qty~0~~0~0| |</GEDIT>")
+                                   .arg(form->getFormNumber()),
+                               QStringLiteral("!<GEDIT>|CREATED|10001|"))
+                         .isEmpty());
+        line.replace(QLatin1String("{form}"), QString::number(form->getFormNumber()));
+        QWidget *window = session->page->window();
+        window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        QVERIFY(run(line));
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+    }
+};
+
+JV_TEST_MAIN(FocusShownTest)
+#include "tst_focus_shown.moc"
