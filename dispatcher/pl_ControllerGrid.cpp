@@ -51,15 +51,11 @@ void pl_Controller::createGridEditor(const QStringList &args)
         const int open = GEdit::numberLimit() - 1;
         qWarning("pl_Controller::doGEDIT all %d grid editor numbers are in use, CREATE refused",
                  open);
-        QPointer<pl_Controller> self(this);
-        enterServerBox();
         JVdialogs::message(mainWindow, QMessageBox::Critical, QStringLiteral("GEdit Critical!"),
                            QStringLiteral("%1 grid editors are open, as many as the program can "
                                           "hold: no other one can be opened.\n\nClose a screen "
                                           "with a grid editor and try again.")
                                .arg(open));
-        if (self)
-            leaveServerBox();
         return;
     }
     auto *grid = new GEdit(this, args, mainWindow, form, form->getFormType());
