@@ -69,6 +69,7 @@ private slots:
         session.reset();
         server.reset();
         QSettings settings;
+        settings.remove(QLatin1String(JVsettingsKeys::sessionConnectTimeoutMs));
         settings.remove(QLatin1String(JVsettingsKeys::sessionGreetingTimeoutMs));
         settings.remove(QLatin1String(JVsettingsKeys::sessionLoginTimeoutMs));
     }
@@ -122,16 +123,22 @@ private slots:
     void stalledRedirectTarget_data()
     {
         QTest::addColumn<QString>("stall");
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         const QString tail = QStringLiteral("\nIf problem continues,  please check with your "
                                             "support representative.");
+        QTest::newRow("never handshakes")
+            << "handshake" << JVsettingsKeys::sessionConnectTimeoutMs
+            << QStringLiteral("Network connection problem - Unable to connect to localhost.\nNo "
+                              "secure connection was made within 0.3 seconds.") +
+                   tail;
         QTest::newRow("never greets")
-            << "greeting"
+            << "greeting" << JVsettingsKeys::sessionGreetingTimeoutMs
             << QStringLiteral("Network connection problem - localhost made the secure connection "
                               "but sent nothing within 0.3 seconds.") +
                    tail;
         QTest::newRow("never answers the login")
-            << "login"
+            << "login" << JVsettingsKeys::sessionLoginTimeoutMs
             << QStringLiteral("Network connection problem - localhost did not answer the login "
                               "within 0.3 seconds.") +
                    tail;
@@ -140,6 +147,7 @@ private slots:
     void stalledRedirectTarget()
     {
         QFETCH(QString, stall);
+        QFETCH(QString, key);
         QFETCH(QString, text);
         JVmainTest::resetWorld();
         server = JVmainTest::startServer();
@@ -157,14 +165,14 @@ private slots:
         const QString file = JVmainTest::dataPath(QStringLiteral("sessionsettings.dat"));
         const QByteArray before = JVtest::readFile(file);
 
-        // The limits apply to connections made from now on: the redirect target's.
-        if (stall == QLatin1String("greeting")) {
-            QSettings().setValue(QLatin1String(JVsettingsKeys::sessionGreetingTimeoutMs), 300);
+        // The limit applies to connections made from now on: the redirect target's.
+        QSettings().setValue(key, 300);
+        if (stall == QLatin1String("handshake"))
+            server->setHandshake(false);
+        else if (stall == QLatin1String("greeting"))
             server->setGreeting(QByteArray());
-        } else {
-            QSettings().setValue(QLatin1String(JVsettingsKeys::sessionLoginTimeoutMs), 300);
+        else
             server->setLoginAnswer(JVtestConnection::NoAnswer);
-        }
         JVdialogs::clear();
         first->sendLine(QStringLiteral("<REDIRECT>|localhost|</REDIRECT>"));
         JVtestConnection *second = server->waitForConnection(1);
@@ -177,8 +185,15 @@ private slots:
         QVERIFY(!boxes.isEmpty());
         QCOMPARE(boxes.first().title, QStringLiteral("Critical!"));
         QCOMPARE(boxes.first().text, text);
-        QCOMPARE(second->hasLogin(), stall == QLatin1String("login"));
-        QCOMPARE(second->receivedAfterLogin(), QByteArray());
+        // Nothing was written past the stage that stalled.
+        if (stall == QLatin1String("handshake")) {
+            QVERIFY(!second->isEncrypted());
+        } else if (stall == QLatin1String("greeting")) {
+            QCOMPARE(second->received(), QByteArray());
+        } else {
+            QVERIFY(second->hasLogin());
+            QCOMPARE(second->receivedAfterLogin(), QByteArray());
+        }
         QCOMPARE(JVtest::readFile(file), before);
         QCOMPARE(JVmainTest::storedRecord().serverAddress(), QStringLiteral("nowhere.invalid"));
         QVERIFY(!w->redirecting);
