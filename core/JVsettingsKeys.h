@@ -14,6 +14,10 @@ constexpr char advancedSettingsPassword[] = "advancedSettingsPassword";
 constexpr char companionProgram[] = "companionProgram";
 constexpr char allowedCertDomains[] = "allowedCertDomains";
 constexpr char extraCaCertificates[] = "extraCaCertificates";
+// Time limits of a session connection before its login, in milliseconds.
+constexpr char sessionConnectTimeoutMs[] = "sessionConnectTimeoutMs";   // TCP connect and TLS
+constexpr char sessionGreetingTimeoutMs[] = "sessionGreetingTimeoutMs"; // the server's greeting
+constexpr char sessionLoginTimeoutMs[] = "sessionLoginTimeoutMs";       // the login answer
 
 // Groups at the top of the store.
 constexpr char sessionData[] = "SessionData"; // the session switches
@@ -23,10 +27,20 @@ constexpr char printView[] = "jvPrint";       // page size and printer alignment
 constexpr char printWindow[] = "JVpMain";     // the print viewer's window, print/JVpMain.cpp
 
 // Every name above: what no directory tag may name.
-constexpr const char *ownNames[] = {geometry,         windowState,        advancedSettingsPassword,
-                                    companionProgram, allowedCertDomains, extraCaCertificates,
-                                    sessionData,      listView,           browser,
-                                    printView,        printWindow};
+constexpr const char *ownNames[] = {geometry,
+                                    windowState,
+                                    advancedSettingsPassword,
+                                    companionProgram,
+                                    allowedCertDomains,
+                                    extraCaCertificates,
+                                    sessionConnectTimeoutMs,
+                                    sessionGreetingTimeoutMs,
+                                    sessionLoginTimeoutMs,
+                                    sessionData,
+                                    listView,
+                                    browser,
+                                    printView,
+                                    printWindow};
 
 // True when `key`, read as the settings store reads keys (leading, doubled and trailing "/"
 // dropped; case as the store treats it here), is one of our keys or lies inside one of them or

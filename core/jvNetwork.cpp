@@ -12,7 +12,9 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTime>
+#include <QTimer>
 #include <QTimerEvent>
+#include <climits>
 #include <future>
 
 #include <openssl/crypto.h>
@@ -75,6 +77,22 @@ QString latin1Text(const QByteArray &bytes)
     return QString::fromLatin1(bytes.constData(), bytes.size());
 }
 
+// A time limit from the settings, in milliseconds.
+int limitSetting(const char *key, int fallback)
+{
+    const QVariant value = QSettings().value(QLatin1String(key));
+    if (!value.isValid())
+        return fallback;
+    bool ok = false;
+    const qint64 ms = value.toString().trimmed().toLongLong(&ok);
+    if (!ok || ms <= 0) {
+        qWarning("jvNetwork: the setting %s is no number of milliseconds above 0; %d is used", key,
+                 fallback);
+        return fallback;
+    }
+    return int(qMin<qint64>(ms, INT_MAX));
+}
+
 // A renegotiation would let the server present another certificate once every check of the first
 // has run, so client connections refuse it. Qt's configuration cannot set OpenSSL's option: its
 // option commands need a client or server flag that Qt does not give them. So every client TLS
@@ -131,6 +149,10 @@ jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name,
     jvHostName = connectHostName(host, port);
 
     socket = new QSslSocket(this);
+    stageTimer = new QTimer(this);
+    stageTimer->setSingleShot(true);
+    connect(stageTimer, &QTimer::timeout, this, &jvNetwork::stageTimedOut);
+    limits = sessionStageLimits();
     // Qt drops this while unconnected; socketConnected sets it again.
     socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     const bool tls = QSslSocket::supportsSsl();
@@ -158,9 +180,11 @@ jvNetwork::jvNetwork(const QString &h, int p, QObject *parent, const char *name,
     connect(socket, &QAbstractSocket::disconnected, this, &jvNetwork::gotDisconnected);
     connect(socket, &QAbstractSocket::connected, this, &jvNetwork::socketConnected);
     // Without TLS the attempt could only fail again, with a second box.
-    if (tls)
+    if (tls) {
         socket->connectToHostEncrypted(jvHostName, port, QIODevice::ReadWrite,
                                        QAbstractSocket::AnyIPProtocol);
+        startStageTimer();
+    }
 
     keepAliveTimer = 60000;
     pingCount = 0;
@@ -251,6 +275,64 @@ bool jvNetwork::isAllowedCertName(const QStringList &names) const
     return certNameAllowed(host, names, allowedCertDomains());
 }
 
+jvNetwork::StageLimits jvNetwork::sessionStageLimits()
+{
+    const StageLimits defaults;
+    StageLimits limits;
+    limits.connect = limitSetting(JVsettingsKeys::sessionConnectTimeoutMs, defaults.connect);
+    limits.greeting = limitSetting(JVsettingsKeys::sessionGreetingTimeoutMs, defaults.greeting);
+    limits.loginAnswer = limitSetting(JVsettingsKeys::sessionLoginTimeoutMs, defaults.loginAnswer);
+    return limits;
+}
+
+void jvNetwork::setStageLimits(const StageLimits &wanted)
+{
+    const StageLimits defaults;
+    limits.connect = wanted.connect > 0 ? wanted.connect : defaults.connect;
+    limits.greeting = wanted.greeting > 0 ? wanted.greeting : defaults.greeting;
+    limits.loginAnswer = wanted.loginAnswer > 0 ? wanted.loginAnswer : defaults.loginAnswer;
+    if (stageTimer->isActive())
+        startStageTimer();
+}
+
+void jvNetwork::startStageTimer()
+{
+    int ms = 0;
+    if (loginStage == AwaitingGreeting)
+        ms = handshakeDone ? limits.greeting : limits.connect;
+    else if (loginStage == AwaitingAnswer)
+        ms = limits.loginAnswer;
+    if (ms > 0)
+        stageTimer->start(ms);
+    else
+        stageTimer->stop();
+}
+
+void jvNetwork::stageTimedOut()
+{
+    const QString seconds = QString::number(stageTimer->interval() / 1000.0);
+    QString text = QStringLiteral("Network connection problem - ");
+    if (loginStage == AwaitingGreeting && !handshakeDone)
+        text += QStringLiteral("Unable to connect to ") + host +
+                QStringLiteral(".\nNo secure connection was made within ") + seconds +
+                QStringLiteral(" seconds.");
+    else if (loginStage == AwaitingGreeting)
+        text += host + QStringLiteral(" made the secure connection but sent nothing within ") +
+                seconds + QStringLiteral(" seconds.");
+    else if (loginStage == AwaitingAnswer)
+        text += host + QStringLiteral(" did not answer the login within ") + seconds +
+                QStringLiteral(" seconds.");
+    else
+        return;
+    text += QStringLiteral("\nIf problem continues,  please check with your support "
+                           "representative.");
+    qWarning("Error - connection stage timed out: %s", qPrintable(text));
+    // Nothing more is read or written: a late greeting gets no login line.
+    socket->disconnect(this);
+    socket->abort();
+    finish(TimedOut, reasonGotDisconnect, QMessageBox::Critical, criticalTitle, text);
+}
+
 QList<QSslCipher> jvNetwork::floorCiphers()
 {
     QList<QSslCipher> ciphers;
@@ -318,8 +400,10 @@ void jvNetwork::ready()
                           now >= certificate.effectiveDate() && now < certificate.expiryDate() &&
                           isAllowedCertName(certificate.subjectInfo(QSslCertificate::CommonName)) &&
                           !certificate.isSelfSigned();
-    if (accepted)
+    if (accepted) {
+        startStageTimer();
         return;
+    }
     // Stop before anything can be read or written: no login line reaches a refused server.
     socket->disconnect(this);
     socket->abort();
@@ -370,6 +454,7 @@ void jvNetwork::gotDisconnected()
 void jvNetwork::disconnectNow()
 {
     stopKeepAlive();
+    stageTimer->stop();
     if (disconnectReported)
         return;
     connectionStatus = 0;
@@ -385,6 +470,7 @@ void jvNetwork::reportDisconnect()
     disconnectReported = true;
     loginStage = LoginEnded;
     stopKeepAlive();
+    stageTimer->stop();
     emit disconnected(reasonGotDisconnect);
 }
 
@@ -400,6 +486,7 @@ void jvNetwork::finish(int error, const QString &reason, QMessageBox::Icon icon,
     disconnectReported = true;
     loginStage = LoginEnded;
     stopKeepAlive();
+    stageTimer->stop();
     QPointer<jvNetwork> self(this);
     if (icon == QMessageBox::Critical)
         JVdialogs::message(nullptr, icon, title, text, QMessageBox::Ok | QMessageBox::Abort,
@@ -500,12 +587,14 @@ void jvNetwork::autoLogin()
         return;
     }
     loginStage = AwaitingAnswer;
+    startStageTimer();
     SendToServer(line);
 }
 
 void jvNetwork::loginCheck(const QByteArray &answer)
 {
     stopKeepAlive();
+    stageTimer->stop();
     if (answer.contains("<AUTHENTICATION FAILED>")) {
         qWarning("Error - login failure! username=%s", qPrintable(userName));
         finish(NoError, reasonLoginFailure, QMessageBox::NoIcon, QString(), QString());

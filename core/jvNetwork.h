@@ -12,12 +12,19 @@
 #include <QStringList>
 
 class QSslSocket;
+class QTimer;
 
 class jvNetwork : public QObject
 {
     Q_OBJECT
 public:
-    enum ConnectError { NoError = 0, SocketFailure = 1, NoTlsSupport = 3, CertificateRefused = 4 };
+    enum ConnectError {
+        NoError = 0,
+        SocketFailure = 1,
+        NoTlsSupport = 3,
+        CertificateRefused = 4,
+        TimedOut = 5 // a stage before the login passed its time limit
+    };
     enum Mode { TextMode = 0, ByteMode = 1 };
 
     jvNetwork(const QString &host, int port, QObject *parent, const char *name, int mode);
@@ -53,6 +60,22 @@ public:
     // With extra CA certificates configured, starts reading the system's CA store in the
     // background, so that the first connection finds it read. Called once at program start.
     static void prepareTrust();
+    // How long each stage before the login may take, in milliseconds. Each one passed ends the
+    // connection with a box; once logged in only the keep-alive runs.
+    struct StageLimits
+    {
+        int connect = 30000;     // TCP connect and TLS handshake
+        int greeting = 30000;    // from the accepted certificate to the server's first data
+        int loginAnswer = 60000; // from the login line to the server's answer
+    };
+    // The session connection's limits from the settings; a value that is unset, no number or
+    // not above 0 keeps its default.
+    static StageLimits sessionStageLimits();
+    // Every connection starts with the session's limits; an owner with its own (a file
+    // transfer) sets them right after construction. The running stage starts its time again.
+    void setStageLimits(const StageLimits &limits);
+    StageLimits stageLimits() const { return limits; }
+
     // Connections are numbered again from 1.
     static void resetProgramWide();
 
@@ -102,6 +125,7 @@ private slots:
     void writeOK(int sockFD);
     void socketError(QAbstractSocket::SocketError error);
     void socketConnected();
+    void stageTimedOut();
 
 private:
     enum LoginStage { AwaitingGreeting, AwaitingAnswer, LoggedIn, LoginEnded };
@@ -117,6 +141,7 @@ private:
     void deliver(const QByteArray &bytes);
     void scheduleRead();
     QString loginLine() const;
+    void startStageTimer();
     void applyTlsFloor();
     void trustExtraCertificates();
 
@@ -127,4 +152,6 @@ private:
     LoginStage loginStage = AwaitingGreeting;
     bool handshakeDone = false;
     bool readScheduled = false;
+    StageLimits limits;
+    QTimer *stageTimer = nullptr;
 };

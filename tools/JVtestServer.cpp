@@ -373,5 +373,6 @@ void JVtestServer::incomingConnection(qintptr socketDescriptor)
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     auto *connection = new JVtestConnection(this, socket, connections_.size() + 1);
     connections_ << connection;
-    socket->startServerEncryption();
+    if (handshake_)
+        socket->startServerEncryption();
 }

@@ -129,6 +129,10 @@ public:
     // 1.3 defaults offered). By default the server offers what the system's OpenSSL does.
     void setTls(QSsl::SslProtocol protocol, const QList<QSslCipher> &ciphers = {});
 
+    // False: connections accepted from now on are held open and never start their TLS handshake,
+    // as a server that stalls there. True by default.
+    void setHandshake(bool on) { handshake_ = on; }
+
     // The steps every session connection (not file transfers) plays after its accepted login.
     void setScript(const JVtestScript *script) { script_ = script; }
 
@@ -172,6 +176,7 @@ private:
     QSslKey key_;
     QSsl::SslProtocol protocol_ = QSsl::SecureProtocols;
     QList<QSslCipher> ciphers_;
+    bool handshake_ = true;
     QString error_;
     QByteArray greeting_;
     JVtestConnection::LoginMode loginMode_ = JVtestConnection::Accept;
