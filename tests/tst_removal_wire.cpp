@@ -179,6 +179,47 @@ private slots:
                  QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|0|997|ab|</TF>")});
     }
 
+    // The answer road itself: whatever a released window, or one inside it, still emits is
+    // dropped with one diagnostic line, whether or not its links were cut.
+    void answersOfAReleasedWindowAreDropped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("the form") << "form"
+                                  << "<FORM>|TRIGGER|2";
+        QTest::newRow("a tab form in it") << "tab form"
+                                          << "<TF>|CHANGEDATA|5001";
+        QTest::newRow("a list in it") << "list"
+                                      << "<LV>|RESPONSE|1001";
+    }
+    void answersOfAReleasedWindowAreDropped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, dropped);
+        QVERIFY(openTwoForms());
+        QCOMPARE(createInForm(tabFormLine(2, 0), QStringLiteral("!<TF>|CREATED")),
+                 QStringLiteral("!<TF>|CREATED|5001|</TF>"));
+        QCOMPARE(session->ask(listLine.arg(2), QStringLiteral("!<LV>|CREATED")),
+                 QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        QPointer<Form> second = Form::getForm(2);
+        QPointer<TabForm> tabForm = TabForm::getTabForm(5001);
+        QPointer<LView> list = LView::getLView(1001);
+        const int from = peer()->answerLines().size();
+        JVdialogs::releaseWhenIdle(second);
+        QTest::ignoreMessage(
+            QtWarningMsg, qPrintable(QStringLiteral("pl_Controller::windowAnswer %1 dropped: its "
+                                                    "window was removed")
+                                         .arg(dropped)));
+        if (window == QLatin1String("form"))
+            emit second->FormSend(QStringLiteral("<FORM>"), QStringLiteral("TRIGGER|2|999|"));
+        else if (window == QLatin1String("tab form"))
+            emit tabForm->TabFormSend(QStringLiteral("<TF>"),
+                                      QStringLiteral("CHANGEDATA|5001|0|997|ab"));
+        else
+            emit list->LViewSend(QStringLiteral("<LV>"), QStringLiteral("RESPONSE|1001|560|7"));
+        QCOMPARE(session->answersSince(from), QStringList());
+    }
+
     // The row menu of a list with rows 7, 8 and 9, opened on row 7: while it is open the server
     // deletes row 7, or moves the current row to 9; the user then picks "Delete".
     void rowMenuActsOnTheRowItWasOpenedFor_data()
