@@ -14,6 +14,9 @@ constexpr char advancedSettingsPassword[] = "advancedSettingsPassword";
 constexpr char companionProgram[] = "companionProgram";
 constexpr char allowedCertDomains[] = "allowedCertDomains";
 constexpr char extraCaCertificates[] = "extraCaCertificates";
+// Time limits of a file transfer's own connection, in milliseconds.
+constexpr char transferConnectTimeoutMs[] = "transferConnectTimeoutMs"; // until logged in
+constexpr char transferIdleTimeoutMs[] = "transferIdleTimeoutMs";       // no byte either way
 
 // Groups at the top of the store.
 constexpr char sessionData[] = "SessionData"; // the session switches
@@ -23,10 +26,19 @@ constexpr char printView[] = "jvPrint";       // page size and printer alignment
 constexpr char printWindow[] = "JVpMain";     // the print viewer's window, print/JVpMain.cpp
 
 // Every name above: what no directory tag may name.
-constexpr const char *ownNames[] = {geometry,         windowState,        advancedSettingsPassword,
-                                    companionProgram, allowedCertDomains, extraCaCertificates,
-                                    sessionData,      listView,           browser,
-                                    printView,        printWindow};
+constexpr const char *ownNames[] = {geometry,
+                                    windowState,
+                                    advancedSettingsPassword,
+                                    companionProgram,
+                                    allowedCertDomains,
+                                    extraCaCertificates,
+                                    transferConnectTimeoutMs,
+                                    transferIdleTimeoutMs,
+                                    sessionData,
+                                    listView,
+                                    browser,
+                                    printView,
+                                    printWindow};
 
 // True when `key`, read as the settings store reads keys (leading, doubled and trailing "/"
 // dropped; case as the store treats it here), is one of our keys or lies inside one of them or

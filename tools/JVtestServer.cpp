@@ -363,5 +363,6 @@ void JVtestServer::incomingConnection(qintptr socketDescriptor)
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     auto *connection = new JVtestConnection(this, socket, connections_.size() + 1);
     connections_ << connection;
-    socket->startServerEncryption();
+    if (!handshakeHeld_)
+        socket->startServerEncryption();
 }

@@ -129,6 +129,9 @@ public:
     // 1.3 defaults offered). By default the server offers what the system's OpenSSL does.
     void setTls(QSsl::SslProtocol protocol, const QList<QSslCipher> &ciphers = {});
 
+    // Connections accepted from now on get no TLS handshake: the client waits in its own.
+    void setHandshakeHeld(bool held) { handshakeHeld_ = held; }
+
     // The steps every session connection (not file transfers) plays after its accepted login.
     void setScript(const JVtestScript *script) { script_ = script; }
 
@@ -177,6 +180,7 @@ private:
     JVtestConnection::LoginMode loginMode_ = JVtestConnection::Accept;
     QByteArray loginText_;
     const JVtestScript *script_ = nullptr;
+    bool handshakeHeld_ = false;
     QList<QPointer<JVtestConnection>> connections_;
     JVtransferPlan transferPlan_;
     QHash<QString, QByteArray> files_;
