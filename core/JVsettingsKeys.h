@@ -18,6 +18,9 @@ constexpr char extraCaCertificates[] = "extraCaCertificates";
 constexpr char sessionConnectTimeoutMs[] = "sessionConnectTimeoutMs";   // TCP connect and TLS
 constexpr char sessionGreetingTimeoutMs[] = "sessionGreetingTimeoutMs"; // the server's greeting
 constexpr char sessionLoginTimeoutMs[] = "sessionLoginTimeoutMs";       // the login answer
+// Time limits of a file transfer's own connection, in milliseconds.
+constexpr char transferConnectTimeoutMs[] = "transferConnectTimeoutMs"; // until logged in
+constexpr char transferIdleTimeoutMs[] = "transferIdleTimeoutMs";       // no byte either way
 
 // Groups at the top of the store.
 constexpr char sessionData[] = "SessionData"; // the session switches
@@ -36,6 +39,8 @@ constexpr const char *ownNames[] = {geometry,
                                     sessionConnectTimeoutMs,
                                     sessionGreetingTimeoutMs,
                                     sessionLoginTimeoutMs,
+                                    transferConnectTimeoutMs,
+                                    transferIdleTimeoutMs,
                                     sessionData,
                                     listView,
                                     browser,

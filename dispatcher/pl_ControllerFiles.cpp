@@ -34,6 +34,8 @@ void pl_Controller::doFileMove(const QStringList &args)
                               connection->loginPassword());
     connect(move, &FileMove::sendComplete, connection.data(),
             qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
+    // A transfer ends with its session: its result would reach no one.
+    move->endsWith(this);
     if (send) {
         move->startToServer(field(args, 5), field(args, 6), field(args, 7), field(args, 8));
         return;

@@ -55,6 +55,8 @@ void pl_Controller::doUPGRADE(const QStringList &args)
             [this, move, announcedSize](const QString &, const QString &result) {
                 gotUpgrade(result, move->localPath, announcedSize);
             });
+    // A transfer ends with its session: its result would reach no one.
+    move->endsWith(this);
     move->startFromServer(localDir, field(args, 2), field(args, 1), field(args, 2), sizeText,
                           field(args, 11).trimmed());
 }

@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVsettingsKeys.h"
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSaveFile>
+#include <QSettings>
 #include <QSslSocket>
 #include <QTimer>
 #include <climits>
@@ -45,6 +48,39 @@ QByteArray preview(const QByteArray &bytes)
     return bytes.left(200).replace('\n', "\\n").replace('\r', "\\r");
 }
 
+// A limit in milliseconds from the settings; unset, or no number above 0, the default.
+int limitSetting(const char *key, int fallback)
+{
+    bool ok = false;
+    const qint64 ms = QSettings().value(QLatin1String(key)).toString().trimmed().toLongLong(&ok);
+    return ok && ms > 0 ? int(qMin<qint64>(ms, INT_MAX)) : fallback;
+}
+
+QString secondsText(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
+
+// A child of a session's dispatcher: freed with it, it abandons its transfer (the dispatcher's
+// own signals are cut before its children go).
+class SessionWatch : public QObject
+{
+public:
+    SessionWatch(QObject *session, FileMove *move)
+        : QObject(session)
+        , transfer(move)
+    {
+    }
+    ~SessionWatch() override
+    {
+        if (transfer)
+            transfer->abandon();
+    }
+
+private:
+    QPointer<FileMove> transfer;
+};
+
 // A modal progress dialog's setValue runs the event loop, and a release that comes meanwhile (a
 // failed transfer frees its dialog at once) waits until it is back.
 void setDialogValue(QProgressDialog *dialog, int value)
@@ -62,11 +98,18 @@ FileMove::FileMove(const QString &h, int p, const QString &u, const QString &pw)
     , port(p)
 {
     registry().append(this);
+    limitTimer = new QTimer(this);
+    limitTimer->setSingleShot(true);
+    connect(limitTimer, &QTimer::timeout, this, &FileMove::stalled);
+    // Nothing deletes a transfer at the program's end: its download file goes now.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &FileMove::abandon);
 }
 
 FileMove::~FileMove()
 {
     registry().removeAll(this);
+    if (sessionWatch)
+        sessionWatch->deleteLater();
     if (dataPipe)
         dataPipe->disconnect(this);
     if (progressDialog) {
@@ -79,6 +122,22 @@ FileMove::~FileMove()
 QList<FileMove *> FileMove::liveTransfers()
 {
     return registry();
+}
+
+void FileMove::endsWith(QObject *session)
+{
+    if (session && !sessionWatch)
+        sessionWatch = new SessionWatch(session, this);
+}
+
+int FileMove::connectLimitMs()
+{
+    return limitSetting(JVsettingsKeys::transferConnectTimeoutMs, DEFAULT_CONNECT_LIMIT_MS);
+}
+
+int FileMove::idleLimitMs()
+{
+    return limitSetting(JVsettingsKeys::transferIdleTimeoutMs, DEFAULT_IDLE_LIMIT_MS);
 }
 
 // ------------------------------------------------------------------------------- set-ups
@@ -110,13 +169,13 @@ void FileMove::startFromServer(const QString &localDir, const QString &localName
         fail("the local file name is not a plain name");
         return;
     }
-    // The old file stays until the new one is complete.
-    transferFile.setFileName(partPath());
-    if (!transferFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // A file of its own, under a name no other file has: the target, and any file of the
+    // user's beside it, stay as they are until the download is complete.
+    downloadFile = std::make_unique<QSaveFile>(localPath);
+    if (!downloadFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail("cannot write the download");
         return;
     }
-    partOpened = true;
     bytesReceived = 0;
     status = ST_INITIALIZE;
     setupDataPipe();
@@ -161,6 +220,7 @@ void FileMove::setupDataPipe()
     connect(dataPipe.data(), &jvNetwork::disconnected, this, &FileMove::pipeEnded);
     connect(dataPipe.data(), &QObject::destroyed, this, &FileMove::releaseIfDone,
             Qt::QueuedConnection);
+    limitTimer->start(connectLimitMs());
     // A pipe that failed in its constructor had nobody to tell yet.
     if (dataPipe->connectError != jvNetwork::NoError)
         QMetaObject::invokeMethod(this, &FileMove::pipeEnded, Qt::QueuedConnection);
@@ -208,6 +268,7 @@ void FileMove::startDownload()
     createProgressDialog(QStringLiteral("File Downloading..."), totalSize);
     connect(dataPipe.data(), &jvNetwork::NewData, this, &FileMove::dataReceived);
     status = ST_STARTED;
+    limitTimer->start(idleLimitMs());
 }
 
 void FileMove::startUpload()
@@ -221,6 +282,7 @@ void FileMove::startUpload()
             [dialog](int value) { setDialogValue(dialog, value); });
     connect(dataPipe.data(), &jvNetwork::NewData, this, &FileMove::dataReceived);
     status = ST_STARTED;
+    limitTimer->start(idleLimitMs());
 }
 
 // ---------------------------------------------------------------------------- the exchange
@@ -229,6 +291,8 @@ void FileMove::dataReceived(const QByteArray &byte_data)
 {
     if (finished)
         return;
+    if (status != ST_INITIALIZE)
+        limitTimer->start(idleLimitMs());
     if (status == ST_STARTED) {
         // The marker may come alone or inside the login answer.
         const bool loginAnswer = !loginAnswerSeen;
@@ -254,7 +318,7 @@ void FileMove::dataReceived(const QByteArray &byte_data)
         return;
     }
     // A last chunk past the size is written whole.
-    const qint64 written = transferFile.write(byte_data);
+    const qint64 written = downloadFile ? downloadFile->write(byte_data) : -1;
     bytesReceived += byte_data.size();
     if (written != byte_data.size()) {
         fail("cannot write the download");
@@ -304,6 +368,8 @@ void FileMove::writeUploadPieces()
 {
     if (finished || status != ST_SENDDATA || !dataPipe)
         return;
+    // Called as the socket drains: the upload moves.
+    limitTimer->start(idleLimitMs());
     QSslSocket *socket = dataPipe->sslSocket();
     QPointer<FileMove> self(this);
     qint64 step = totalSize / 25;
@@ -359,11 +425,15 @@ void FileMove::done()
 void FileMove::completeDownload()
 {
     finished = true;
-    transferFile.close();
-    partOpened = false;
-    const QString part = partPath();
-    if (QFileInfo::exists(localPath) && !QFile::remove(localPath)) {
-        QFile::remove(part);
+    limitTimer->stop();
+    const bool existed = QFileInfo::exists(localPath);
+    // Renamed over the target; a failed rename removes the download's own file.
+    const bool moved = downloadFile && downloadFile->commit();
+    if (!moved)
+        qWarning("FileMove: cannot move the download to %s: %s", qPrintable(localPath),
+                 downloadFile ? qPrintable(downloadFile->errorString()) : "no file");
+    downloadFile.reset();
+    if (!moved && existed) {
         if (progressDialog)
             progressDialog->hide();
         QPointer<FileMove> self(this);
@@ -376,9 +446,7 @@ void FileMove::completeDownload()
             finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
         return;
     }
-    if (!QFile::rename(part, localPath)) {
-        QFile::remove(part);
-        qWarning("FileMove: cannot move the download to %s", qPrintable(localPath));
+    if (!moved) {
         finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
         return;
     }
@@ -390,8 +458,35 @@ void FileMove::cancelled()
     if (finished)
         return;
     finished = true;
-    discardPartFile();
     finish(QStringLiteral("CANCEL|") + resultPath, 4000, 4000);
+}
+
+void FileMove::abandon()
+{
+    if (finished)
+        return;
+    qWarning("FileMove: the session ended during the transfer of %s", qPrintable(remotePath));
+    finished = true;
+    finish(QString(), 0, 0);
+}
+
+void FileMove::stalled()
+{
+    if (finished)
+        return;
+    const bool loggedIn = status != ST_INITIALIZE;
+    const QString seconds = secondsText(limitTimer->interval());
+    const QString text =
+        QStringLiteral("The transfer of ") + remotePath + QStringLiteral(" was stopped: ") +
+        (loggedIn
+             ? QStringLiteral("nothing came or went for ") + seconds + QStringLiteral(" seconds.")
+             : QStringLiteral("its connection to ") + host +
+                   QStringLiteral(" was not ready within ") + seconds +
+                   QStringLiteral(" seconds."));
+    // The result goes out and the download's file is gone before the box waits for the user.
+    fail(loggedIn ? "nothing came or went in time"
+                  : "the transfer connection was not ready in time");
+    JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("FILEMOVE Error"), text);
 }
 
 void FileMove::pipeEnded()
@@ -403,20 +498,6 @@ void FileMove::pipeEnded()
 }
 
 // ------------------------------------------------------------------------------- results
-
-QString FileMove::partPath() const
-{
-    return localPath + QStringLiteral(".part");
-}
-
-void FileMove::discardPartFile()
-{
-    if (direction != FROM_SERVER || !partOpened)
-        return;
-    transferFile.close();
-    partOpened = false;
-    QFile::remove(partPath());
-}
 
 QString FileMove::completeResult() const
 {
@@ -431,13 +512,15 @@ void FileMove::fail(const char *why)
 {
     qWarning("FileMove %s: %s", why, qPrintable(localPath));
     finished = true;
-    discardPartFile();
     finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
 }
 
 void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
 {
     finished = true;
+    limitTimer->stop();
+    // A download not renamed over its target by now never will be: its own file goes.
+    downloadFile.reset();
     if (transferFile.isOpen())
         transferFile.close();
     if (dataPipe)
@@ -450,7 +533,8 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
         JVdialogs::releaseWhenIdle(progressDialog, dialogDelay);
     }
     QPointer<FileMove> self(this);
-    emit sendComplete(FILEMOVE_TAG, result);
+    if (!result.isEmpty())
+        emit sendComplete(FILEMOVE_TAG, result);
     if (self)
         releaseIfDone();
 }

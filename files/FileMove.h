@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QProgressDialog;
+class QSaveFile;
+class QTimer;
 class jvNetwork;
 
 class FileMove : public QObject
@@ -29,8 +32,20 @@ public:
     void startToServer(const QString &localDir, const QString &localName, const QString &remoteDir,
                        const QString &remoteName);
 
+    // The transfer ends with `session` (the dispatcher that ordered it): abandoned when that is
+    // freed.
+    void endsWith(QObject *session);
+
     // Every transfer object alive, oldest first.
     static QList<FileMove *> liveTransfers();
+
+    // The time limits (settings in milliseconds, these defaults when unset or no number above
+    // 0): from the start until the transfer connection is logged in, and, once it is, for a
+    // time in which not one byte came or went.
+    static constexpr int DEFAULT_CONNECT_LIMIT_MS = 30000;
+    static constexpr int DEFAULT_IDLE_LIMIT_MS = 60000;
+    static int connectLimitMs();
+    static int idleLimitMs();
 
     // Bytes read from or written to the file at a time; also the upload's progress step unit.
     static constexpr int PIECE_SIZE = 65536;
@@ -60,6 +75,9 @@ public:
     bool finished = false;
     // The pipe's first delivery is its login answer, which READY may or may not come with.
     bool loginAnswerSeen = false;
+    // The download's own file beside the target (a unique name), renamed over the target once
+    // complete; null when there is none.
+    std::unique_ptr<QSaveFile> downloadFile;
 
 signals:
     void sendComplete(const QString &command, const QString &target);
@@ -73,21 +91,23 @@ public slots:
     void dataWrite();
     void done();
     void cancelled();
+    // The session that ordered the transfer has ended, or the program does: the transfer stops
+    // without a result and its download file goes.
+    void abandon();
 
 private slots:
     void pipeEnded();
     void writeUploadPieces();
+    void stalled();
 
 private:
     void createProgressDialog(const QString &label, qint64 size);
     // The dialog's values are ints; sizes past their range are shown in coarser units.
     int dialogValue(qint64 bytes) const;
     void completeDownload();
-    // The "<name>.part" file of a download, beside its target.
-    QString partPath() const;
-    void discardPartFile();
     QString completeResult() const;
-    // Reports the one result; the pipe and the dialog go after their delays, then this object.
+    // Reports the one result (none when empty); the pipe and the dialog go after their delays,
+    // then this object.
     void finish(const QString &result, int pipeDelay, int dialogDelay);
     void fail(const char *why);
     // Freed once its result went out and its pipe and dialog are gone.
@@ -95,6 +115,8 @@ private:
 
     qint64 totalSize = 0;
     int unitShift = 0;
-    // The download's part file exists and is ours to remove.
-    bool partOpened = false;
+    // The time limit of the stage the transfer is in, restarted by every byte.
+    QTimer *limitTimer = nullptr;
+    // A child of the session's dispatcher, freed with it.
+    QPointer<QObject> sessionWatch;
 };

@@ -5,13 +5,16 @@
 #include "JVwarningLog.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVsettingsKeys.h"
 #include "files/FileMove.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -35,6 +38,20 @@ QString sendLine(const QString &localDir, const QString &localName, const QStrin
 QString answer(const QString &result)
 {
     return QStringLiteral("!<FILEMOVE>|") + result + QStringLiteral("|</FILEMOVE>");
+}
+
+// The files in `dir`, by name.
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The files beside `target` whose names begin with its name and a dot: a download's own.
+QStringList filesBeside(const QString &target)
+{
+    const QFileInfo info(target);
+    return QDir(info.absolutePath())
+        .entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
 }
 
 QByteArray someBytes(int size)
@@ -120,7 +137,21 @@ private slots:
         QVERIFY(QDir().mkpath(work));
     }
 
-    void cleanup() { session.reset(); }
+    void cleanup()
+    {
+        session.reset();
+        QSettings settings;
+        settings.remove(QLatin1String(JVsettingsKeys::transferConnectTimeoutMs));
+        settings.remove(QLatin1String(JVsettingsKeys::transferIdleTimeoutMs));
+    }
+
+    // An empty folder of its own for one test.
+    QString freshFolder(const QString &name) const
+    {
+        const QString dir = work + QLatin1Char('/') + name;
+        QDir(dir).removeRecursively();
+        return QDir().mkpath(dir) ? dir : QString();
+    }
 
     void download_data()
     {
@@ -295,6 +326,10 @@ private slots:
         QProgressDialog *dialog = waitForDialog(QStringLiteral("in.bin"));
         QVERIFY(dialog);
         QCOMPARE(dialog->labelText(), QStringLiteral("Uploading File: ") + local);
+        // The label names a folder and a file of the server's choice: shown as they stand.
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first()->textFormat(), Qt::PlainText);
     }
 
     void refusedBeforeTransfer_data()
@@ -387,11 +422,15 @@ private slots:
         QVERIFY(dialog);
         QPointer<FileMove> move = transferOf(QStringLiteral("half.bin"));
         QVERIFY(JVtestServer::waitUntil([&] { return move && move->bytesReceived >= 2000; }, 5000));
-        QVERIFY(QFileInfo::exists(target + QStringLiteral(".part")));
+        // Half way the target is as it was; the bytes are in a file of the download's own, one
+        // the folder may not even list.
+        QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
+        QVERIFY(filesBeside(target).size() <= 1);
+        QVERIFY(!filesBeside(target).contains(QStringLiteral("half.bin.part")));
         const int from = peer()->answerLines().size();
         pressCancel(dialog);
         QCOMPARE(result(from), answer(QStringLiteral("CANCEL|/srv/files/half.bin")));
-        QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
+        QCOMPARE(filesBeside(target), QStringList());
         // Whatever the server still sends is neither written nor answered.
         JVtestConnection *pipe = server()->connections().at(1);
         pipe->send(someBytes(300000));
@@ -626,6 +665,125 @@ private slots:
             QVERIFY(JVdialogs::isReleased(dialog));
         }
         QVERIFY(JVtestServer::waitUntil([&] { return !dialog; }, 10000));
+    // A download writes a file of its own: a file the user has beside the target, even one
+    // named as a part file would be, stays as it is; the complete download replaces the target.
+    void downloadLeavesOtherFilesAlone()
+    {
+        const QString dir = freshFolder(QStringLiteral("own"));
+        QVERIFY(!dir.isEmpty());
+        const QString target = dir + QStringLiteral("/f.bin");
+        QVERIFY(JVtest::writeFile(target, "OLD CONTENT"));
+        QVERIFY(JVtest::writeFile(target + QStringLiteral(".part"), "USER PART"));
+        JVtransferPlan plan;
+        plan.pieceSize = 500;
+        server()->setTransferPlan(plan);
+        const QByteArray bytes = someBytes(3000);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/f.bin"), bytes);
+        peer()->sendLine(
+            getLine(QStringLiteral("f.bin"), dir, QStringLiteral("f.bin"), QStringLiteral("3000")));
+        QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/f.bin|3000")));
+        QCOMPARE(JVtest::readFile(target), bytes);
+        QCOMPARE(JVtest::readFile(target + QStringLiteral(".part")), QByteArray("USER PART"));
+        QCOMPARE(filesIn(dir), QStringList({"f.bin", "f.bin.part"}));
+    }
+
+    // The session ends half way through a download: no result, and no file of the download's
+    // stays behind; the target is as it was.
+    void sessionEndsDuringDownload()
+    {
+        const QString dir = freshFolder(QStringLiteral("ended"));
+        QVERIFY(!dir.isEmpty());
+        const QString target = dir + QStringLiteral("/t.bin");
+        QVERIFY(JVtest::writeFile(target, "OLD CONTENT"));
+        JVtransferPlan plan;
+        plan.pieceSize = 500;
+        plan.stallAfter = 1000;
+        server()->setTransferPlan(plan);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/t.bin"), someBytes(5000));
+        peer()->sendLine(
+            getLine(QStringLiteral("t.bin"), dir, QStringLiteral("t.bin"), QStringLiteral("5000")));
+        QVERIFY(waitForDialog(QStringLiteral("t.bin")));
+        QPointer<FileMove> move = transferOf(QStringLiteral("t.bin"));
+        QVERIFY(JVtestServer::waitUntil([&] { return move && move->bytesReceived >= 1000; }, 5000));
+        QVERIFY(filesIn(dir).size() <= 2);
+        const int from = peer()->answerLines().size();
+        session->controller.reset();
+        QCOMPARE(filesIn(dir), QStringList{"t.bin"});
+        QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
+        QVERIFY(!move || !move->progressDialog || !move->progressDialog->isVisible());
+        QVERIFY(server()->connections().at(1)->waitForClosed());
+        QTRY_VERIFY(!move);
+        QCOMPARE(resultsSince(from), QStringList());
+        QVERIFY(JVdialogs::requests().isEmpty());
+    }
+
+    void transferLimits_data()
+    {
+        QTest::addColumn<QString>("stall");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<bool>("connecting");
+        QTest::newRow("TLS handshake never completes") << "handshake" << false << true;
+        QTest::newRow("no greeting") << "greeting" << false << true;
+        QTest::newRow("login never answered") << "login" << false << true;
+        QTest::newRow("upload, login never answered") << "login" << true << true;
+        QTest::newRow("READY never comes") << "ready" << false << false;
+        QTest::newRow("GET never answered") << "request" << false << false;
+        QTest::newRow("data stops, connection open") << "data" << false << false;
+        QTest::newRow("upload never confirmed") << "done" << true << false;
+    }
+
+    // Each stall ends at its limit: ERROR, a box that says what stopped, the progress dialog
+    // down, and no file written; the user's file at the target is as it was.
+    void transferLimits()
+    {
+        QFETCH(QString, stall);
+        QFETCH(bool, upload);
+        QFETCH(bool, connecting);
+        QSettings settings;
+        settings.setValue(QLatin1String(JVsettingsKeys::transferConnectTimeoutMs),
+                          connecting ? 400 : 20000);
+        settings.setValue(QLatin1String(JVsettingsKeys::transferIdleTimeoutMs),
+                          connecting ? 20000 : 400);
+        const QString dir = freshFolder(QStringLiteral("limits"));
+        QVERIFY(!dir.isEmpty());
+        QVERIFY(JVtest::writeFile(dir + QStringLiteral("/s.bin"), "OLD CONTENT"));
+        JVtransferPlan plan;
+        plan.pieceSize = 500;
+        if (stall == QLatin1String("handshake"))
+            server()->setHandshake(false);
+        else if (stall == QLatin1String("greeting"))
+            server()->setGreeting(QByteArray());
+        else if (stall == QLatin1String("login"))
+            plan.answerLogin = false;
+        else if (stall == QLatin1String("ready"))
+            plan.ready = JVtransferPlan::NoReady;
+        else if (stall == QLatin1String("request"))
+            plan.stallAfter = 0;
+        else if (stall == QLatin1String("data"))
+            plan.stallAfter = 1000;
+        else
+            plan.answerDone = false;
+        server()->setTransferPlan(plan);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/s.bin"), someBytes(5000));
+        peer()->sendLine(upload ? sendLine(dir, QStringLiteral("s.bin"), QStringLiteral("s.bin"))
+                                : getLine(QStringLiteral("s.bin"), dir, QStringLiteral("s.bin"),
+                                          QStringLiteral("5000")));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/s.bin")));
+        QTRY_COMPARE(JVdialogs::requests().size(), 1);
+        const JVdialogs::Request box = JVdialogs::requests().first();
+        QCOMPARE(box.title, QStringLiteral("FILEMOVE Error"));
+        QCOMPARE(box.icon, int(QMessageBox::Critical));
+        QCOMPARE(box.text, connecting
+                               ? QStringLiteral("The transfer of /srv/files/s.bin was stopped: its "
+                                                "connection to localhost was not ready within 0.4 "
+                                                "seconds.")
+                               : QStringLiteral("The transfer of /srv/files/s.bin was stopped: "
+                                                "nothing came or went for 0.4 seconds."));
+        QCOMPARE(filesIn(dir), QStringList{"s.bin"});
+        QCOMPARE(JVtest::readFile(dir + QStringLiteral("/s.bin")), QByteArray("OLD CONTENT"));
+        FileMove *move = transferOf(QStringLiteral("s.bin"));
+        QVERIFY(!move || !move->progressDialog || !move->progressDialog->isVisible());
+        QCOMPARE(resultsSince(0).size(), 1);
     }
 
     // Any word but SEND and GET ends the program.

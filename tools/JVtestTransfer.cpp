@@ -64,6 +64,8 @@ void JVtestTransfer::begin()
         socket_->disconnectFromHost();
         return;
     }
+    if (!plan_.answerLogin)
+        return;
     QByteArray answer = JVtestServer::acceptAnswer;
     if (plan_.ready == JVtransferPlan::ReadyInLoginAnswer)
         answer += readyLine;
@@ -150,7 +152,10 @@ void JVtestTransfer::sendMore()
 {
     if (state_ != Downloading || socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    const qint64 limit = plan_.cutAfter >= 0 ? qMin(plan_.cutAfter, sourceSize_) : sourceSize_;
+    qint64 limit = plan_.cutAfter >= 0 ? qMin(plan_.cutAfter, sourceSize_) : sourceSize_;
+    const bool stalls = plan_.stallAfter >= 0 && plan_.stallAfter < limit;
+    if (stalls)
+        limit = plan_.stallAfter;
     auto piece = [this](qint64 offset, int length) {
         return generated_ ? generated(offset, length) : source_.mid(int(offset), length);
     };
@@ -170,7 +175,7 @@ void JVtestTransfer::sendMore()
         }
         socket_->flush();
     }
-    if (sent_ < limit)
+    if (sent_ < limit || stalls)
         return;
     state_ = Finished;
     if (plan_.cutAfter >= 0 && plan_.cutAfter < sourceSize_)

@@ -21,12 +21,17 @@ struct JVtransferPlan
     };
     // Answer the login with "<AUTHENTICATION FAILED>" and close.
     bool refuseLogin = false;
+    // False: the login is never answered.
+    bool answerLogin = true;
     Ready ready = ReadyAlone;
     // A download goes out in writes of this size, each after the last left the socket; 0 lets
     // it flow in large writes as the socket drains.
     int pieceSize = 0;
     // Close the connection once this many file bytes went out (download) or came in (upload).
     qint64 cutAfter = -1;
+    // Send no more of a download once this many file bytes went out, and keep the connection
+    // open (0: the request is never answered).
+    qint64 stallAfter = -1;
     // Answer an upload with DONE; false leaves the client waiting.
     bool answerDone = true;
     // Keep the uploaded bytes; false only counts them (large uploads).
