@@ -2,7 +2,6 @@
 
 #include "DateValidator.h"
 #include "EntryRules.h"
-#include "JVTime.h"
 #include "JVTimeValidator.h"
 #include "MoneyValidator.h"
 
