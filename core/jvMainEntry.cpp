@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyle>
 #include <QToolBar>
 #include <QVersionNumber>
@@ -89,5 +90,16 @@ int jvMain::programMain(int &argc, char **argv)
 
     const int result = app.exec();
     window.reset();
+    // What went with the main window, and the windows of their own still left (a browser's), are
+    // freed while the application still stands: the web engine's end frees every profile left,
+    // and a page that outlives its profile is a fault.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<QPointer<QWidget>> left;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->parentWidget())
+            left << top;
+    }
+    for (const QPointer<QWidget> &top : left)
+        delete top.data();
     return JVdialogs::fatalRaised() ? 1 : result;
 }
