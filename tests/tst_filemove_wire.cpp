@@ -665,6 +665,8 @@ private slots:
             QVERIFY(JVdialogs::isReleased(dialog));
         }
         QVERIFY(JVtestServer::waitUntil([&] { return !dialog; }, 10000));
+    }
+
     // A download writes a file of its own: a file the user has beside the target, even one
     // named as a part file would be, stays as it is; the complete download replaces the target.
     void downloadLeavesOtherFilesAlone()
