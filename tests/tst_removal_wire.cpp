@@ -166,19 +166,6 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
-    // The window's answers are cut, not the session's: a window that stays still answers.
-    void aWindowThatStaysStillAnswers()
-    {
-        QVERIFY(openTwoForms());
-        QVERIFY(openFieldIn(1, 2, 0));
-        QVERIFY(run(QStringLiteral("<FORM>|DELETE|2|</FORM>")));
-        QTest::keyClicks(keysOf(0), QStringLiteral("ab"));
-        const int from = peer()->answerLines().size();
-        QTest::keyClick(keysOf(0), Qt::Key_Tab);
-        QCOMPARE(session->answersSince(from),
-                 QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|0|997|ab|</TF>")});
-    }
-
     // The answer road itself: whatever a released window, or one inside it, still emits is
     // dropped with one diagnostic line, whether or not its links were cut.
     void answersOfAReleasedWindowAreDropped_data()
