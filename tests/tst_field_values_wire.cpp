@@ -344,6 +344,11 @@ private slots:
         QTest::newRow("date, month 13 refused, then the leave") << date << no << "03/07/2024"
                                                                 << "1301{Tab}{End}"
                                                                 << "130" << QStringList{} << 3;
+        QTest::newRow("date it could not read, mended by Backspace")
+            << date << no << "13/45/2020"
+            << "{Ctrl+End}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
+               "{Backspace}{Backspace}{Backspace}{Backspace}03072024{Tab}"
+            << "03/07/2024" << QStringList{a("997", "03/07/2024")} << 0;
         const int phone = TQuery::Phone;
         QTest::newRow("phone, typed over part of it")
             << phone << no << "5551234567"

@@ -571,6 +571,12 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         emit returnPressed();
         return;
     }
+    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && validator()) {
+        // Deleting is never refused, so a server's text the field could not read can be mended
+        // key by key; the field judges the result when it is left.
+        withoutValidator([this, event] { QLineEdit::keyPressEvent(event); });
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -653,12 +659,17 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
     }
 }
 
-void TQueryEdit::focusOutWithoutFixup(QFocusEvent *event)
+void TQueryEdit::withoutValidator(const std::function<void()> &run)
 {
     const QPointer<const QValidator> check = validator();
     setValidator(nullptr);
-    QLineEdit::focusOutEvent(event);
+    run();
     setValidator(check);
+}
+
+void TQueryEdit::focusOutWithoutFixup(QFocusEvent *event)
+{
+    withoutValidator([this, event] { QLineEdit::focusOutEvent(event); });
 }
 
 void TQueryEdit::mouseDoubleClickEvent(QMouseEvent *event)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QMenu;
 class TQuery;
 
@@ -99,6 +101,8 @@ private:
     void clearPlaces(QString *shown, int from, int to) const;
     // Qt's own completion never runs on leaving: the field completes an edited text itself.
     void focusOutWithoutFixup(QFocusEvent *event);
+    // Runs a base handler with no validator on the editor, which gets it back afterwards.
+    void withoutValidator(const std::function<void()> &run);
     bool isPlace(int position) const;
     // True when the key was one of the mask's own and is done.
     bool maskKey(QKeyEvent *event);
