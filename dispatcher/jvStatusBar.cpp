@@ -57,6 +57,8 @@ void jvStatusBar::makeLabels(QStatusBar *bar)
         auto *label = new QLabel(textAt(i + 1), bar);
         label->setTextFormat(Qt::PlainText);
         label->setFont(font);
+        // A gap on either side keeps the fields apart when the window is narrow.
+        label->setContentsMargins(4, 0, 4, 0);
         label->show();
         if (i == LABEL_COUNT - 1)
             bar->addPermanentWidget(label, stretches[size_t(i)]);

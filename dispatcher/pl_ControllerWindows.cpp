@@ -96,6 +96,23 @@ bool pl_Controller::keepRegistered(Form *form)
     return false;
 }
 
+namespace {
+
+// Windows placed below a form's first row lie over the form: however small the page, that row
+// stays as high as the form's caption, which they would cover otherwise.
+void keepCaptionInSight(QGridLayout *grid, const Form *form, int row, int rowSpan)
+{
+    const QLabel *caption = form->getTitleLabel();
+    if (!caption || rowSpan < 2)
+        return;
+    const int top = form->layout() ? form->layout()->contentsMargins().top() : 0;
+    const int height = top + caption->sizeHint().height();
+    if (height > grid->rowMinimumHeight(row))
+        grid->setRowMinimumHeight(row, height);
+}
+
+} // namespace
+
 void pl_Controller::ApplyLayout(const QStringList &args)
 {
     const QString tag = field(args, 0);
@@ -139,6 +156,7 @@ void pl_Controller::ApplyLayout(const QStringList &args)
             form->setSlotStretch(i + 1, numberFrom(sizes.at(i)));
     }
     grid->addWidget(form, cellIn(row), cellIn(column), spanIn(rowSpan), spanIn(columnSpan));
+    keepCaptionInSight(grid, form, cellIn(row), spanIn(rowSpan));
     connectForm(form);
     respond(tag, QStringLiteral("LAYOUT|") + QString::number(form->getFormNumber()));
 }

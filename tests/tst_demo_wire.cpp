@@ -115,6 +115,50 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
+    // At the smallest size the page takes, the windows still lie side by side and below the main
+    // form's caption, whose title and buttons stay in sight.
+    void smallestPageCoversNoCaption()
+    {
+        JVtestScript script;
+        loadDemo(&script);
+        if (QTest::currentTestFailed())
+            return;
+        JVsessionFixture session;
+        QVERIFY(session.start(1, &script));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return session.controller->statusTexts.value(0).startsWith(
+                    QLatin1String("Step 1 of 11"));
+            },
+            20000));
+        Form *main = Form::getForm(session.controller->firstFormNumber);
+        QVERIFY(main && main->getTitleLabel());
+        session.page->resize(session.page->minimumSizeHint());
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return session.page->size() == session.page->minimumSizeHint(); }, 5000));
+        session.page->layout()->activate();
+        const QLabel *caption = main->getTitleLabel();
+        const int captionBottom =
+            caption->mapTo(session.page.get(), QPoint(0, caption->height())).y();
+        QVERIFY(captionBottom > 0);
+        QList<QWidget *> windows;
+        for (Form *form : session.page->findChildren<Form *>()) {
+            if (form != main && form->isVisible() && !qobject_cast<JVmemo *>(form) &&
+                form->parentWidget() == session.page.get())
+                windows << form;
+        }
+        QVERIFY(windows.size() >= 6);
+        for (int i = 0; i < windows.size(); ++i) {
+            QVERIFY2(windows.at(i)->geometry().top() >= captionBottom,
+                     qPrintable(QStringLiteral("%1 at %2, the caption ends at %3")
+                                    .arg(windows.at(i)->objectName())
+                                    .arg(windows.at(i)->geometry().top())
+                                    .arg(captionBottom)));
+            for (int j = i + 1; j < windows.size(); ++j)
+                QVERIFY(!windows.at(i)->geometry().intersects(windows.at(j)->geometry()));
+        }
+    }
+
     void demoScriptRunsToItsEnd()
     {
         JVtestScript script;
