@@ -56,6 +56,21 @@ class DemoWireTest : public JVtestCase
         QDir::setCurrent(JVglobals::dataDirectory());
     }
 
+    // The demo played on `session` up to its first step.
+    void startDemo(JVtestScript *script, JVsessionFixture *session)
+    {
+        loadDemo(script);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(session->start(1, script));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                return session->controller->statusTexts.value(0).startsWith(
+                    QLatin1String("Step 1 of 11"));
+            },
+            20000));
+    }
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
@@ -92,17 +107,10 @@ private slots:
     void cancelInTheCaptionEndsTheSession()
     {
         JVtestScript script;
-        loadDemo(&script);
+        JVsessionFixture session;
+        startDemo(&script, &session);
         if (QTest::currentTestFailed())
             return;
-        JVsessionFixture session;
-        QVERIFY(session.start(1, &script));
-        QVERIFY(JVtestServer::waitUntil(
-            [&] {
-                return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 11"));
-            },
-            20000));
         Form *main = Form::getForm(session.controller->firstFormNumber);
         QVERIFY(main);
         auto *cancel = main->findChild<Trigger *>(QStringLiteral("Cancel"));
@@ -120,17 +128,10 @@ private slots:
     void smallestPageCoversNoCaption()
     {
         JVtestScript script;
-        loadDemo(&script);
+        JVsessionFixture session;
+        startDemo(&script, &session);
         if (QTest::currentTestFailed())
             return;
-        JVsessionFixture session;
-        QVERIFY(session.start(1, &script));
-        QVERIFY(JVtestServer::waitUntil(
-            [&] {
-                return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 11"));
-            },
-            20000));
         Form *main = Form::getForm(session.controller->firstFormNumber);
         QVERIFY(main && main->getTitleLabel());
         session.page->resize(session.page->minimumSizeHint());
