@@ -221,17 +221,17 @@ int runChain(int depth)
 int runColumns(int columns)
 {
     ListSession session;
-    QString spec;
+    QString titles;
     for (int i = 0; i < columns; ++i) {
         if (i > 0)
-            spec += QLatin1Char('^');
-        spec += QStringLiteral("Column %1").arg(i);
+            titles += QLatin1Char('^');
+        titles += QStringLiteral("Column %1").arg(i);
         if (i % 3 == 1)
-            spec += QStringLiteral("@R");
+            titles += QStringLiteral("@R");
     }
     QElapsedTimer clock;
     clock.start();
-    session.play(QStringLiteral("<LV>|CREATE|1|0|0|x@Wide|") + spec +
+    session.play(QStringLiteral("<LV>|CREATE|1|0|0|x@Wide|") + titles +
                  QStringLiteral("| | |</LV>\n"));
     showAndSettle(&session.page);
     const qint64 built = clock.elapsed();

@@ -139,8 +139,9 @@ public:
     static QColor getColor(const QColor &initial, QWidget *parent, const QString &title);
     static QFont getFont(bool *ok, const QFont &initial, QWidget *parent, const QString &title);
 
-    // A progress dialog (not shown) whose label shows its text as it stands, as a box does: a
-    // progress dialog's own label would take text that looks like mark-up as rich text.
+    // A progress dialog as QProgressDialog makes one, but with a label that shows its text as it
+    // stands, as a box does: the dialog's own label takes text that looks like mark-up as rich
+    // text, and would load the files it names.
     static QProgressDialog *progressDialog(const QString &label, const QString &cancelText,
                                            int minimum, int maximum, QWidget *parent = nullptr);
 

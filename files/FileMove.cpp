@@ -173,7 +173,13 @@ void FileMove::startFromServer(const QString &localDir, const QString &localName
     // user's beside it, stay as they are until the download is complete.
     downloadFile = std::make_unique<QSaveFile>(localPath);
     if (!downloadFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        fail("cannot write the download");
+        qWarning("FileMove: cannot write the download to %s: %s", qPrintable(localPath),
+                 qPrintable(downloadFile->errorString()));
+        // A file there that cannot be replaced (a folder, one we may not write) is said so.
+        if (QFileInfo::exists(localPath))
+            targetNotReplaced();
+        else
+            fail("cannot write the download");
         return;
     }
     bytesReceived = 0;
@@ -434,16 +440,7 @@ void FileMove::completeDownload()
                  downloadFile ? qPrintable(downloadFile->errorString()) : "no file");
     downloadFile.reset();
     if (!moved && existed) {
-        if (progressDialog)
-            progressDialog->hide();
-        QPointer<FileMove> self(this);
-        JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("Critical!"),
-                           QStringLiteral("FileMove FAILURE:cannot remove existing file: ") +
-                               QFileInfo(localPath).absoluteFilePath() +
-                               QStringLiteral("\n\nReport this to your support representative!"),
-                           QMessageBox::Ok);
-        if (self)
-            finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
+        targetNotReplaced();
         return;
     }
     if (!moved) {
@@ -459,6 +456,22 @@ void FileMove::cancelled()
         return;
     finished = true;
     finish(QStringLiteral("CANCEL|") + resultPath, 4000, 4000);
+}
+
+void FileMove::targetNotReplaced()
+{
+    finished = true;
+    downloadFile.reset();
+    if (progressDialog)
+        progressDialog->hide();
+    QPointer<FileMove> self(this);
+    JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("Critical!"),
+                       QStringLiteral("FileMove FAILURE:cannot remove existing file: ") +
+                           QFileInfo(localPath).absoluteFilePath() +
+                           QStringLiteral("\n\nReport this to your support representative!"),
+                       QMessageBox::Ok);
+    if (self)
+        finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
 }
 
 void FileMove::abandon()

@@ -105,6 +105,8 @@ private:
     // The dialog's values are ints; sizes past their range are shown in coarser units.
     int dialogValue(qint64 bytes) const;
     void completeDownload();
+    // The file at the target could not be replaced: the box, then ERROR.
+    void targetNotReplaced();
     QString completeResult() const;
     // Reports the one result (none when empty); the pipe and the dialog go after their delays,
     // then this object.

@@ -689,6 +689,28 @@ private slots:
         QCOMPARE(filesIn(dir), QStringList({"f.bin", "f.bin.part"}));
     }
 
+    // A folder where the download would go cannot be replaced: the box says so, ERROR, and no
+    // transfer connection.
+    void targetThatCannotBeReplaced()
+    {
+        const QString dir = freshFolder(QStringLiteral("folder"));
+        QVERIFY(!dir.isEmpty());
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/d.bin")));
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/d.bin"), someBytes(100));
+        peer()->sendLine(
+            getLine(QStringLiteral("d.bin"), dir, QStringLiteral("d.bin"), QStringLiteral("100")));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/d.bin")));
+        QCOMPARE(JVdialogs::requests().size(), 1);
+        QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Critical!"));
+        QCOMPARE(JVdialogs::lastRequest().text,
+                 QStringLiteral("FileMove FAILURE:cannot remove existing file: ") + dir +
+                     QStringLiteral("/d.bin\n\nReport this to your support representative!"));
+        QVERIFY(QFileInfo(dir + QStringLiteral("/d.bin")).isDir());
+        QCOMPARE(filesIn(dir), QStringList());
+        QVERIFY(session->run(QStringLiteral("<SQUERY>|X|</SQUERY>")));
+        QCOMPARE(server()->connections().size(), 1);
+    }
+
     // The session ends half way through a download: no result, and no file of the download's
     // stays behind; the target is as it was.
     void sessionEndsDuringDownload()
