@@ -570,7 +570,8 @@ void GridEdit::entryChosen(QAction *r, int row, int col)
     }
     if (!found)
         return;
-    // The cell the entry was chosen for, which the server may have moved the current one from.
-    commitOpenEditor();
+    // The cell the entry was chosen for, which the server may have moved the current one from;
+    // this answer carries an open editor's edit.
+    commitForOwnAnswer();
     owner->slotGEdit(code, text(row, col), row, col);
 }
