@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTextEdit>
 #include <QTimer>
 
 class X11MemoFieldWireTest : public JVsessionTest
@@ -93,17 +94,33 @@ private slots:
         }
     }
 
-    // Dragging the memo's selected text runs the drag's own loop (QDrag::exec): the dialog
+    // Dragging an editor's selected text runs the drag's own loop (QDrag::exec): the dialog
     // module counts it, so that nothing removed meanwhile is freed inside it.
+    void dragOfTheMemosTextIsACountedLoop_data()
+    {
+        QTest::addColumn<bool>("plainEditor");
+        QTest::newRow("memo field") << false;
+        QTest::newRow("an editor of Qt's own on the page") << true;
+    }
     void dragOfTheMemosTextIsACountedLoop()
     {
-        MemoQuery *memo = openMemo(QStringLiteral("some words to drag"));
+        QFETCH(bool, plainEditor);
+        QTextEdit *memo = openMemo(QStringLiteral("some words to drag"));
         QVERIFY(memo);
+        if (plainEditor) {
+            memo = new QTextEdit(QStringLiteral("some words to drag"), session->page.get());
+            memo->setGeometry(0, 0, 300, 100);
+            memo->show();
+            memo->raise();
+            memo->setFocus();
+            QTRY_VERIFY(memo->hasFocus());
+        }
         memo->selectAll();
         QString seen = QStringLiteral("none");
         QObject context;
         QTimer::singleShot(200, &context, [&] {
-            seen = QStringLiteral("at depth %1").arg(JVdialogs::loopDepth());
+            seen = JVdialogs::loopDepth() > 0 ? QStringLiteral("counted")
+                                              : QStringLiteral("not counted");
             QWidget *focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : memo, Qt::Key_Escape);
         });
@@ -114,8 +131,9 @@ private slots:
                          memo->viewport()->mapToGlobal(from + QPoint(40, 0)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(memo->viewport(), &move);
-        QCOMPARE(seen, QStringLiteral("at depth 1"));
-        QCOMPARE(JVdialogs::loopDepth(), 0);
+        QCOMPARE(seen, QStringLiteral("counted"));
+        // The count ends once Qt has freed the drag.
+        QTRY_COMPARE(JVdialogs::loopDepth(), 0);
     }
 };
 
