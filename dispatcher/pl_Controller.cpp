@@ -221,8 +221,8 @@ void pl_Controller::windowAnswer(const QString &tag, const QString &text)
     // The answer's word and window number say what was dropped; the rest may be what the user
     // typed.
     if (JVdialogs::isReleased(sender())) {
-        qDebug("pl_Controller::windowAnswer %s|%s dropped: its window was removed", qPrintable(tag),
-               qPrintable(text.section(QLatin1Char('|'), 0, 1)));
+        qWarning("pl_Controller::windowAnswer %s|%s dropped: its window was removed",
+                 qPrintable(tag), qPrintable(text.section(QLatin1Char('|'), 0, 1)));
         return;
     }
     respond(tag, text);

@@ -166,17 +166,45 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
-    // The window's answers are cut, not the session's: a window that stays still answers.
-    void aWindowThatStaysStillAnswers()
+    // The answer road itself: whatever a released window, or one inside it, still emits is
+    // dropped with one diagnostic line, whether or not its links were cut.
+    void answersOfAReleasedWindowAreDropped_data()
     {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("the form") << "form"
+                                  << "<FORM>|TRIGGER|2";
+        QTest::newRow("a tab form in it") << "tab form"
+                                          << "<TF>|CHANGEDATA|5001";
+        QTest::newRow("a list in it") << "list"
+                                      << "<LV>|RESPONSE|1001";
+    }
+    void answersOfAReleasedWindowAreDropped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, dropped);
         QVERIFY(openTwoForms());
-        QVERIFY(openFieldIn(1, 2, 0));
-        QVERIFY(run(QStringLiteral("<FORM>|DELETE|2|</FORM>")));
-        QTest::keyClicks(keysOf(0), QStringLiteral("ab"));
+        QCOMPARE(createInForm(tabFormLine(2, 0), QStringLiteral("!<TF>|CREATED")),
+                 QStringLiteral("!<TF>|CREATED|5001|</TF>"));
+        QCOMPARE(session->ask(listLine.arg(2), QStringLiteral("!<LV>|CREATED")),
+                 QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        QPointer<Form> second = Form::getForm(2);
+        QPointer<TabForm> tabForm = TabForm::getTabForm(5001);
+        QPointer<LView> list = LView::getLView(1001);
         const int from = peer()->answerLines().size();
-        QTest::keyClick(keysOf(0), Qt::Key_Tab);
-        QCOMPARE(session->answersSince(from),
-                 QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|0|997|ab|</TF>")});
+        JVdialogs::releaseWhenIdle(second);
+        QTest::ignoreMessage(
+            QtWarningMsg, qPrintable(QStringLiteral("pl_Controller::windowAnswer %1 dropped: its "
+                                                    "window was removed")
+                                         .arg(dropped)));
+        if (window == QLatin1String("form"))
+            emit second->FormSend(QStringLiteral("<FORM>"), QStringLiteral("TRIGGER|2|999|"));
+        else if (window == QLatin1String("tab form"))
+            emit tabForm->TabFormSend(QStringLiteral("<TF>"),
+                                      QStringLiteral("CHANGEDATA|5001|0|997|ab"));
+        else
+            emit list->LViewSend(QStringLiteral("<LV>"), QStringLiteral("RESPONSE|1001|560|7"));
+        QCOMPARE(session->answersSince(from), QStringList());
     }
 
     // The row menu of a list with rows 7, 8 and 9, opened on row 7: while it is open the server
@@ -219,6 +247,39 @@ private slots:
             [&] { return answered && !QApplication::activePopupWidget(); }, 5000));
         QVERIFY(session->markDelivered());
         QCOMPARE(session->answersSince(from), expected);
+    }
+
+    // A grid's menu opened on cell (2, 1): the server moves the current cell to (3, 1) while it
+    // is open; the entry chosen answers for the cell the menu was opened for.
+    void cellMenuActsOnTheCellItWasOpenedFor()
+    {
+        QVERIFY(openTwoForms());
+        QCOMPARE(createInForm(gridLine, QStringLiteral("!<GEDIT>|CREATED")),
+                 QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        QVERIFY(session->play({QStringLiteral("<GEDIT>|SETCELLS|10001|2|1|5|</GEDIT>"),
+                               QStringLiteral("<GEDIT>|FOCUS|10001|2|1|</GEDIT>")}));
+        QPointer<GridEdit> table = GEdit::getGEdit(10001)->table();
+        const int from = peer()->answerLines().size();
+        bool answered = false;
+        JVdialogs::setRealBoxes(0);
+        JVdialogs::setHandler([&](const JVdialogs::Request &menu, QDialog *) {
+            peer()->sendLine(QStringLiteral("<GEDIT>|FOCUS|10001|3|1|</GEDIT>"));
+            session->markDelivered();
+            answered = true;
+            return QVariant(int(menu.buttons.indexOf(QStringLiteral("Keep"))));
+        });
+        QMetaObject::invokeMethod(
+            qApp,
+            [table] {
+                if (table)
+                    table->contextMenuSlot(0, 0, table->mapToGlobal(QPoint(10, 10)));
+            },
+            Qt::QueuedConnection);
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return answered && !QApplication::activePopupWidget(); }, 5000));
+        QCOMPARE(table->currentRow(), 3);
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<GEDIT>|RESPONSE|10001|2|1|601|5|</GEDIT>")});
     }
 
     // A popup menu opened for a window closes once the server removes the window (or the form
@@ -305,24 +366,47 @@ private slots:
         QVERIFY(!JVdialogs::fatalRaised());
     }
 
-    // Boxes that a list opens while the server's text is framed nest no deeper than the
-    // server's own message boxes: past the cap the rest of the text waits, in order, until a
-    // box closes. Each "DELITEM" of a key that is no number opens a "Critical" box, and the
-    // server sends the next line while the last box is open.
-    void listBoxesNestOnlySoDeep()
+    // Boxes that a list or a grid opens while the server's text is framed nest no deeper than
+    // the server's own message boxes: past the cap the rest of the text waits, in order, until
+    // a box closes. Each line opens a "Critical" box (a "DELITEM" of a key that is no number, a
+    // grid command nobody knows), and the server sends the next line while the last box is
+    // open.
+    void criticalBoxesNestOnlySoDeep_data()
     {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("list") << "list"
+                              << "<LV>|DELITEM|1001|x|K%1|</LV>"
+                              << "LView::deleteItem Critical!"
+                              << "Key=K%1 is invalid!";
+        QTest::newRow("grid") << "grid"
+                              << "<GEDIT>|NOPE%1|10001|</GEDIT>"
+                              << "GEdit Critical!"
+                              << "Unknown Action: NOPE%1";
+    }
+    void criticalBoxesNestOnlySoDeep()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, line);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
         constexpr int BOXES = 60;
-        QVERIFY(openForm());
-        QCOMPARE(createInForm(listLine.arg(1), QStringLiteral("!<LV>|CREATED")),
-                 QStringLiteral("!<LV>|CREATED|1001|</LV>"));
-        const auto lineOf = [](int k) {
-            return k > BOXES ? QStringLiteral("<SQUERY>|END|</SQUERY>")
-                             : QStringLiteral("<LV>|DELITEM|1001|x|K%1|</LV>").arg(k);
+        QVERIFY(openTwoForms());
+        if (window == QLatin1String("list"))
+            QCOMPARE(createInForm(listLine.arg(2), QStringLiteral("!<LV>|CREATED")),
+                     QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        else
+            QCOMPARE(createInForm(gridLine, QStringLiteral("!<GEDIT>|CREATED")),
+                     QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        const auto lineOf = [&line](int k) {
+            return k > BOXES ? QStringLiteral("<SQUERY>|END|</SQUERY>") : line.arg(k);
         };
         const auto held = [&](int k) {
             return controller()->pendingText().contains(lineOf(k) + QLatin1Char('\n'));
         };
-        QStringList ran; // the box of each key as it opens, then END
+        QStringList ran; // the text of each box as it opens, then END
         controller()->setCommandHandler(CMD_SQUERY,
                                         [&ran](const QStringList &args) { ran << field(args, 1); });
         int open = 0;
@@ -330,9 +414,9 @@ private slots:
         bool closing = false;
         JVdialogs::setRealBoxes(0);
         JVdialogs::setHandler([&](const JVdialogs::Request &box, QDialog *) {
-            if (box.title != QLatin1String("LView::deleteItem Critical!"))
+            if (box.title != title)
                 return QVariant();
-            const int k = box.text.mid(5).section(QLatin1Char(' '), 0, 0).toInt();
+            const int k = ran.size() + 1;
             ran << box.text;
             deepest = std::max(deepest, ++open);
             if (!closing) {
@@ -355,7 +439,7 @@ private slots:
         QCOMPARE(deepest, int(pl_Controller::MAX_BOX_DEPTH));
         QStringList expected;
         for (int k = 1; k <= BOXES; ++k)
-            expected << QStringLiteral("Key=K%1 is invalid!").arg(k);
+            expected << text.arg(k);
         QCOMPARE(ran, expected << QStringLiteral("END"));
         QCOMPARE(controller()->pendingText(), QString());
         QVERIFY(!controller()->isStopped());
