@@ -4,6 +4,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -52,6 +54,19 @@ void JVqtLoops::closeMenusOf(const QObject *removed)
     }
 }
 
+void JVqtLoops::countDragsOf(QObject *source)
+{
+    static const char *const counted = "jvDragCounted";
+    for (QDrag *drag : source->findChildren<QDrag *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (drag->property(counted).toBool())
+            continue;
+        drag->setProperty(counted, true);
+        // Qt frees the drag once its loop has ended: the count ends with it.
+        auto *loop = new JVdialogs::LoopScope;
+        connect(drag, &QObject::destroyed, [loop] { delete loop; });
+    }
+}
+
 bool JVqtLoops::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -63,6 +78,11 @@ bool JVqtLoops::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DynamicPropertyChange:
         if (JVdialogs::isReleaseNotice(event))
             closeMenusOf(watched);
+        return false;
+    case QEvent::DragEnter:
+        // A drag of ours (a web page's too) is under way inside its QDrag::exec.
+        if (QObject *source = static_cast<QDropEvent *>(event)->source())
+            countDragsOf(source);
         return false;
     default:
         break;

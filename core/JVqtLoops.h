@@ -4,8 +4,10 @@
 // QMenu::exec. The session's commands go on inside them, and a window removed then must not be
 // freed under them. One filter on the application switches off the loop the program does not
 // need (the scroll bars' menu) and counts the others as the dialog module's nested loops, so
-// that frees wait for them. It also closes Qt's own popup menus (an editor's standard menu) of a
-// window that is removed, as the program's own menus close.
+// that frees wait for them; a drag started by any widget of ours (QDrag::exec: an editor's text,
+// a web page's link) counts from the moment it reaches one of our windows. It also closes Qt's own
+// popup menus (an editor's standard menu) of a window that is removed, as the program's own menus
+// close.
 
 #include <QObject>
 
@@ -23,6 +25,8 @@ private:
     using QObject::QObject;
     // True for an event the receiver may answer with a nested loop of Qt's own.
     static bool runsQtLoop(const QObject *watched, const QEvent *event);
+    // Counts the loop of every drag `source` has under way until the drag is freed.
+    static void countDragsOf(QObject *source);
     // Closes the open popup menus that belong to `removed` (it or a window inside it).
     static void closeMenusOf(const QObject *removed);
 };

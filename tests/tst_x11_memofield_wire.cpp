@@ -3,16 +3,50 @@
 // an edit like a typed key: the memo goes into edit mode, and Return then breaks the line.
 
 #include "JVsessionFixture.h"
+#include "core/JVdialogs.h"
 #include "forms/TabForm.h"
 #include "forms/fields/EntryRules.h"
+#include "forms/fields/MemoQuery.h"
 #include "forms/fields/TQuery.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QTimer>
 
 class X11MemoFieldWireTest : public JVsessionTest
 {
     Q_OBJECT
+
+    // Tab form 5001 with memo field 1 showing `value` between two text fields, the memo with
+    // the keyboard; null when it did not come up.
+    MemoQuery *openMemo(const QString &value)
+    {
+        if (!startSession() ||
+            session
+                ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Notes| | |</FORM>"),
+                      QStringLiteral("!<FORM>|LAYOUT"))
+                .isEmpty() ||
+            session
+                ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | |</TF>"),
+                      QStringLiteral("!<TF>|CREATED"))
+                .isEmpty() ||
+            !run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
+            return nullptr;
+        // No window manager activates the page: the test does.
+        session->page->activateWindow();
+        if (!QTest::qWaitForWindowActive(session->page.get()) ||
+            !session->play({JVfieldLine(0).value(QStringLiteral("t")),
+                            JVfieldLine(1, TQuery::Memo).value(value),
+                            JVfieldLine(2).value(QStringLiteral("t")),
+                            QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")}))
+            return nullptr;
+        MemoQuery *memo = query(1)->getMemo();
+        return QTest::qWaitFor([memo] { return memo->hasFocus(); }, JVtest::waitLimit(5000))
+                   ? memo
+                   : nullptr;
+    }
 
 protected:
     void initTest() override { useStyleSheets = false; }
@@ -37,26 +71,8 @@ private slots:
         QFETCH(QString, selection);
         QFETCH(QString, shown);
         QFETCH(int, refusals);
-        QVERIFY(startSession());
-        QVERIFY(!session
-                     ->ask(QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Notes| | |</FORM>"),
-                           QStringLiteral("!<FORM>|LAYOUT"))
-                     .isEmpty());
-        QVERIFY(!session
-                     ->ask(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | "
-                                          "|</TF>"),
-                           QStringLiteral("!<TF>|CREATED"))
-                     .isEmpty());
-        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")));
-        // No window manager activates the page: the test does.
-        session->page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(session->page.get()));
-        QVERIFY(session->play({JVfieldLine(0).value(QStringLiteral("t")),
-                               JVfieldLine(1, TQuery::Memo).value(QStringLiteral("one")),
-                               JVfieldLine(2).value(QStringLiteral("t")),
-                               QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")}));
-        MemoQuery *memo = query(1)->getMemo();
-        QTRY_VERIFY(memo->hasFocus());
+        MemoQuery *memo = openMemo(QStringLiteral("one"));
+        QVERIFY(memo);
         QVERIFY(!memo->isEditMode());
         QVERIFY(QApplication::clipboard()->supportsSelection());
         QApplication::clipboard()->setText(selection, QClipboard::Selection);
@@ -76,6 +92,48 @@ private slots:
         } else {
             QTRY_VERIFY(query(2)->lineEditor()->hasFocus());
         }
+    }
+
+    // Dragging an editor's selected text runs the drag's own loop (QDrag::exec): the dialog
+    // module counts it, so that nothing removed meanwhile is freed inside it.
+    void dragOfTheMemosTextIsACountedLoop_data()
+    {
+        QTest::addColumn<bool>("plainEditor");
+        QTest::newRow("memo field") << false;
+        QTest::newRow("an editor of Qt's own on the page") << true;
+    }
+    void dragOfTheMemosTextIsACountedLoop()
+    {
+        QFETCH(bool, plainEditor);
+        QTextEdit *memo = openMemo(QStringLiteral("some words to drag"));
+        QVERIFY(memo);
+        if (plainEditor) {
+            memo = new QTextEdit(QStringLiteral("some words to drag"), session->page.get());
+            memo->setGeometry(0, 0, 300, 100);
+            memo->show();
+            memo->raise();
+            memo->setFocus();
+            QTRY_VERIFY(memo->hasFocus());
+        }
+        memo->selectAll();
+        QString seen = QStringLiteral("none");
+        QObject context;
+        QTimer::singleShot(200, &context, [&] {
+            seen = JVdialogs::loopDepth() > 0 ? QStringLiteral("counted")
+                                              : QStringLiteral("not counted");
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : memo, Qt::Key_Escape);
+        });
+        const QPoint from =
+            memo->cursorRect(memo->document()->find(QStringLiteral("words"))).center();
+        QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 0),
+                         memo->viewport()->mapToGlobal(from + QPoint(40, 0)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &move);
+        QCOMPARE(seen, QStringLiteral("counted"));
+        // The count ends once Qt has freed the drag.
+        QTRY_COMPARE(JVdialogs::loopDepth(), 0);
     }
 };
 

@@ -36,6 +36,7 @@
 #include "forms/fields/TQueryEdit.h"
 #include "lists/GEdit.h"
 #include "lists/GridEdit.h"
+#include "lists/JVLVItem.h"
 #include "lists/LView.h"
 #include "lists/ListView.h"
 
@@ -96,6 +97,8 @@ const QString markerTag = QStringLiteral("<SQUERY>");
 const QString commandMark = QStringLiteral("SOAKCMD");
 const QString releaseMark = QStringLiteral("SOAKRELEASED");
 const QString endMark = QStringLiteral("SOAKEND");
+const QString rowMenuMark = QStringLiteral("SOAKROWMENU");
+const QString rowMenuEndMark = QStringLiteral("SOAKROWMENUEND");
 
 struct Run
 {
@@ -108,8 +111,8 @@ struct Run
     int delivered = 0;
     int scheduled = 0;
     int serial = 0;
-    // The rows the user opened the row menu for.
-    QSet<QString> pickedRows;
+    // The windows a step has reported as released.
+    QSet<const QObject *> attributed;
     QByteArray input;
 };
 
@@ -125,6 +128,15 @@ void mark(Run &run, const QString &text)
 {
     if (run.connection)
         run.connection->ClientResponse(markerTag, text);
+}
+
+[[noreturn]] void finding(const Run &run, const QString &what, const QStringList &answers)
+{
+    std::fprintf(stderr, "soak_boxes: FINDING: %s\n--- input ---\n%s\n--- answers ---\n%s\n",
+                 qPrintable(what), run.input.constData(),
+                 qPrintable(answers.join(QLatin1Char('\n'))));
+    std::fflush(stderr);
+    std::abort();
 }
 
 // Every numbered window of the session that is not released, by number.
@@ -156,28 +168,36 @@ QHash<QObject *, int> liveWindows(const Run &run)
 }
 
 // Runs a removal (or anything that may remove windows) between two markers: what the server
-// receives after the first names none of the windows the step released.
+// receives after the first names none of the windows the step released. A window released by a
+// step nested in this one (run inside its box) is that step's.
 void markedStep(Run &run, const std::function<void()> &step)
 {
+    struct Watched
+    {
+        QPointer<QObject> window;
+        const QObject *identity;
+        int number;
+    };
     const int serial = ++run.serial;
+    QList<Watched> watched;
     const QHash<QObject *, int> before = liveWindows(run);
-    QList<QPointer<QObject>> watched;
     for (auto it = before.begin(); it != before.end(); ++it)
-        watched << QPointer<QObject>(it.key());
+        watched << Watched{it.key(), it.key(), it.value()};
     mark(run, commandMark + QLatin1Char('|') + QString::number(serial));
     step();
     QStringList released;
-    for (const QPointer<QObject> &o : qAsConst(watched)) {
-        if (!o || JVdialogs::isReleased(o))
-            released << QString::number(before.value(o.data(), 0));
+    for (const Watched &w : qAsConst(watched)) {
+        if ((!w.window || JVdialogs::isReleased(w.window)) &&
+            !run.attributed.contains(w.identity)) {
+            run.attributed.insert(w.identity);
+            released << QString::number(w.number);
+        }
     }
-    // A window freed meanwhile is gone from the table as well; its number was read before.
-    for (auto it = before.begin(); it != before.end(); ++it) {
-        bool alive = false;
-        for (const QPointer<QObject> &o : qAsConst(watched))
-            alive = alive || o.data() == it.key();
-        if (!alive && !released.contains(QString::number(it.value())))
-            released << QString::number(it.value());
+    // The menus opened for a window close with it.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu *>(top) && top->isVisible() && top->parent() &&
+            JVdialogs::isReleased(top->parent()))
+            finding(run, QStringLiteral("a menu of a removed window is still open"), {});
     }
     if (!released.isEmpty())
         mark(run, releaseMark + QLatin1Char('|') + QString::number(serial) + QLatin1Char('|') +
@@ -224,10 +244,21 @@ void rightClick(QWidget *widget)
     QApplication::sendEvent(widget, &event);
 }
 
+// The Menu key on the widget that has the keyboard, as the window hands it on.
+void menuKey(QWidget *widget)
+{
+    const QPoint at = widget->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+}
+
 // The user's action on a window of the session, as a user would do it: nothing happens to a
-// window that is gone or out of sight.
+// window that is gone or out of sight, nor while a menu or box is open.
 void act(Run &run, const QString &what, int number)
 {
+    // An open menu or box takes all input: the user answers it first.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return;
     TabForm *tabForm = nullptr;
     LView *list = nullptr;
     for (QObject *o : liveWindows(run).keys()) {
@@ -250,29 +281,43 @@ void act(Run &run, const QString &what, int number)
         if (what == QLatin1String("SCROLL")) {
             rightClick(view->verticalScrollBar());
         } else if (what == QLatin1String("MENU")) {
-            run.pickedRows << view->currentKey;
+            const auto *row = dynamic_cast<JVLVItem *>(view->currentItem());
             view->window()->activateWindow();
             view->QWidget::setFocus();
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
-            QApplication::sendEvent(view, &key);
+            // The Menu key, between two markers that name the row the menu is opened for.
+            const QString serial = QString::number(++run.serial);
+            mark(run, rowMenuMark + QLatin1Char('|') + serial + QLatin1Char('|') +
+                          (row ? row->key : QString()));
+            menuKey(view);
+            mark(run, rowMenuEndMark + QLatin1Char('|') + serial);
         }
         return;
     }
     if (!tabForm)
         return;
-    TQuery *memoField = tabForm->getTQuery(0);
-    MemoQuery *memo = memoField ? memoField->getMemo() : nullptr;
-    TQuery *textField = tabForm->getTQuery(1);
-    TQueryEdit *edit = textField ? textField->lineEditor() : nullptr;
+    if (!tabForm->isVisible())
+        return;
+    // The field takes the keyboard first, as a click on it gives it, and shows its editor.
+    TQuery *field =
+        tabForm->getTQuery(what == QLatin1String("TYPE") || what == QLatin1String("MENU") ? 1 : 0);
+    if (!field)
+        return;
+    tabForm->window()->activateWindow();
+    field->setFocus();
+    const QPointer<TabForm> guard(tabForm);
+    // The editor shows once the focus has arrived.
+    JVdialogs::processEvents();
+    QWidget *editor = QApplication::focusWidget();
+    if (!guard || !editor || JVdialogs::isReleased(editor) || !guard->isAncestorOf(editor))
+        return;
+    auto *memo = qobject_cast<MemoQuery *>(editor);
     if (what == QLatin1String("MEMO") && memo) {
-        rightClick(memo->viewport());
+        menuKey(memo);
     } else if (what == QLatin1String("SCROLL") && memo) {
         rightClick(memo->verticalScrollBar());
-    } else if (what == QLatin1String("MENU") && edit) {
-        rightClick(edit);
-    } else if (what == QLatin1String("TYPE") && textField && tabForm->isVisible()) {
-        tabForm->window()->activateWindow();
-        textField->setFocus();
+    } else if (what == QLatin1String("MENU")) {
+        menuKey(editor);
+    } else if (what == QLatin1String("TYPE")) {
         for (const char c : {'a', 'b'}) {
             QWidget *typedInto = QApplication::focusWidget();
             if (!typedInto || JVdialogs::isReleased(typedInto))
@@ -311,15 +356,6 @@ void closeStrayMenus(QHash<QWidget *, qint64> &seen, const QElapsedTimer &clock)
         popup->close();
 }
 
-[[noreturn]] void finding(const Run &run, const QString &what, const QStringList &answers)
-{
-    std::fprintf(stderr, "soak_boxes: FINDING: %s\n--- input ---\n%s\n--- answers ---\n%s\n",
-                 qPrintable(what), run.input.constData(),
-                 qPrintable(answers.join(QLatin1Char('\n'))));
-    std::fflush(stderr);
-    std::abort();
-}
-
 // The window number an answer names, 0 for none; `creates` is set for the answer that reports
 // a new window of that number.
 int windowNamed(const QString &answer, bool *creates)
@@ -339,25 +375,38 @@ int windowNamed(const QString &answer, bool *creates)
 }
 
 // What the server received, read in order: no answer names a window after the step that
-// released it began (until a window of that number is made again), and every row answer of
-// the row menu names a row the user opened it for.
+// released it began (until a window of that number is made again), and every answer of the row
+// menu's entry names the row of the menu it was chosen in: the innermost row menu open then,
+// for a menu's entry is chosen once the menus opened inside it have closed.
 void checkAnswers(const Run &run, const QStringList &answers)
 {
     const QString markPrefix = QStringLiteral("!") + markerTag + QLatin1Char('|');
+    const auto isMark = [&](const QString &line, const QString &kind) {
+        return line.startsWith(markPrefix + kind + QLatin1Char('|'));
+    };
     // First the steps' releases, then the answers in order.
     QHash<int, QStringList> releasedBy;
     for (const QString &line : answers) {
-        if (!line.startsWith(markPrefix + releaseMark + QLatin1Char('|')))
-            continue;
-        const QStringList fields = line.split(QLatin1Char('|'));
-        releasedBy[fields.value(2).toInt()] = fields.value(3).split(QLatin1Char(','));
+        if (isMark(line, releaseMark))
+            releasedBy[line.section(QLatin1Char('|'), 2, 2).toInt()] =
+                line.section(QLatin1Char('|'), 3, 3).split(QLatin1Char(','));
     }
     QSet<int> gone;
+    QStringList openMenuRows;
     for (const QString &line : answers) {
-        if (line.startsWith(markPrefix + commandMark + QLatin1Char('|'))) {
-            for (const QString &number :
-                 releasedBy.value(line.section(QLatin1Char('|'), 2, 2).toInt()))
+        const QStringList fields = line.split(QLatin1Char('|'));
+        if (isMark(line, commandMark)) {
+            for (const QString &number : releasedBy.value(fields.value(2).toInt()))
                 gone << number.toInt();
+            continue;
+        }
+        if (isMark(line, rowMenuMark)) {
+            openMenuRows << fields.value(3);
+            continue;
+        }
+        if (isMark(line, rowMenuEndMark)) {
+            if (!openMenuRows.isEmpty())
+                openMenuRows.removeLast();
             continue;
         }
         if (line.startsWith(markPrefix))
@@ -373,11 +422,15 @@ void checkAnswers(const Run &run, const QStringList &answers)
                 run,
                 QStringLiteral("an answer names the removed window %1: %2").arg(number).arg(line),
                 answers);
-        const QStringList fields = line.split(QLatin1Char('|'));
         if (fields.value(0) == QLatin1String("!<LV>") &&
             fields.value(1) == QLatin1String("RESPONSE") && fields.value(3) == rowEntryCode &&
-            !run.pickedRows.contains(fields.value(4)))
-            finding(run, QStringLiteral("a row answer names a row the user did not pick: ") + line,
+            (openMenuRows.isEmpty() || fields.value(4) != openMenuRows.last()))
+            finding(run,
+                    QStringLiteral("a row answer names a row the user did not pick (%1): %2")
+                        .arg(openMenuRows.isEmpty()
+                                 ? QStringLiteral("no row menu open")
+                                 : QStringLiteral("the menu was for row ") + openMenuRows.last(),
+                             line),
                     answers);
     }
 }
@@ -467,10 +520,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     }
     // Every box and menu is real and its answer comes after a delay of the input's choosing:
-    // Escape, or one of the first buttons, entries or results.
+    // Escape, one of the first buttons or results, or any entry of a menu.
     JVdialogs::setRealBoxes(1);
-    JVdialogs::setHandler([&run](const JVdialogs::Request &, QDialog *) {
+    JVdialogs::setHandler([&run](const JVdialogs::Request &request, QDialog *) {
         spin(int(run.random() % MAX_BOX_MS));
+        // A menu: one of its entries, or Escape.
+        if (request.kind == JVdialogs::PopupMenu) {
+            const int entry = int(run.random() % uint(request.buttons.size() + 1));
+            return entry < request.buttons.size() ? QVariant(entry) : QVariant();
+        }
         const int pick = int(run.random() % 4);
         switch (pick) {
         case 0:
