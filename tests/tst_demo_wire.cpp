@@ -160,6 +160,76 @@ private slots:
         }
     }
 
+    // The notes are placed once, from the page's size as they come; the grid's rows then change
+    // as the other windows come. On a page of the smallest size the demo's windows leave it, and
+    // of the size the demo opens with at 1280 x 1024, they still lie clear of every window and
+    // below the main caption.
+    void notesClearTheOtherWindows_data()
+    {
+        QTest::addColumn<QSize>("pageSize");
+        QTest::newRow("smallest") << QSize();
+        QTest::newRow("opening size") << QSize(1216, 850);
+    }
+
+    void notesClearTheOtherWindows()
+    {
+        QFETCH(QSize, pageSize);
+        if (!pageSize.isValid()) {
+            JVtestScript script;
+            JVsessionFixture session;
+            startDemo(&script, &session);
+            if (QTest::currentTestFailed())
+                return;
+            pageSize = session.page->minimumSizeHint();
+        }
+        JVtestScript script;
+        JVsessionFixture session;
+        session.pageSize = pageSize;
+        startDemo(&script, &session);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(session.page->size(), pageSize);
+        session.page->layout()->activate();
+        Form *main = Form::getForm(session.controller->firstFormNumber);
+        QVERIFY(main && main->getTitleLabel());
+        const QLabel *caption = main->getTitleLabel();
+        const int captionBottom =
+            caption->mapTo(session.page.get(), QPoint(0, caption->height())).y();
+        const QList<JVmemo *> memos = session.page->findChildren<JVmemo *>();
+        QCOMPARE(memos.size(), 1);
+        const QRect notes = memos.first()->geometry();
+        QVERIFY(session.page->rect().contains(notes));
+        const auto text = [](const QRect &r) {
+            return QStringLiteral("%1,%2 %3 x %4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        int windows = 0;
+        QStringList covered;
+        for (Form *form : session.page->findChildren<Form *>()) {
+            if (form == main || form == memos.first() || !form->isVisible() ||
+                form->parentWidget() != session.page.get())
+                continue;
+            ++windows;
+            if (notes.intersects(form->geometry()))
+                covered << QLatin1String(form->metaObject()->className()) + QLatin1Char(' ') +
+                               text(form->geometry());
+        }
+        QVERIFY2(covered.isEmpty(),
+                 qPrintable(QStringLiteral("the notes at %1 on a page of %2 x %3 cover %4")
+                                .arg(text(notes))
+                                .arg(pageSize.width())
+                                .arg(pageSize.height())
+                                .arg(covered.join(QLatin1String(", ")))));
+        QVERIFY2(notes.top() >= captionBottom,
+                 qPrintable(QStringLiteral("notes at %1, the caption ends at %2")
+                                .arg(notes.top())
+                                .arg(captionBottom)));
+        QVERIFY(windows >= 6);
+    }
+
     void demoScriptRunsToItsEnd()
     {
         JVtestScript script;

@@ -55,7 +55,7 @@ bool JVsessionFixture::start(int sessionIndex, const JVtestScript *script)
     if (!startServer(script))
         return false;
     page = std::make_unique<QWidget>();
-    page->resize(1000, 800);
+    page->resize(pageSize);
     grid = new jvGridLayout(page.get(), 100, 100, 0, -1);
     pl_SessionSetup setup;
     setup.sessionArea = page.get();

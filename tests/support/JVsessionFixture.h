@@ -51,6 +51,8 @@ public:
     JVtestConnection *peer = nullptr;
     // The user the connection logs in as.
     QString userName = QStringLiteral("alice");
+    // The page's size as start() makes it, before the server places anything on it.
+    QSize pageSize{1000, 800};
 
     ~JVsessionFixture() { stop(); }
 
