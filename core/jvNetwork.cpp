@@ -3,6 +3,7 @@
 #include "JVclock.h"
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 #include "JVsettingsKeys.h"
 #include "jvprotocol.h"
 
@@ -257,7 +258,8 @@ void jvNetwork::trustExtraCertificates()
         return;
     const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
     if (extra.isEmpty()) {
-        qWarning("jvNetwork::trustExtraCertificates no CA certificate in %s", qPrintable(path));
+        qCWarning(jvLogNetwork, "jvNetwork::trustExtraCertificates no CA certificate in %s",
+                  qPrintable(path));
         return;
     }
     QSslConfiguration configuration = socket->sslConfiguration();
@@ -314,7 +316,7 @@ void jvNetwork::socketError(QAbstractSocket::SocketError error)
                          host + QStringLiteral(".") +
                          QStringLiteral("\nIf problem continues,  please check with your "
                                         "support representative.");
-    qWarning("Error - connect to socket failure: %s", qPrintable(text));
+    qCWarning(jvLogNetwork, "Error - connect to socket failure: %s", qPrintable(text));
     finish(SocketFailure, reasonGotDisconnect, QMessageBox::Critical, criticalTitle, text);
 }
 
@@ -470,12 +472,12 @@ void jvNetwork::loginCheck(const QByteArray &answer)
 {
     stopKeepAlive();
     if (answer.contains("<AUTHENTICATION FAILED>")) {
-        qWarning("Error - login failure! username=%s", qPrintable(userName));
+        qCWarning(jvLogNetwork, "Error - login failure! username=%s", qPrintable(userName));
         finish(NoError, reasonLoginFailure, QMessageBox::NoIcon, QString(), QString());
         return;
     }
     if (answer.contains("<STARTAPP FAILURE>")) {
-        qWarning("Error - startApp failure!");
+        qCWarning(jvLogNetwork, "Error - startApp failure!");
         finish(NoError, QStringLiteral("startApp failure"), QMessageBox::Critical, criticalTitle,
                QStringLiteral("jvNetwork::Startup Application Failure for ") + startApp);
         return;
@@ -574,9 +576,10 @@ void jvNetwork::killTimer(int)
 void jvNetwork::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != timerID)
-        qWarning("jvNetwork::timerEvent Unexpected timer event! e->timerid()=%d expecting "
-                 "timerID=%d",
-                 event->timerId(), timerID);
+        qCWarning(jvLogNetwork,
+                  "jvNetwork::timerEvent Unexpected timer event! e->timerid()=%d expecting "
+                  "timerID=%d",
+                  event->timerId(), timerID);
     if (keepAliveTimer > 0 && connectionStatus == 1) {
         ++pingCount;
         ClientResponse(QStringLiteral("<PING>"),

@@ -3,6 +3,7 @@
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
 #include "core/jvMain.h"
@@ -233,7 +234,8 @@ void pl_Controller::processText(const QString &text)
     if (passMustStop())
         return;
     if (!framer.append(text)) {
-        qWarning("pl_Controller: more than %d characters of unfinished text", framer.heldLimit());
+        qCWarning(jvLogDispatcher, "pl_Controller: more than %d characters of unfinished text",
+                  framer.heldLimit());
         refuseOversizedInput(
             QStringLiteral("The server sent a command too long for this program.\nThe session has "
                            "been ended."));
@@ -330,7 +332,8 @@ void pl_Controller::dispatch(int index, const QString &line)
 {
     QStringList args;
     if (!framer.splitFields(line, &args)) {
-        qWarning("pl_Controller: a command with more than %d fields", framer.fieldLimit());
+        qCWarning(jvLogDispatcher, "pl_Controller: a command with more than %d fields",
+                  framer.fieldLimit());
         refuseOversizedInput(
             QStringLiteral("The server sent a command with too many fields for this program.\nThe "
                            "session has been ended."));

@@ -4,6 +4,7 @@
 #include "pl_Controller.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "forms/Form.h"
 #include "lists/GEdit.h"
 
@@ -44,16 +45,17 @@ void pl_Controller::createGridEditor(const QStringList &args)
     if (!form)
         return;
     if (!GEdit::hasFreeNumber()) {
-        qWarning("pl_Controller::doGEDIT every grid editor number of this run is taken, CREATE "
-                 "refused");
+        qCWarning(jvLogDispatcher,
+                  "pl_Controller::doGEDIT every grid editor number of this run is taken, CREATE "
+                  "refused");
         return;
     }
     auto *grid = new GEdit(this, args, mainWindow, form, form->getFormType());
     if (QVBoxLayout *layout = form->getFormLayout())
         layout->addWidget(grid, 0);
     else
-        qWarning("pl_Controller::doGEDIT form %d has no box for grid editor %d", formNumber,
-                 grid->windowNumber());
+        qCWarning(jvLogDispatcher, "pl_Controller::doGEDIT form %d has no box for grid editor %d",
+                  formNumber, grid->windowNumber());
     form->show();
     grid->show();
     connect(grid, &GEdit::GEditSend, this, &pl_Controller::respond);

@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
 
@@ -233,8 +234,8 @@ void FileMove::dataReceived(const QByteArray &byte_data)
             status = ST_SENDCOMMAND;
             dataWrite();
         } else {
-            qWarning("FileMove::dataReceived STARTED: unexpected data=%s",
-                     preview(byte_data).constData());
+            qCWarning(jvLogFiles, "FileMove::dataReceived STARTED: unexpected data=%s",
+                      preview(byte_data).constData());
         }
         return;
     }
@@ -246,7 +247,7 @@ void FileMove::dataReceived(const QByteArray &byte_data)
         return;
     }
     if (status != ST_GETDATA) {
-        qWarning("FileMove::dataReceived: unexpected status=%s", qPrintable(status));
+        qCWarning(jvLogFiles, "FileMove::dataReceived: unexpected status=%s", qPrintable(status));
         return;
     }
     // A last chunk past the size is written whole.
@@ -374,7 +375,7 @@ void FileMove::completeDownload()
     }
     if (!QFile::rename(part, localPath)) {
         QFile::remove(part);
-        qWarning("FileMove: cannot move the download to %s", qPrintable(localPath));
+        qCWarning(jvLogFiles, "FileMove: cannot move the download to %s", qPrintable(localPath));
         finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
         return;
     }
@@ -394,7 +395,7 @@ void FileMove::pipeEnded()
 {
     if (finished)
         return;
-    qWarning("FileMove: the transfer connection ended before a result");
+    qCWarning(jvLogFiles, "FileMove: the transfer connection ended before a result");
     fail("the transfer connection ended");
 }
 
@@ -425,7 +426,7 @@ QString FileMove::completeResult() const
 
 void FileMove::fail(const char *why)
 {
-    qWarning("FileMove %s: %s", why, qPrintable(localPath));
+    qCWarning(jvLogFiles, "FileMove %s: %s", why, qPrintable(localPath));
     finished = true;
     discardPartFile();
     finish(QStringLiteral("ERROR|") + resultPath, 0, 0);

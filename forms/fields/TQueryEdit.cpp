@@ -11,6 +11,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "forms/TabForm.h"
@@ -182,9 +183,10 @@ void TQueryEdit::setText(const QString &text)
     if (hasMask()) {
         shown = emptyMask(editMask);
         if (!fillPlaces(editMask, &shown, 0, text, nullptr))
-            qWarning("TQueryEdit::setText a value of %d characters does not fit the mask "
-                     "\"%s\": the field shows it empty",
-                     int(text.size()), qPrintable(editMask));
+            qCWarning(jvLogFields,
+                      "TQueryEdit::setText a value of %d characters does not fit the mask "
+                      "\"%s\": the field shows it empty",
+                      int(text.size()), qPrintable(editMask));
     }
     QLineEdit::setText(shown);
     if (owner && owner->dataType() == TQuery::RecordKey && hasFocus())
@@ -689,9 +691,10 @@ void TQueryEdit::addClick()
         if (isBrowsable(url))
             JVlauncher::openUrl(url);
         else
-            qWarning("TQueryEdit::addClick refused to open %s: not a web, mail or document "
-                     "address",
-                     qPrintable(url.toDisplayString()));
+            qCWarning(jvLogFields,
+                      "TQueryEdit::addClick refused to open %s: not a web, mail or document "
+                      "address",
+                      qPrintable(url.toDisplayString()));
         break;
     }
     default:
