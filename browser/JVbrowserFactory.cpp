@@ -1,6 +1,7 @@
 #include "JVbrowserFactory.h"
 
 #include "core/JVdialogs.h"
+#include "core/JVlogging.h"
 #include "core/platform/JVplatform.h"
 
 #include <QCoreApplication>
@@ -102,8 +103,9 @@ QString JVbrowserFactory::prepareEngine(bool runningAsRoot)
     if (runningAsRoot &&
         qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("1")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        qWarning("JVbrowserFactory::prepareEngine running as root: the web engine starts without "
-                 "its sandbox");
+        qCWarning(jvLogBrowser,
+                  "JVbrowserFactory::prepareEngine running as root: the web engine starts without "
+                  "its sandbox");
     }
     // Without its helper the engine ends the whole program at its start.
     const QStringList candidates = engineHelperCandidates();
@@ -123,7 +125,8 @@ JVbrowserWidget *JVbrowserFactory::create(const QUrl &, QWidget *parent, const Q
     if (!engineStarted) {
         const QString problem = prepareEngine(JVplatform::runsAsRoot());
         if (!problem.isEmpty()) {
-            qWarning("JVbrowserFactory: the web engine cannot start: %s", qPrintable(problem));
+            qCWarning(jvLogBrowser, "JVbrowserFactory: the web engine cannot start: %s",
+                      qPrintable(problem));
             tellUnavailable(
                 QStringLiteral("Web pages cannot be shown: the web engine cannot start.\n\n") +
                 problem);
@@ -132,8 +135,8 @@ JVbrowserWidget *JVbrowserFactory::create(const QUrl &, QWidget *parent, const Q
     }
     JVbrowserModule *module = loadModule();
     if (!module) {
-        qWarning("JVbrowserFactory: the browser module cannot be loaded: %s",
-                 qPrintable(lastError()));
+        qCWarning(jvLogBrowser, "JVbrowserFactory: the browser module cannot be loaded: %s",
+                  qPrintable(lastError()));
         tellUnavailable(QStringLiteral("Web pages cannot be shown: the browser module could not "
                                        "be loaded.\n\n") +
                         lastError());

@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVlauncher.h"
+#include "JVlogging.h"
 #include "platform/JVplatform.h"
 
 #include <QApplication>
@@ -109,14 +110,16 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
                 const QString target = dataDir + QStringLiteral("-") + lastUsed;
                 // The version text ends up in a directory name: it must stay one name.
                 if (!isPlainFileName(lastUsed)) {
-                    qWarning("JVglobals::JVglobals refusing to move the data directory: the "
-                             "version text is not a plain name");
+                    qCWarning(jvLogCore,
+                              "JVglobals::JVglobals refusing to move the data directory: the "
+                              "version text is not a plain name");
                 } else if (QDir().rename(dataDir, target)) {
                     movedTo = target;
                 } else {
-                    qWarning("%s", qPrintable(QStringLiteral("Moved from ") + dataDir +
-                                              QStringLiteral(" to ") + target +
-                                              QStringLiteral(" failed!")));
+                    qCWarning(jvLogCore, "%s",
+                              qPrintable(QStringLiteral("Moved from ") + dataDir +
+                                         QStringLiteral(" to ") + target +
+                                         QStringLiteral(" failed!")));
                 }
             }
         }
@@ -146,8 +149,9 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
             if (!QFile::copy(from, carried) || (QFile::exists(to) && !QFile::remove(to)) ||
                 !QFile::rename(carried, to)) {
                 QFile::remove(carried);
-                qWarning("JVglobals::JVglobals could not carry %s into the new data directory",
-                         qPrintable(name));
+                qCWarning(jvLogCore,
+                          "JVglobals::JVglobals could not carry %s into the new data directory",
+                          qPrintable(name));
             }
         }
     }
@@ -157,7 +161,7 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
     if (copied)
         versionWritten = writeVersionFile(versionPath);
     if (!versionWritten)
-        qWarning("Won't write versionOut!");
+        qCWarning(jvLogCore, "Won't write versionOut!");
 
     setFonts(0, startupFontFor(screenScale(), QApplication::font()));
     fillKeyMap();
@@ -547,7 +551,8 @@ void JVglobals::restartApplication()
 {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!JVlauncher::restartProgram(arguments)) {
-        qWarning("JVglobals::restartApplication the new copy of the program did not start");
+        qCWarning(jvLogCore,
+                  "JVglobals::restartApplication the new copy of the program did not start");
         JVdialogs::warning(nullptr, QStringLiteral("Restart"),
                            QStringLiteral("The program could not be started again. Please start "
                                           "it yourself."));

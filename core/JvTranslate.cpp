@@ -1,6 +1,7 @@
 #include "JvTranslate.h"
 
 #include "JVglobals.h"
+#include "JVlogging.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,9 @@ JvTranslate::JvTranslate(const QString &lang)
     : language(lang)
 {
     if (!JVglobals::isPlainFileName(language))
-        qWarning("JvTranslate: language name \"%s\" is not a plain file name; no language file",
-                 qPrintable(language));
+        qCWarning(jvLogCore,
+                  "JvTranslate: language name \"%s\" is not a plain file name; no language file",
+                  qPrintable(language));
     load();
     if (!QDir(QStringLiteral("language")).exists())
         QDir().mkdir(QStringLiteral("language"));
@@ -85,7 +87,7 @@ QString JvTranslate::getAssetsDir() const
     const QString dir = JVglobals::isPlainFileName(language)
                             ? QStringLiteral("language/%1.d").arg(language)
                             : QString();
-    qDebug("getAssetsDir: %s", qPrintable(dir));
+    qCDebug(jvLogCore, "getAssetsDir: %s", qPrintable(dir));
     return dir;
 }
 
@@ -128,7 +130,8 @@ void JvTranslate::learn(const QString &core)
     // either.
     if (learnedBytes + line.size() > maxLanguageBytes) {
         learningStopped = true;
-        qWarning(
+        qCWarning(
+            jvLogCore,
             "JvTranslate: the language file %s is at its bound of %lld bytes; no more texts are "
             "learned",
             qPrintable(path.isEmpty() ? language : path), maxLanguageBytes);
@@ -147,8 +150,8 @@ void JvTranslate::learn(const QString &core)
     }
     if (!appendFailureLogged) {
         appendFailureLogged = true;
-        qWarning("JvTranslate: cannot append to %s: %s", qPrintable(path),
-                 qPrintable(file.errorString()));
+        qCWarning(jvLogCore, "JvTranslate: cannot append to %s: %s", qPrintable(path),
+                  qPrintable(file.errorString()));
     }
 }
 
@@ -178,8 +181,9 @@ QString JVglobals::assetPath(const QString &name)
             escapes = true;
     }
     if (escapes) {
-        qWarning("JVglobals::assetPath refused \"%s\": not a name below the assets directory",
-                 qPrintable(name));
+        qCWarning(jvLogCore,
+                  "JVglobals::assetPath refused \"%s\": not a name below the assets directory",
+                  qPrintable(name));
         return QString();
     }
     const QString assets = current ? current->getAssetsDir() : QString();

@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -211,7 +212,7 @@ void LBAR::setLBar(const QStringList &fields)
 {
     const int id = fieldNumber(fields, 2);
     if (id < 0 || id >= BUTTON_COUNT) {
-        qWarning("LBAR::setLBar buttonID=%d *NOT DEFINED*", id);
+        qCWarning(jvLogCore, "LBAR::setLBar buttonID=%d *NOT DEFINED*", id);
         return;
     }
     if (firstId < 0)

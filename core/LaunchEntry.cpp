@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVlauncher.h"
+#include "JVlogging.h"
 
 namespace {
 LaunchRule::BrowserOpener &opener()
@@ -108,7 +109,8 @@ void LaunchRule::run(const QString &type, const QString &program, const QString 
 {
     if (isBrowserPage(program)) {
         if (!opener()) {
-            qWarning("LaunchRule: no embedded browser to show %s", qPrintable(arguments));
+            qCWarning(jvLogCore, "LaunchRule: no embedded browser to show %s",
+                      qPrintable(arguments));
             return;
         }
         BrowserRequest request;
@@ -129,14 +131,14 @@ void LaunchRule::run(const QString &type, const QString &program, const QString 
             return;
         // One program at a time: the process object refuses a start while it runs.
         if (process->state() != QProcess::NotRunning) {
-            qWarning("%s: the previous program still runs", place.failure);
+            qCWarning(jvLogCore, "%s: the previous program still runs", place.failure);
             return;
         }
         QStringList list;
         if (!arguments.trimmed().isEmpty())
             list << arguments;
         if (!JVlauncher::startProcess(process, program, list))
-            qWarning("%s", place.failure);
+            qCWarning(jvLogCore, "%s", place.failure);
         return;
     }
     if (type == QLatin1String("S") && place.startSession)

@@ -3,6 +3,7 @@
 // rule both follow: a local program, a page in the embedded browser, or a further session.
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 
@@ -139,7 +140,8 @@ void addLaunchItem(QWidget *owner, LaunchItems &items, const QStringList &fields
         return;
     const int index = items.freeSlot();
     if (index < 0) {
-        qWarning("%s: more than %d popup items, item refused", who, LaunchItems::CAPACITY);
+        qCWarning(jvLogCore, "%s: more than %d popup items, item refused", who,
+                  LaunchItems::CAPACITY);
         return;
     }
     ++items.popupItemCount;

@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 #include "JVsettingsKeys.h"
 #include "JvTranslate.h"
 
@@ -120,7 +121,7 @@ void SessionData::Restore(QFile &file)
 SessionRecord *SessionData::load(QFile &file)
 {
     if (!readRecord(file))
-        qWarning("SessionData::load cannot open %s", qPrintable(file.fileName()));
+        qCWarning(jvLogCore, "SessionData::load cannot open %s", qPrintable(file.fileName()));
     readSwitches(false);
     if (!userNameSave)
         record.setUserName(QString());
@@ -142,8 +143,8 @@ bool SessionData::Save(QFile &file)
     QString reason;
     const bool written = JVglobals::saveFile(file.fileName(), image, &reason);
     if (!written) {
-        qWarning("SessionData::Save cannot write %s: %s", qPrintable(file.fileName()),
-                 qPrintable(reason));
+        qCWarning(jvLogCore, "SessionData::Save cannot write %s: %s", qPrintable(file.fileName()),
+                  qPrintable(reason));
         saved = false;
     }
     const bool reportFile = firstFailure(file.fileName(), !written);
@@ -207,10 +208,10 @@ void SessionData::setUserName(const QString &name)
 void SessionData::setServerPort(int port)
 {
     if (port < 1 || port > 65535) {
-        qWarning("SessionData::setServerPort refused serPort=%d (not a port, kept %u)", port,
-                 unsigned(record.serverPort()));
+        qCWarning(jvLogCore, "SessionData::setServerPort refused serPort=%d (not a port, kept %u)",
+                  port, unsigned(record.serverPort()));
         return;
     }
-    qDebug("SessionData::setServerPort serPort=%d", port);
+    qCDebug(jvLogCore, "SessionData::setServerPort serPort=%d", port);
     record.setServerPort(quint16(port));
 }

@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 #include "SessionData.h"
 
 #include <QCheckBox>
@@ -248,7 +249,7 @@ bool SessionDialog::saveSettings(QFile &file)
     // A restart after a failed write would silently drop what the user just chose; Save has
     // already told the user, and the running program keeps the new values.
     if (!sessionData->Save(file)) {
-        qWarning("SessionDialog::saveSettings settings not saved, no restart");
+        qCWarning(jvLogCore, "SessionDialog::saveSettings settings not saved, no restart");
         return false;
     }
     JVglobals::restartApplication();
@@ -280,7 +281,8 @@ void SessionDialog::SelectFont()
 
 void SessionDialog::slot_displayPingInfo()
 {
-    qDebug("SessionDialog::slot_displayPingInfo checked=%d", pingCheck && pingCheck->isChecked());
+    qCDebug(jvLogCore, "SessionDialog::slot_displayPingInfo checked=%d",
+            pingCheck && pingCheck->isChecked());
 }
 
 void SessionDialog::slotUseStyleSheets(int classicStyleState)
@@ -290,5 +292,5 @@ void SessionDialog::slotUseStyleSheets(int classicStyleState)
 
 void SessionDialog::slotInactivityWarning(int enableWarning)
 {
-    qDebug("SessionDialog::slotInactivityWarning state=%d", enableWarning);
+    qCDebug(jvLogCore, "SessionDialog::slotInactivityWarning state=%d", enableWarning);
 }

@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -202,9 +203,10 @@ void ThemeDialog::Restore()
         }
     }
     if (n < THEME_COUNT || damaged > 0)
-        qWarning("ThemeDialog::Restore %s: %d records read in full, %d of them damaged; the "
-                 "other themes keep their colours",
-                 qPrintable(QDir::toNativeSeparators(file.fileName())), n, damaged);
+        qCWarning(jvLogCore,
+                  "ThemeDialog::Restore %s: %d records read in full, %d of them damaged; the "
+                  "other themes keep their colours",
+                  qPrintable(QDir::toNativeSeparators(file.fileName())), n, damaged);
 }
 
 void ThemeDialog::Save()
@@ -217,7 +219,8 @@ void ThemeDialog::Save()
         stream << theme->background << theme->base << theme->text << theme->foreground;
     QString reason;
     if (!JVglobals::saveFile(path, bytes, &reason)) {
-        qWarning("ThemeDialog::Save cannot write %s: %s", qPrintable(path), qPrintable(reason));
+        qCWarning(jvLogCore, "ThemeDialog::Save cannot write %s: %s", qPrintable(path),
+                  qPrintable(reason));
         JVdialogs::warning(this, QStringLiteral("Theme Save Issue"),
                            QStringLiteral("The themes could not be saved to ") +
                                QDir::toNativeSeparators(path) + QStringLiteral(":\n") + reason);
@@ -244,7 +247,7 @@ int ThemeDialog::typedThemeNumber()
     const qlonglong value = typed.toLongLong(&ok);
     if (ok && value >= 0 && value < THEME_COUNT)
         return int(value);
-    qWarning("ThemeDialog: theme number %s refused", qPrintable(typed));
+    qCWarning(jvLogCore, "ThemeDialog: theme number %s refused", qPrintable(typed));
     JVdialogs::warning(this, QStringLiteral("Theme Number"),
                        QStringLiteral("There is no theme ") + typed +
                            QStringLiteral(": theme numbers go from 0 to 999."));
@@ -308,10 +311,10 @@ void ThemeDialog::SelectForeFont()
 
 void ThemeDialog::SelectTextFontSize(int size)
 {
-    qDebug("size=%d", size);
+    qCDebug(jvLogCore, "size=%d", size);
 }
 
 void ThemeDialog::SelectForeFontSize(int size)
 {
-    qDebug("size=%d", size);
+    qCDebug(jvLogCore, "size=%d", size);
 }

@@ -2,6 +2,7 @@
 
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 
 #include <QActionEvent>
 #include <QCursor>
@@ -105,8 +106,9 @@ void dropMenu::addLaunchSeparator()
     }
     // Resent definitions add theirs again: the menu holds no more than it has entries.
     if (separators >= ACTION_COUNT) {
-        qWarning("dropMenu::addLaunchSeparator: more than %d separators, separator refused",
-                 ACTION_COUNT);
+        qCWarning(jvLogCore,
+                  "dropMenu::addLaunchSeparator: more than %d separators, separator refused",
+                  ACTION_COUNT);
         return;
     }
     addSeparator();
@@ -121,7 +123,7 @@ void dropMenu::setAction(const QStringList &fields)
 {
     const int id = fieldNumber(fields, 2);
     if (id < 0 || id >= ACTION_COUNT) {
-        qWarning("dropMenu::setAction actionID=%d *NOT DEFINED*", id);
+        qCWarning(jvLogCore, "dropMenu::setAction actionID=%d *NOT DEFINED*", id);
         return;
     }
     if (firstId < 0)
@@ -289,7 +291,7 @@ void dropMenu::leaveEvent(QEvent *event)
         return;
     }
     if (rect().contains(inside)) {
-        qDebug("the mouse is still over the menu");
+        qCDebug(jvLogCore, "the mouse is still over the menu");
     } else {
         hide();
         close();

@@ -4,6 +4,7 @@
 #include "JVdialogs.h"
 #include "JVglobals.h"
 #include "JVlauncher.h"
+#include "JVlogging.h"
 #include "JVqtLoops.h"
 #include "JVsettingsKeys.h"
 #include "JvTranslate.h"
@@ -125,7 +126,7 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
 
     sessionToolbar = addToolBar(translated(QStringLiteral("Session Menu Bar")));
     if (!sessionToolbar) {
-        qWarning("toolBar is NULL!");
+        qCWarning(jvLogCore, "toolBar is NULL!");
     } else {
         sessionToolbar->setObjectName(QStringLiteral("SessionMenuBar"));
         QPalette palette = sessionToolbar->palette();
@@ -277,7 +278,7 @@ void jvMain::setServerAddress(const QString &serverAddress)
 void jvMain::setServerPort(int sPort)
 {
     if (sPort < 0 || sPort > 65535) {
-        qWarning("jvMain::setServerPort invalid port=%d", sPort);
+        qCWarning(jvLogCore, "jvMain::setServerPort invalid port=%d", sPort);
         return;
     }
     serverPortOverride = quint16(sPort);
@@ -494,9 +495,9 @@ void jvMain::showStartNotice()
         if (!text.isEmpty() && noticeLabel)
             noticeLabel->setText(text);
     } else {
-        qWarning("%s",
-                 qPrintable(QStringLiteral("Cannot open notification file for reading text: ") +
-                            path + QLatin1Char(' ') + file.errorString()));
+        qCWarning(jvLogCore, "%s",
+                  qPrintable(QStringLiteral("Cannot open notification file for reading text: ") +
+                             path + QLatin1Char(' ') + file.errorString()));
     }
     QFile::remove(path);
 }
@@ -511,9 +512,9 @@ void jvMain::writeTimeoutNotice()
     const QString path = noticePath();
     QString reason;
     if (!JVglobals::saveFile(path, text.toUtf8(), &reason)) {
-        qWarning("%s",
-                 qPrintable(QStringLiteral("Cannot open notification file for writing text: ") +
-                            path + QLatin1Char(' ') + reason));
+        qCWarning(jvLogCore, "%s",
+                  qPrintable(QStringLiteral("Cannot open notification file for writing text: ") +
+                             path + QLatin1Char(' ') + reason));
     }
 }
 
@@ -667,7 +668,7 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     }
     if (connection->connectError != jvNetwork::NoError) {
         emit connectionError();
-        qWarning("Connection Error!");
+        qCWarning(jvLogCore, "Connection Error!");
         sessionStopped(n, translated(QStringLiteral("Could not connect to server!")));
         if (connection)
             connection->deleteLater();
@@ -713,7 +714,7 @@ void jvMain::afterDisconnect(const QString &)
 void jvMain::sessionStarted(int i)
 {
     if (!validSessionNumber(i)) {
-        qWarning("jvMain::sessionStarted invalid session=%d", i);
+        qCWarning(jvLogCore, "jvMain::sessionStarted invalid session=%d", i);
         return;
     }
     QPointer<jvMain> self(this);
@@ -768,7 +769,7 @@ void jvMain::switchSession(int i)
 {
     QWidget *page = sessionPage(i);
     if (!page || !controllers[size_t(i)]) {
-        qWarning("Saved a crash!");
+        qCWarning(jvLogCore, "Saved a crash!");
         return;
     }
     if (loginFrame)
@@ -782,7 +783,7 @@ void jvMain::switchSession(int i)
 void jvMain::sessionCleanup(int i)
 {
     if (!validSessionNumber(i)) {
-        qWarning("jvMain::sessionCleanup invalid session=%d", i);
+        qCWarning(jvLogCore, "jvMain::sessionCleanup invalid session=%d", i);
         return;
     }
     // Everything is taken out of the tables before events run, so nothing that runs meanwhile
@@ -831,7 +832,7 @@ void jvMain::sessionCleanup(int i)
 void jvMain::sessionStopped(int i, const QString &message)
 {
     if (!validSessionNumber(i)) {
-        qWarning("jvMain::sessionStopped invalid session=%d", i);
+        qCWarning(jvLogCore, "jvMain::sessionStopped invalid session=%d", i);
         return;
     }
     QPointer<jvMain> self(this);

@@ -3,6 +3,7 @@
 #include "JVclock.h"
 #include "JVdialogs.h"
 #include "JVglobals.h"
+#include "JVlogging.h"
 #include "JVsettingsKeys.h"
 #include "jvprotocol.h"
 
@@ -86,8 +87,9 @@ int limitSetting(const char *key, int fallback)
     bool ok = false;
     const qint64 ms = value.toString().trimmed().toLongLong(&ok);
     if (!ok || ms <= 0) {
-        qWarning("jvNetwork: the setting %s is no number of milliseconds above 0; %d is used", key,
-                 fallback);
+        qCWarning(jvLogNetwork,
+                  "jvNetwork: the setting %s is no number of milliseconds above 0; %d is used", key,
+                  fallback);
         return fallback;
     }
     return int(qMin<qint64>(ms, INT_MAX));
@@ -110,9 +112,10 @@ bool renegotiationRefused()
 {
     static const bool refused = [] {
         if (QSslSocket::sslLibraryVersionNumber() != long(OpenSSL_version_num())) {
-            qWarning("jvNetwork: Qt uses another TLS library (%s) than the program, so "
-                     "renegotiation cannot be refused: TLS 1.3, which has none, is required",
-                     qPrintable(QSslSocket::sslLibraryVersionString()));
+            qCWarning(jvLogNetwork,
+                      "jvNetwork: Qt uses another TLS library (%s) than the program, so "
+                      "renegotiation cannot be refused: TLS 1.3, which has none, is required",
+                      qPrintable(QSslSocket::sslLibraryVersionString()));
             return false;
         }
         return SSL_get_ex_new_index(0, nullptr, &refuseRenegotiation, nullptr, nullptr) >= 0;
@@ -326,7 +329,7 @@ void jvNetwork::stageTimedOut()
         return;
     text += QStringLiteral("\nIf problem continues,  please check with your support "
                            "representative.");
-    qWarning("Error - connection stage timed out: %s", qPrintable(text));
+    qCWarning(jvLogNetwork, "Error - connection stage timed out: %s", qPrintable(text));
     // Nothing more is read or written: a late greeting gets no login line.
     socket->disconnect(this);
     socket->abort();
@@ -376,7 +379,8 @@ void jvNetwork::trustExtraCertificates()
         return;
     const QList<QSslCertificate> extra = QSslCertificate::fromPath(path, QSsl::Pem);
     if (extra.isEmpty()) {
-        qWarning("jvNetwork::trustExtraCertificates no CA certificate in %s", qPrintable(path));
+        qCWarning(jvLogNetwork, "jvNetwork::trustExtraCertificates no CA certificate in %s",
+                  qPrintable(path));
         return;
     }
     QSslConfiguration configuration = socket->sslConfiguration();
@@ -435,7 +439,7 @@ void jvNetwork::socketError(QAbstractSocket::SocketError error)
                          host + QStringLiteral(".") +
                          QStringLiteral("\nIf problem continues,  please check with your "
                                         "support representative.");
-    qWarning("Error - connect to socket failure: %s", qPrintable(text));
+    qCWarning(jvLogNetwork, "Error - connect to socket failure: %s", qPrintable(text));
     finish(SocketFailure, reasonGotDisconnect, QMessageBox::Critical, criticalTitle, text);
 }
 
@@ -596,12 +600,12 @@ void jvNetwork::loginCheck(const QByteArray &answer)
     stopKeepAlive();
     stageTimer->stop();
     if (answer.contains("<AUTHENTICATION FAILED>")) {
-        qWarning("Error - login failure! username=%s", qPrintable(userName));
+        qCWarning(jvLogNetwork, "Error - login failure! username=%s", qPrintable(userName));
         finish(NoError, reasonLoginFailure, QMessageBox::NoIcon, QString(), QString());
         return;
     }
     if (answer.contains("<STARTAPP FAILURE>")) {
-        qWarning("Error - startApp failure!");
+        qCWarning(jvLogNetwork, "Error - startApp failure!");
         finish(NoError, QStringLiteral("startApp failure"), QMessageBox::Critical, criticalTitle,
                QStringLiteral("jvNetwork::Startup Application Failure for ") + startApp);
         return;
@@ -701,9 +705,10 @@ void jvNetwork::killTimer(int)
 void jvNetwork::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != timerID)
-        qWarning("jvNetwork::timerEvent Unexpected timer event! e->timerid()=%d expecting "
-                 "timerID=%d",
-                 event->timerId(), timerID);
+        qCWarning(jvLogNetwork,
+                  "jvNetwork::timerEvent Unexpected timer event! e->timerid()=%d expecting "
+                  "timerID=%d",
+                  event->timerId(), timerID);
     if (keepAliveTimer > 0 && connectionStatus == 1) {
         ++pingCount;
         ClientResponse(QStringLiteral("<PING>"),

@@ -1,4 +1,5 @@
 #include "jvWidgetStack.h"
+#include "JVlogging.h"
 
 #include <QtGlobal>
 
@@ -24,7 +25,7 @@ QWidget *jvWidgetStack::page(int id) const
 bool jvWidgetStack::setPage(int id, QWidget *w)
 {
     if (!validSlot(id)) {
-        qWarning("jvWidgetStack::setPage invalid page slot=%d", id);
+        qCWarning(jvLogCore, "jvWidgetStack::setPage invalid page slot=%d", id);
         return false;
     }
     pages[size_t(id)] = w;
@@ -38,7 +39,7 @@ void jvWidgetStack::removeWidget(QWidget *w, int id)
     if (w)
         QStackedWidget::removeWidget(w);
     if (!validSlot(id)) {
-        qWarning("jvWidgetStack::removeWidget invalid page slot=%d", id);
+        qCWarning(jvLogCore, "jvWidgetStack::removeWidget invalid page slot=%d", id);
         return;
     }
     pages[size_t(id)] = nullptr;

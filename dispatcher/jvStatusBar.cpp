@@ -1,6 +1,7 @@
 #include "jvStatusBar.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/SessionData.h"
 
 #include <QFileInfo>
@@ -139,7 +140,7 @@ void jvStatusBar::rereadSettings()
     if (name.isEmpty() ||
         (!QFileInfo(name).isFile() &&
          !QFileInfo(JVglobals::dataDirectory() + QLatin1Char('/') + name).isFile())) {
-        qWarning("jvStatusBar: no session settings file to read again");
+        qCWarning(jvLogDispatcher, "jvStatusBar: no session settings file to read again");
         return;
     }
     SessionData settings;

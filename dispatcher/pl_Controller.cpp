@@ -3,6 +3,7 @@
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVqtLoops.h"
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
@@ -204,8 +205,8 @@ void pl_Controller::setInputLimits(int heldChars, int fields)
 void pl_Controller::respond(const QString &tag, const QString &text)
 {
     if (answersCut) {
-        qDebug("pl_Controller::respond %s|%s dropped: the session is cut off", qPrintable(tag),
-               qPrintable(text.section(QLatin1Char('|'), 0, 0)));
+        qCDebug(jvLogDispatcher, "pl_Controller::respond %s|%s dropped: the session is cut off",
+                qPrintable(tag), qPrintable(text.section(QLatin1Char('|'), 0, 0)));
         return;
     }
     emit answerReady(tag, text);
@@ -221,8 +222,9 @@ void pl_Controller::windowAnswer(const QString &tag, const QString &text)
     // The answer's word and window number say what was dropped; the rest may be what the user
     // typed.
     if (JVdialogs::isReleased(sender())) {
-        qWarning("pl_Controller::windowAnswer %s|%s dropped: its window was removed",
-                 qPrintable(tag), qPrintable(text.section(QLatin1Char('|'), 0, 1)));
+        qCWarning(jvLogDispatcher,
+                  "pl_Controller::windowAnswer %s|%s dropped: its window was removed",
+                  qPrintable(tag), qPrintable(text.section(QLatin1Char('|'), 0, 1)));
         return;
     }
     respond(tag, text);
@@ -258,7 +260,8 @@ void pl_Controller::processText(const QString &text)
     if (passMustStop())
         return;
     if (!framer.append(text)) {
-        qWarning("pl_Controller: more than %d characters of unfinished text", framer.heldLimit());
+        qCWarning(jvLogDispatcher, "pl_Controller: more than %d characters of unfinished text",
+                  framer.heldLimit());
         refuseOversizedInput(
             QStringLiteral("The server sent a command too long for this program.\nThe session has "
                            "been ended."));
@@ -350,7 +353,8 @@ void pl_Controller::dispatch(int index, const QString &line)
 {
     QStringList args;
     if (!framer.splitFields(line, &args)) {
-        qWarning("pl_Controller: a command with more than %d fields", framer.fieldLimit());
+        qCWarning(jvLogDispatcher, "pl_Controller: a command with more than %d fields",
+                  framer.fieldLimit());
         refuseOversizedInput(
             QStringLiteral("The server sent a command with too many fields for this program.\nThe "
                            "session has been ended."));

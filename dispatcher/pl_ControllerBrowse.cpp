@@ -7,6 +7,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 #include "core/jvNetwork.h"
 #include "forms/Form.h"
 
@@ -17,14 +18,16 @@ void pl_Controller::doBROWSE(const QStringList &args)
 {
     QString address = JVglobals::unescapeText(field(args, 1));
     if (!address.contains(QLatin1String("<JVSERVER>"))) {
-        qInfo("pl_Controller::doBROWSE QDesktopServices::openUrl url = %s", qPrintable(address));
+        qCDebug(jvLogDispatcher, "pl_Controller::doBROWSE QDesktopServices::openUrl url = %s",
+                qPrintable(address));
         // The address is the server's text: only web pages go to the default application, never
         // a local file or a program's own scheme.
         const QUrl external(address);
         const QString scheme = external.scheme();
         if (!external.isValid() || external.host().isEmpty() ||
             (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-            qWarning("pl_Controller::doBROWSE refused: only http and https addresses are opened");
+            qCWarning(jvLogDispatcher,
+                      "pl_Controller::doBROWSE refused: only http and https addresses are opened");
             return;
         }
         JVlauncher::openUrl(external);
@@ -68,7 +71,8 @@ void pl_Controller::doBROWSE(const QStringList &args)
             if (!browser)
                 return;
             browsers[slot] = browser;
-            qInfo("new pform browser[%d] created browserId=%d", slot, browser->id());
+            qCDebug(jvLogDispatcher, "new pform browser[%d] created browserId=%d", slot,
+                    browser->id());
             browser->setSessionHost(host);
             if (!authKey.isEmpty()) {
                 browser->setAuthUser(user);
@@ -77,7 +81,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
             connect(browser, &JVbrowserWidget::busyStatus, this, &pl_Controller::setBusy);
         }
         browser->navigate(url, title, showWhenLoaded);
-        qInfo("Using existing pform browser browserID=%d", browser->id());
+        qCDebug(jvLogDispatcher, "Using existing pform browser browserID=%d", browser->id());
         return;
     }
 
@@ -89,7 +93,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
         if (!browser)
             return;
         browsers[slot] = browser;
-        qInfo("new browser[%d] created browserId=%d", slot, browser->id());
+        qCDebug(jvLogDispatcher, "new browser[%d] created browserId=%d", slot, browser->id());
         browser->setSessionHost(host);
         if (!authKey.isEmpty()) {
             browser->setAuthUser(user);
@@ -100,6 +104,6 @@ void pl_Controller::doBROWSE(const QStringList &args)
         if (JVglobals::isUsingStyleSheets())
             browser->setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("jolvane1")));
     }
-    qInfo("Using existing browser browserID=%d", browser->id());
+    qCDebug(jvLogDispatcher, "Using existing browser browserID=%d", browser->id());
     browser->navigate(url, title, showWhenLoaded);
 }

@@ -4,6 +4,7 @@
 #include "pl_Controller.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "files/FilePik.h"
 #include "files/FileView.h"
 #include "forms/Form.h"
@@ -34,7 +35,8 @@ void placeInForm(Form *form, QWidget *window)
     if (QVBoxLayout *layout = form->getFormLayout())
         layout->addWidget(window, 0);
     else
-        qWarning("pl_Controller: form %d has no layout for a file window", form->getFormNumber());
+        qCWarning(jvLogDispatcher, "pl_Controller: form %d has no layout for a file window",
+                  form->getFormNumber());
     form->show();
     window->show();
 }
@@ -48,7 +50,8 @@ void createFileWindow(const QStringList &args, const char *handler, const char *
     if (!form)
         return;
     if (!Window::hasRoom()) {
-        qWarning("pl_Controller::%s CREATE refused: no %s number left", handler, kindName);
+        qCWarning(jvLogDispatcher, "pl_Controller::%s CREATE refused: no %s number left", handler,
+                  kindName);
         return;
     }
     auto *window = new Window(args, mainWindow, form, form->getFormType());

@@ -5,6 +5,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 #include "core/JVsettingsKeys.h"
 #include "files/FileMove.h"
 #include "print/JVpMain.h"
@@ -64,7 +65,8 @@ void pl_Controller::execFile(const QString &result, const QString &writtenFile)
     const QStringList parts = result.split(QLatin1Char('|'));
     // Only a complete download is opened, and only the file it wrote.
     if (parts.size() < 2 || parts.first() != QLatin1String("COMPLETE")) {
-        qDebug("pl_Controller::execFile nothing to open after %s", qPrintable(parts.first()));
+        qCDebug(jvLogDispatcher, "pl_Controller::execFile nothing to open after %s",
+                qPrintable(parts.first()));
         return;
     }
     const QFileInfo file(writtenFile);

@@ -5,6 +5,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 
 #include <QApplication>
@@ -201,7 +202,8 @@ void pl_Controller::QuitPressed(int winid)
         tag = QStringLiteral("<TABFORM>");
         break;
     default:
-        qDebug("pl_Controller::QuitPressed window %d is neither a form nor a tab form", winid);
+        qCDebug(jvLogDispatcher,
+                "pl_Controller::QuitPressed window %d is neither a form nor a tab form", winid);
         return;
     }
     respond(tag, QStringLiteral("TRIGGER|") + QString::number(winid) + QStringLiteral("|") +
@@ -210,7 +212,7 @@ void pl_Controller::QuitPressed(int winid)
 
 void pl_Controller::sendResponse(const QString &response)
 {
-    qDebug("pl_Controller::sendResponse = %s", qPrintable(response));
+    qCDebug(jvLogDispatcher, "pl_Controller::sendResponse = %s", qPrintable(response));
     if (connection)
         connection->ClientResponse(response);
 }

@@ -5,6 +5,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "forms/Form.h"
 #include "lists/GEdit.h"
 
@@ -49,8 +50,9 @@ void pl_Controller::createGridEditor(const QStringList &args)
         return;
     if (!GEdit::hasFreeNumber()) {
         const int open = GEdit::numberLimit() - 1;
-        qWarning("pl_Controller::doGEDIT all %d grid editor numbers are in use, CREATE refused",
-                 open);
+        qCWarning(jvLogDispatcher,
+                  "pl_Controller::doGEDIT all %d grid editor numbers are in use, CREATE refused",
+                  open);
         JVdialogs::message(mainWindow, QMessageBox::Critical, QStringLiteral("GEdit Critical!"),
                            QStringLiteral("%1 grid editors are open, as many as the program can "
                                           "hold: no other one can be opened.\n\nClose a screen "
@@ -62,8 +64,8 @@ void pl_Controller::createGridEditor(const QStringList &args)
     if (QVBoxLayout *layout = form->getFormLayout())
         layout->addWidget(grid, 0);
     else
-        qWarning("pl_Controller::doGEDIT form %d has no box for grid editor %d", formNumber,
-                 grid->windowNumber());
+        qCWarning(jvLogDispatcher, "pl_Controller::doGEDIT form %d has no box for grid editor %d",
+                  formNumber, grid->windowNumber());
     form->show();
     grid->show();
     connect(grid, &GEdit::GEditSend, this, &pl_Controller::windowAnswer);

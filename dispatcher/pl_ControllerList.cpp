@@ -4,6 +4,7 @@
 #include "pl_Controller.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "forms/Form.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
@@ -69,16 +70,18 @@ void pl_Controller::createListWindow(const QStringList &args)
             return;
         container = listContainer(form, place);
         if (!container) {
-            qWarning("pl_Controller::doLView form %d of type %d has no pane %d, refused",
-                     formNumber, form->getFormType(), place);
+            qCWarning(jvLogDispatcher,
+                      "pl_Controller::doLView form %d of type %d has no pane %d, refused",
+                      formNumber, form->getFormType(), place);
             return;
         }
     } else {
         TabForm *tabForm = TabForm::getTabForm(numberFrom(address.at(0)), this);
         page = tabForm ? tabForm->gettab(numberFrom(address.at(1))) : nullptr;
         if (!page) {
-            qWarning("pl_Controller::doLView no tab page %s for a list window, refused",
-                     qPrintable(where));
+            qCWarning(jvLogDispatcher,
+                      "pl_Controller::doLView no tab page %s for a list window, refused",
+                      qPrintable(where));
             return;
         }
         const QString share = address.size() > 2 ? address.at(2) : QString();

@@ -5,6 +5,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 
 #include <optional>
 
@@ -88,8 +89,9 @@ void pl_Controller::doLOOKUP(const QStringList &args)
             list->append(record);
         } else if (!fullReported()[n]) {
             fullReported()[n] = true;
-            qWarning("pl_Controller::doLOOKUP list %d holds %d items: further items refused", n,
-                     LOOKUP_LIST_ITEMS);
+            qCWarning(jvLogDispatcher,
+                      "pl_Controller::doLOOKUP list %d holds %d items: further items refused", n,
+                      LOOKUP_LIST_ITEMS);
         }
     } else if (sub == QLatin1String("ENDOFDATA")) {
         if (!list) {
@@ -110,8 +112,8 @@ void pl_Controller::doLOOKUP(const QStringList &args)
 void pl_Controller::checkList(ulong querId, int qNumber, int listnum)
 {
     if (!isListNumber(listnum)) {
-        qWarning("pl_Controller::checkList list %d is outside 0..%d, refused", listnum,
-                 LOOKUP_LIST_COUNT - 1);
+        qCWarning(jvLogDispatcher, "pl_Controller::checkList list %d is outside 0..%d, refused",
+                  listnum, LOOKUP_LIST_COUNT - 1);
         return;
     }
     if (const QStringList *list = lookupList(listnum)) {

@@ -2,6 +2,7 @@
 
 #include "pl_Controller.h"
 
+#include "core/JVlogging.h"
 #include "forms/JVmemo.h"
 #include "forms/JVmenu.h"
 
@@ -25,7 +26,7 @@ void pl_Controller::doMENU(const QStringList &args)
         return;
     const int number = fieldNumber(args, 2);
     if (number < 1) {
-        qDebug("pl_Controller::doMENU %s without a menu number", qPrintable(sub));
+        qCDebug(jvLogDispatcher, "pl_Controller::doMENU %s without a menu number", qPrintable(sub));
         return;
     }
     Form *form = Form::getForm(number, this);
@@ -33,7 +34,8 @@ void pl_Controller::doMENU(const QStringList &args)
         return;
     auto *menu = qobject_cast<JVmenu *>(form);
     if (!menu) {
-        qDebug("pl_Controller::doMENU %s: window %d is no menu", qPrintable(sub), number);
+        qCDebug(jvLogDispatcher, "pl_Controller::doMENU %s: window %d is no menu", qPrintable(sub),
+                number);
         return;
     }
     if (button)
@@ -58,7 +60,7 @@ void pl_Controller::createMenu(const QStringList &args)
 
     QGridLayout *grid = sessionGrid();
     if (!grid) {
-        qDebug("pl_Controller::doMENU no session page for a new menu");
+        qCDebug(jvLogDispatcher, "pl_Controller::doMENU no session page for a new menu");
         return;
     }
     if (!roomForAForm())
@@ -91,7 +93,7 @@ void pl_Controller::doMEMO(const QStringList &args)
     if (field(args, 1) != QLatin1String("EDIT"))
         return;
     if (!sessionArea) {
-        qDebug("pl_Controller::doMEMO no session page for a memo");
+        qCDebug(jvLogDispatcher, "pl_Controller::doMEMO no session page for a memo");
         return;
     }
     const int columnSpan = fieldNumber(args, 4);

@@ -4,6 +4,7 @@
 #include "pl_Controller.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/SessionData.h"
 
@@ -62,7 +63,8 @@ void pl_Controller::expireCheckSlot()
     const qint64 elapsed = currentMinute() - lastConfirmedMinute;
     if (inactivityWarningShown || inactivityBox)
         return;
-    qDebug("pl_Controller::expireCheckSlot() elapsedTime=%lld", static_cast<long long>(elapsed));
+    qCDebug(jvLogDispatcher, "pl_Controller::expireCheckSlot() elapsedTime=%lld",
+            static_cast<long long>(elapsed));
     if (elapsed <= 2 || !inactivityWarning)
         return;
 

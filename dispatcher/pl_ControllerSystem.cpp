@@ -6,6 +6,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 #include "core/JVsettingsKeys.h"
 #include "core/widgets/JVFileDialog.h"
 
@@ -36,8 +37,9 @@ bool isOwnSetting(const QString &tag)
 {
     if (!JVsettingsKeys::isOwn(tag))
         return false;
-    qWarning("pl_Controller: directory tag %s names one of the program's own settings",
-             qPrintable(tag));
+    qCWarning(jvLogDispatcher,
+              "pl_Controller: directory tag %s names one of the program's own settings",
+              qPrintable(tag));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
@@ -98,8 +99,9 @@ void pl_Controller::createTabForm(const QStringList &args)
         splitter = form->section(place);
     }
     if ((type == 3 || type == 6 || type == 7) && !splitter) {
-        qWarning("pl_Controller::doTABFORM form %d has no %s %d for a tab form, refused",
-                 formNumber, type == 7 ? "section" : "splitter", place);
+        qCWarning(jvLogDispatcher,
+                  "pl_Controller::doTABFORM form %d has no %s %d for a tab form, refused",
+                  formNumber, type == 7 ? "section" : "splitter", place);
         return;
     }
     if (splitter)
@@ -142,13 +144,14 @@ void pl_Controller::ADDTabQuery(const QStringList &args)
     const int pageIndex = fieldNumber(args, 5);
     int type = fieldNumber(args, 6);
     if (!Tab::isGroup(group)) {
-        qWarning("pl_Controller::ADDTabQuery column group %d is outside 0..%d, refused", group,
-                 Tab::MAXGROUPS - 1);
+        qCWarning(jvLogDispatcher,
+                  "pl_Controller::ADDTabQuery column group %d is outside 0..%d, refused", group,
+                  Tab::MAXGROUPS - 1);
         return;
     }
     if (qn < 0 || qn >= TabForm::MAXQUERIES) {
-        qWarning("pl_Controller::ADDTabQuery query %d is outside 0..%d, refused", qn,
-                 TabForm::MAXQUERIES - 1);
+        qCWarning(jvLogDispatcher, "pl_Controller::ADDTabQuery query %d is outside 0..%d, refused",
+                  qn, TabForm::MAXQUERIES - 1);
         return;
     }
     QString styleSheet;

@@ -7,6 +7,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 #include "files/FileMove.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ void pl_Controller::doUPGRADE(const QStringList &args)
     if (!self)
         return;
     if (answer != QMessageBox::Ok) {
-        qDebug("pl_Controller::doUPGRADE the user declined the upgrade");
+        qCDebug(jvLogDispatcher, "pl_Controller::doUPGRADE the user declined the upgrade");
         return;
     }
     if (!connection)
@@ -71,8 +72,9 @@ void pl_Controller::gotUpgrade(const QString &result, const QString &writtenFile
                        file.size() == announcedSize;
     bool started = false;
     if (!whole) {
-        qWarning("pl_Controller::gotUpgrade the installer did not arrive whole: %s",
-                 qPrintable(result.section(QLatin1Char('|'), 0, 0)));
+        qCWarning(jvLogDispatcher,
+                  "pl_Controller::gotUpgrade the installer did not arrive whole: %s",
+                  qPrintable(result.section(QLatin1Char('|'), 0, 0)));
     } else {
         QFile::setPermissions(writtenFile,
                               file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);

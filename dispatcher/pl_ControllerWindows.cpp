@@ -3,6 +3,7 @@
 #include "pl_Controller.h"
 
 #include "core/JVdialogs.h"
+#include "core/JVlogging.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
@@ -135,7 +136,7 @@ void pl_Controller::ApplyLayout(const QStringList &args)
 
     QGridLayout *grid = sessionGrid();
     if (!grid) {
-        qDebug("pl_Controller::ApplyLayout no session page for a new form");
+        qCDebug(jvLogDispatcher, "pl_Controller::ApplyLayout no session page for a new form");
         return;
     }
     const bool popup = field(args, 1) == QLatin1String("POPUP");
@@ -150,8 +151,8 @@ void pl_Controller::ApplyLayout(const QStringList &args)
         firstFormNumber = form->getFormNumber();
     if (sizes.size() >= 2) {
         if (sizes.size() > MAX_SLOT)
-            qDebug("pl_Controller::ApplyLayout %d sizes, only %d slots", int(sizes.size()),
-                   MAX_SLOT);
+            qCDebug(jvLogDispatcher, "pl_Controller::ApplyLayout %d sizes, only %d slots",
+                    int(sizes.size()), MAX_SLOT);
         for (int i = 0; i < sizes.size() && i < MAX_SLOT; ++i)
             form->setSlotStretch(i + 1, numberFrom(sizes.at(i)));
     }

@@ -1,4 +1,5 @@
 #include "pl_Framer.h"
+#include "core/JVlogging.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -184,9 +185,10 @@ bool pl_Framer::dropPendingBeforePiece(int end)
     const int pieceStart = end - scan.pieceChars;
     if (scan.pieceChars == 0 || pieceStart == bufferHead || !pieceIsWholeCommand(pieceStart, end))
         return false;
-    qWarning("pl_Framer: unfinished command of %d characters dropped, a complete command line "
-             "followed it",
-             scan.chars - scan.pieceChars);
+    qCWarning(jvLogDispatcher,
+              "pl_Framer: unfinished command of %d characters dropped, a complete command line "
+              "followed it",
+              scan.chars - scan.pieceChars);
     bufferHead = scanPos = pieceStart;
     scan = LineScan();
     return true;

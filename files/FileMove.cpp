@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVsettingsKeys.h"
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
@@ -173,8 +174,8 @@ void FileMove::startFromServer(const QString &localDir, const QString &localName
     // user's beside it, stay as they are until the download is complete.
     downloadFile = std::make_unique<QSaveFile>(localPath);
     if (!downloadFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        qWarning("FileMove: cannot write the download to %s: %s", qPrintable(localPath),
-                 qPrintable(downloadFile->errorString()));
+        qCWarning(jvLogFiles, "FileMove: cannot write the download to %s: %s",
+                  qPrintable(localPath), qPrintable(downloadFile->errorString()));
         // A file there that cannot be replaced (a folder, one we may not write) is said so.
         if (QFileInfo::exists(localPath))
             targetNotReplaced();
@@ -307,8 +308,8 @@ void FileMove::dataReceived(const QByteArray &byte_data)
             status = ST_SENDCOMMAND;
             dataWrite();
         } else if (!loginAnswer) {
-            qWarning("FileMove::dataReceived STARTED: unexpected data=%s",
-                     preview(byte_data).constData());
+            qCWarning(jvLogFiles, "FileMove::dataReceived STARTED: unexpected data=%s",
+                      preview(byte_data).constData());
         }
         return;
     }
@@ -320,7 +321,7 @@ void FileMove::dataReceived(const QByteArray &byte_data)
         return;
     }
     if (status != ST_GETDATA) {
-        qWarning("FileMove::dataReceived: unexpected status=%s", qPrintable(status));
+        qCWarning(jvLogFiles, "FileMove::dataReceived: unexpected status=%s", qPrintable(status));
         return;
     }
     // A last chunk past the size is written whole.
@@ -436,8 +437,8 @@ void FileMove::completeDownload()
     // Renamed over the target; a failed rename removes the download's own file.
     const bool moved = downloadFile && downloadFile->commit();
     if (!moved)
-        qWarning("FileMove: cannot move the download to %s: %s", qPrintable(localPath),
-                 downloadFile ? qPrintable(downloadFile->errorString()) : "no file");
+        qCWarning(jvLogFiles, "FileMove: cannot move the download to %s: %s", qPrintable(localPath),
+                  downloadFile ? qPrintable(downloadFile->errorString()) : "no file");
     downloadFile.reset();
     if (!moved && existed) {
         targetNotReplaced();
@@ -478,7 +479,8 @@ void FileMove::abandon()
 {
     if (finished)
         return;
-    qWarning("FileMove: the session ended during the transfer of %s", qPrintable(remotePath));
+    qCWarning(jvLogFiles, "FileMove: the session ended during the transfer of %s",
+              qPrintable(remotePath));
     finished = true;
     finish(QString(), 0, 0);
 }
@@ -506,7 +508,7 @@ void FileMove::pipeEnded()
 {
     if (finished)
         return;
-    qWarning("FileMove: the transfer connection ended before a result");
+    qCWarning(jvLogFiles, "FileMove: the transfer connection ended before a result");
     fail("the transfer connection ended");
 }
 
@@ -523,7 +525,7 @@ QString FileMove::completeResult() const
 
 void FileMove::fail(const char *why)
 {
-    qWarning("FileMove %s: %s", why, qPrintable(localPath));
+    qCWarning(jvLogFiles, "FileMove %s: %s", why, qPrintable(localPath));
     finished = true;
     finish(QStringLiteral("ERROR|") + resultPath, 0, 0);
 }

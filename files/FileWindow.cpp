@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "forms/Trigger.h"
@@ -130,8 +131,8 @@ void FileWindow::doAction(const QStringList &args)
     const QString sub = field(args, 1);
     if (sub == QLatin1String("NEWTITLE")) {
         if (!captionLabel) {
-            qWarning("%s::doAction NEWTITLE: window %d has no caption bar", kind.className,
-                     windowNumber());
+            qCWarning(jvLogFiles, "%s::doAction NEWTITLE: window %d has no caption bar",
+                      kind.className, windowNumber());
             return;
         }
         captionLabel->setText(JVglobals::unescapeText(field(args, 4)));

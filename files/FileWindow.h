@@ -7,6 +7,7 @@
 #include "JVVBox.h"
 
 #include "core/JVdialogs.h"
+#include "core/JVlogging.h"
 
 #include <QAction>
 #include <QColor>
@@ -89,7 +90,8 @@ protected:
     bool enter(std::array<QPointer<Window>, TABLE_SIZE> &table, int &count, Window *window)
     {
         if (count >= TABLE_SIZE - 1) {
-            qWarning("%s: %d windows made in this run, no room for another", kind.className, count);
+            qCWarning(jvLogFiles, "%s: %d windows made in this run, no room for another",
+                      kind.className, count);
             return false;
         }
         instanceNumber = ++count;
@@ -107,12 +109,12 @@ protected:
         const int instance = number - offset;
         Window *window = instance >= 1 && instance < TABLE_SIZE ? table[instance].data() : nullptr;
         if (!window || window->getOwner() != session) {
-            qWarning("%s: no window %d in this session", who, number);
+            qCWarning(jvLogFiles, "%s: no window %d in this session", who, number);
             return nullptr;
         }
         // One in a removed form waits to be freed: nothing reaches it any more.
         if (JVdialogs::isReleased(window)) {
-            qWarning("%s: window %d is removed, refused", who, number);
+            qCWarning(jvLogFiles, "%s: window %d is removed, refused", who, number);
             return nullptr;
         }
         return window;

@@ -1,6 +1,7 @@
 #include "ImageViewer.h"
 
 #include "core/JVdialogs.h"
+#include "core/JVlogging.h"
 
 #include <QAction>
 #include <QDir>
@@ -129,7 +130,7 @@ void ImageViewer::print()
         return;
     delete dialog;
     if (result == QDialog::Accepted && !printTo(&pagePrinter))
-        qWarning("ImageViewer::print nothing printed");
+        qCWarning(jvLogFiles, "ImageViewer::print nothing printed");
 }
 
 bool ImageViewer::printTo(QPrinter *printer)

@@ -6,6 +6,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
@@ -169,7 +170,7 @@ bool Form::isRemovedEntry(int number)
         return false;
     if (!JVdialogs::isReleased(formTable[number]))
         return false;
-    qWarning("Form::getForm form %d is removed, refused", number);
+    qCWarning(jvLogForms, "Form::getForm form %d is removed, refused", number);
     return true;
 }
 
@@ -189,7 +190,8 @@ Form *Form::getForm(int number, const QObject *session)
 {
     if (number >= 1 && number < MAXFORMS && formTable[number] &&
         formTable[number]->owner != session) {
-        qWarning("Form::getForm window %d belongs to another session, refused", number);
+        qCWarning(jvLogForms, "Form::getForm window %d belongs to another session, refused",
+                  number);
         return nullptr;
     }
     return getForm(number);
@@ -340,7 +342,7 @@ void Form::doAction(const QStringList &args)
     if (field(args, 1) != QLatin1String("NEWTITLE"))
         return;
     if (!titleLabel) {
-        qWarning("Form::doAction NEWTITLE invalid No CAPTION BAR PRESENT!");
+        qCWarning(jvLogForms, "Form::doAction NEWTITLE invalid No CAPTION BAR PRESENT!");
         return;
     }
     titleLabel->setText(JvTranslate::translateText(JVglobals::unescapeText(field(args, 4))));
@@ -382,8 +384,8 @@ int Form::slotStretch(int slot) const
 void Form::setSlotStretch(int slot, int value)
 {
     if (slot < 1 || slot >= MAXSLOTS) {
-        qWarning("Form::setSlotStretch form %d: slot %d is outside 1..%d, refused", formNumber,
-                 slot, MAXSLOTS - 1);
+        qCWarning(jvLogForms, "Form::setSlotStretch form %d: slot %d is outside 1..%d, refused",
+                  formNumber, slot, MAXSLOTS - 1);
         return;
     }
     if (hasSplitterSizes())
@@ -394,8 +396,8 @@ void Form::setSlotStretch(int slot, int value)
 void Form::addToLayout(QWidget *child, int slot)
 {
     if (!formLayout) {
-        qWarning("Form::addToLayout form %d of type %d has no layout, refused", formNumber,
-                 formType);
+        qCWarning(jvLogForms, "Form::addToLayout form %d of type %d has no layout, refused",
+                  formNumber, formType);
         return;
     }
     if (!child)
@@ -410,8 +412,8 @@ bool Form::isSectionIndex(int index, const char *operation) const
 {
     if (index >= 0 && index < MAXSECTIONS)
         return true;
-    qWarning("Form::%s form %d: section %d is outside 0..%d, refused", operation, formNumber, index,
-             MAXSECTIONS - 1);
+    qCWarning(jvLogForms, "Form::%s form %d: section %d is outside 0..%d, refused", operation,
+              formNumber, index, MAXSECTIONS - 1);
     return false;
 }
 
@@ -420,8 +422,8 @@ void Form::addSection(int index)
     if (!isSectionIndex(index, "addSection"))
         return;
     if (!mainSplitter) {
-        qWarning("Form::addSection form %d of type %d has no splitter, refused", formNumber,
-                 formType);
+        qCWarning(jvLogForms, "Form::addSection form %d of type %d has no splitter, refused",
+                  formNumber, formType);
         return;
     }
     auto *created = new QSplitter(Qt::Vertical);
@@ -448,7 +450,7 @@ QSplitter *Form::takeSection(int index)
         return nullptr;
     QSplitter *old = sections[index];
     if (!old) {
-        qWarning("Form::deleteSection form %d has no section %d", formNumber, index);
+        qCWarning(jvLogForms, "Form::deleteSection form %d has no section %d", formNumber, index);
         return nullptr;
     }
     sections[index] = nullptr;

@@ -1,6 +1,7 @@
 #include "GridLabel.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
 #include "core/widgets/jvGridLayout.h"
@@ -28,8 +29,8 @@ void paintTheme(QWidget *widget, const JVtheme *theme)
 int cellCount(int value, const char *what)
 {
     if (value > GridLabel::MAXCELLS) {
-        qWarning("GridLabel::GridLabel %d %s asked for, %d built", value, what,
-                 GridLabel::MAXCELLS);
+        qCWarning(jvLogForms, "GridLabel::GridLabel %d %s asked for, %d built", value, what,
+                  GridLabel::MAXCELLS);
         return GridLabel::MAXCELLS;
     }
     return qMax(0, value);
@@ -67,7 +68,8 @@ GridLabel::GridLabel(int rowsAsked, int columnsAsked, const QStringList &pieces,
         if (columnsAsked > 1) {
             const QStringList values = columnPiece.mid(at + 1).split(QLatin1Char(','));
             if (values.size() > MAXCELLS)
-                qWarning("GridLabel::GridLabel too many coloumns specified=%d", int(values.size()));
+                qCWarning(jvLogForms, "GridLabel::GridLabel too many coloumns specified=%d",
+                          int(values.size()));
             for (int i = 0; i < values.size() && i < MAXCELLS; ++i) {
                 const int value = numberFrom(values.at(i));
                 if (value > 0)
@@ -112,7 +114,7 @@ void GridLabel::setDisplay(int row, int column, const QString &text, int theme,
 {
     JV_Label *label = cell(row, column);
     if (!label) {
-        qWarning("GridLabel::setDisplay row=%d col=%d does not exist!", row, column);
+        qCWarning(jvLogForms, "GridLabel::setDisplay row=%d col=%d does not exist!", row, column);
         return;
     }
     label->setText(JvTranslate::translateText(text));

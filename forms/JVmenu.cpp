@@ -1,6 +1,7 @@
 #include "JVmenu.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVtheme.h"
 #include "core/jvNetwork.h"
 
@@ -24,7 +25,7 @@ int JVmenu::gridSize(int value, const char *what)
     if (value < 1)
         return 1;
     if (value > MAXGRID) {
-        qWarning("JVmenu::buildButtons %d %s capped at %d", value, what, MAXGRID);
+        qCWarning(jvLogForms, "JVmenu::buildButtons %d %s capped at %d", value, what, MAXGRID);
         return MAXGRID;
     }
     return value;
@@ -45,13 +46,14 @@ void JVmenu::buildButtons(int count, int rows, int columns, int layoutA, int lay
                           int height)
 {
     if (menuPanel) {
-        qWarning("JVmenu::buildButtons menu %d already has its buttons", getFormNumber());
+        qCWarning(jvLogForms, "JVmenu::buildButtons menu %d already has its buttons",
+                  getFormNumber());
         return;
     }
     if (count < 1)
         count = 4;
     if (count > MAXBUTTONS) {
-        qWarning("%d exceeds MAXBUTTONS=%d!", count, MAXBUTTONS);
+        qCWarning(jvLogForms, "%d exceeds MAXBUTTONS=%d!", count, MAXBUTTONS);
         count = 0;
     }
     rows = gridSize(rows, "rows");
@@ -117,7 +119,8 @@ JVmenuButton *JVmenu::existingButton(int index, const char *operation) const
 {
     JVmenuButton *found = button(index);
     if (!found)
-        qWarning("JVmenu::%s menu %d has no button %d", operation, getFormNumber(), index);
+        qCWarning(jvLogForms, "JVmenu::%s menu %d has no button %d", operation, getFormNumber(),
+                  index);
     return found;
 }
 
@@ -163,7 +166,8 @@ void JVmenu::setItem(int index, const QString &text, const QString &shortcutCode
         return;
     if (!target->addItem(JVglobals::unescapeText(text), JVglobals::keyFromCode(shortcutCode),
                          command))
-        qWarning("JVmenu::setItem MAXMENUITEMS = %d exceeded!", JVmenuButton::MAXMENUITEMS);
+        qCWarning(jvLogForms, "JVmenu::setItem MAXMENUITEMS = %d exceeded!",
+                  JVmenuButton::MAXMENUITEMS);
 }
 
 void JVmenu::prepCommand(const QString &command)

@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/ThemeDialog.h"
 
 #include <QMenu>
@@ -75,6 +76,6 @@ void Tab::mousePressEvent(QMouseEvent *event)
 
 void Tab::focusInEvent(QFocusEvent *event)
 {
-    qDebug("Tab::focusInEvent");
+    qCDebug(jvLogForms, "Tab::focusInEvent");
     QWidget::focusInEvent(event);
 }

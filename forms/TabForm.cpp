@@ -6,6 +6,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
@@ -71,7 +72,7 @@ TabForm::TabForm(QObject *session, const QStringList &args, QWidget *parent)
     if (slot > 0)
         tabFormTable[slot] = this;
     else
-        qWarning("TabForm::TabForm built without a slot: the table is full");
+        qCWarning(jvLogForms, "TabForm::TabForm built without a slot: the table is full");
 
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -167,14 +168,15 @@ TabForm *TabForm::getTabForm(int number, const QObject *session)
     TabForm *found = index >= 0 && index < MAXTABFORMS ? tabFormTable[index].data() : nullptr;
     // One in a removed form (or section) waits to be freed: nothing reaches it any more.
     if (found && JVdialogs::isReleased(found)) {
-        qWarning("TabForm::getTabForm tab form %d is removed, refused", number);
+        qCWarning(jvLogForms, "TabForm::getTabForm tab form %d is removed, refused", number);
         return nullptr;
     }
     if (found && (!session || found->owningController() == session))
         return found;
-    qWarning("TabForm getTabForm:\n Invalid TabForm Number =%d TABFORMOFFSET = %d TabIndex=%d "
-             "count=%d",
-             number, TABFORMOFFSET, index, tabFormCount);
+    qCWarning(jvLogForms,
+              "TabForm getTabForm:\n Invalid TabForm Number =%d TABFORMOFFSET = %d TabIndex=%d "
+              "count=%d",
+              number, TABFORMOFFSET, index, tabFormCount);
     return nullptr;
 }
 
@@ -187,7 +189,7 @@ Tab *TabForm::gettab(int index) const
 {
     if (index >= 1 && index < MAXPAGES && pages[index])
         return pages[index];
-    qWarning("TabForm::gettab() Error:  tabIndex = %d  is invalid.\n", index);
+    qCWarning(jvLogForms, "TabForm::gettab() Error:  tabIndex = %d  is invalid.\n", index);
     return nullptr;
 }
 
@@ -195,7 +197,7 @@ TQuery *TabForm::getTQuery(int qn) const
 {
     if (qn >= 0 && qn < MAXQUERIES && queries[qn])
         return queries[qn];
-    qWarning("TabForm::getTQuery invalid query number = %d\n", qn);
+    qCWarning(jvLogForms, "TabForm::getTQuery invalid query number = %d\n", qn);
     return nullptr;
 }
 
@@ -356,8 +358,8 @@ void TabForm::createTabs(const QStringList &args)
             sheetTheme = pages[i]->pageTheme;
     }
     if (specs.size() >= MAXPAGES)
-        qWarning("TabForm::createTabs %d pages asked for, %d built", int(specs.size()),
-                 MAXPAGES - 1);
+        qCWarning(jvLogForms, "TabForm::createTabs %d pages asked for, %d built", int(specs.size()),
+                  MAXPAGES - 1);
     if (JVglobals::isUsingStyleSheets()) {
         setProperty("tabFormTheme", sheetTheme);
         if (useThemes)
@@ -410,8 +412,8 @@ void TabForm::makePage(int index, const QString &spec)
     }
     // The grid never grows past the groups a page can count rows for.
     if (groups > Tab::MAXGROUPS) {
-        qWarning("TabForm::createTabs page %d asks for %d column groups, %d built", index, groups,
-                 Tab::MAXGROUPS);
+        qCWarning(jvLogForms, "TabForm::createTabs page %d asks for %d column groups, %d built",
+                  index, groups, Tab::MAXGROUPS);
         groups = Tab::MAXGROUPS;
     }
     groups = qMax(groups, 0);
@@ -475,7 +477,8 @@ void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int q
         return;
     TQuery *query = qn >= 0 && qn < MAXQUERIES ? queries[qn].data() : nullptr;
     if (!query) {
-        qWarning("TabForm::TQueryReceive report from query %d, which is not in the tab form", qn);
+        qCWarning(jvLogForms,
+                  "TabForm::TQueryReceive report from query %d, which is not in the tab form", qn);
         return;
     }
     const int type = query->dataType();
@@ -627,11 +630,11 @@ void TabForm::setDispaly(const QStringList &args)
     if (which == QLatin1String("T")) {
         display = tDisplay;
         if (!display)
-            qDebug("TabForm::setDispaly Top Display is NULL!");
+            qCDebug(jvLogForms, "TabForm::setDispaly Top Display is NULL!");
     } else if (which == QLatin1String("B")) {
         display = bDisplay;
         if (!display)
-            qDebug("TabForm::setDispaly Bottom Display is NULL!");
+            qCDebug(jvLogForms, "TabForm::setDispaly Bottom Display is NULL!");
     }
     if (display)
         display->setDisplay(fieldNumber(args, 4), fieldNumber(args, 5),
@@ -644,7 +647,7 @@ void TabForm::doAction(const QStringList &args)
     if (field(args, 1) != QLatin1String("NEWTITLE"))
         return;
     if (!titleLabel) {
-        qDebug("TabForm::doAction NEWTITLE invalid No CAPTION BAR PRESENT!");
+        qCDebug(jvLogForms, "TabForm::doAction NEWTITLE invalid No CAPTION BAR PRESENT!");
         return;
     }
     titleLabel->setText(JvTranslate::translateText(JVglobals::unescapeText(field(args, 4))));

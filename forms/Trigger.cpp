@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "core/widgets/FocusMark.h"
@@ -262,8 +263,8 @@ QVector<Trigger *> makeTitleButtons(const QStringList &entries, const TriggerOwn
     const int count = qMin(entries.size(), int(Trigger::MAXTRIGGERS));
     QVector<Trigger *> buttons(count, nullptr);
     if (entries.size() > Trigger::MAXTRIGGERS)
-        qWarning("makeTitleButtons: %d action entries, only the first %d make buttons",
-                 int(entries.size()), Trigger::MAXTRIGGERS);
+        qCWarning(jvLogForms, "makeTitleButtons: %d action entries, only the first %d make buttons",
+                  int(entries.size()), Trigger::MAXTRIGGERS);
     if (!owner.caption || !owner.buttonBox)
         return buttons;
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/jvprotocol.h"
 #include "forms/CaptionBar.h"
 
@@ -38,7 +39,7 @@ GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *pa
     else if (!freeNumbers.isEmpty())
         gridNumber = freeNumbers.dequeue();
     else
-        qWarning("GEdit::GEdit every grid editor number is taken: not registered");
+        qCWarning(jvLogLists, "GEdit::GEdit every grid editor number is taken: not registered");
     if (gridNumber > 0)
         gEditTable[gridNumber] = this;
     setObjectName(QString::number(gridNumber));
@@ -96,12 +97,12 @@ GEdit *GEdit::getGEdit(int number, const QObject *session)
     GEdit *found = index >= 1 && index < MAXGEDITS ? gEditTable[index].data() : nullptr;
     // One in a removed form waits to be freed: nothing reaches it any more.
     if (found && JVdialogs::isReleased(found)) {
-        qWarning("GEdit::getGEdit grid editor %d is removed, refused", number);
+        qCWarning(jvLogLists, "GEdit::getGEdit grid editor %d is removed, refused", number);
         return nullptr;
     }
     if (found && (!session || found->owningController() == session))
         return found;
-    qWarning("GEdit::getGEdit no grid editor %d in this session", number);
+    qCWarning(jvLogLists, "GEdit::getGEdit no grid editor %d in this session", number);
     return nullptr;
 }
 
@@ -173,8 +174,8 @@ void GEdit::readColumns(const QString &specs)
         return;
     const QStringList columns = specs.split(QLatin1Char('^'));
     if (columns.size() > MAXCOLUMNS)
-        qWarning("GEdit::GEdit %d column specs, the first %d read", int(columns.size()),
-                 MAXCOLUMNS);
+        qCWarning(jvLogLists, "GEdit::GEdit %d column specs, the first %d read",
+                  int(columns.size()), MAXCOLUMNS);
     QStringList titles;
     for (int j = 0; j < columns.size() && j < MAXCOLUMNS; ++j) {
         const QStringList parts = columns.at(j).split(QLatin1Char('~'));
@@ -270,8 +271,8 @@ void GEdit::setDisplay(const QStringList &fields)
 {
     GridLabel *display = field(fields, 3) == QLatin1String("B") ? bDisplay : tDisplay;
     if (!display) {
-        qWarning("GEdit::doAction SETDISPLAY grid editor %d has no such display panel",
-                 windowNumber());
+        qCWarning(jvLogLists, "GEdit::doAction SETDISPLAY grid editor %d has no such display panel",
+                  windowNumber());
         return;
     }
     display->setDisplay(fieldNumber(fields, 4), fieldNumber(fields, 5),
@@ -282,7 +283,7 @@ void GEdit::setDisplay(const QStringList &fields)
 void GEdit::newTitle(const QStringList &fields)
 {
     if (!titleLabel) {
-        qDebug("GEdit::doAction NEWTITLE without a caption bar");
+        qCDebug(jvLogLists, "GEdit::doAction NEWTITLE without a caption bar");
         return;
     }
     titleLabel->setText(JVglobals::unescapeText(field(fields, 4)));
@@ -293,7 +294,7 @@ void GEdit::setFocusCell(const QStringList &fields)
     const int row = fieldNumber(fields, 3);
     const int col = fieldNumber(fields, 4);
     if (!gridEdit->isCell(row, col)) {
-        qWarning("GEdit::doAction FOCUS row=%d col=%d is outside the table", row, col);
+        qCWarning(jvLogLists, "GEdit::doAction FOCUS row=%d col=%d is outside the table", row, col);
         return;
     }
     gridEdit->setCurrentCell(row, col);
@@ -321,6 +322,6 @@ void GEdit::slotGEdit(const QString &code, const QString &text, int row, int col
 
 void GEdit::keyPressEvent(QKeyEvent *event)
 {
-    qDebug("GEdit::keyPressEvent key=%x", event->key());
+    qCDebug(jvLogLists, "GEdit::keyPressEvent key=%x", event->key());
     QFrame::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "core/widgets/FocusWayOut.h"
@@ -26,7 +27,7 @@ constexpr int THEME_ROLE = Qt::UserRole + 1;
 int validRows(int rows, int cols)
 {
     if (rows < 1 || rows >= GridEdit::MAXROWS || cols < 1 || cols >= GridEdit::MAXCOLS)
-        qWarning("GridEdit::GridEdit rows=%d cols=%d invalid!", rows, cols);
+        qCWarning(jvLogLists, "GridEdit::GridEdit rows=%d cols=%d invalid!", rows, cols);
     return qBound(1, rows, GridEdit::MAXROWS - 1);
 }
 
@@ -176,9 +177,10 @@ void GridEdit::setCells(const QStringList &fields)
     const QStringList cells = field(fields, 5).split(QLatin1Char('^'));
     for (int i = 0; i < cells.size(); ++i) {
         if (!isCell(row, col + i)) {
-            qWarning("GridEdit::setCells cell row=%d col=%d is outside the %dx%d table, %d "
-                     "cells refused",
-                     row, col + i, rowCount(), columnCount(), int(cells.size()) - i);
+            qCWarning(jvLogLists,
+                      "GridEdit::setCells cell row=%d col=%d is outside the %dx%d table, %d "
+                      "cells refused",
+                      row, col + i, rowCount(), columnCount(), int(cells.size()) - i);
             return;
         }
         setOneCell(row, col + i, cells.at(i));
@@ -255,7 +257,7 @@ bool GridEdit::addRow()
 {
     const int row = rowCount();
     if (row >= MAXROWS - 1) {
-        qWarning("GridEdit::addRow the table has %d rows already, refused", row);
+        qCWarning(jvLogLists, "GridEdit::addRow the table has %d rows already, refused", row);
         return false;
     }
     insertRow(row);
@@ -270,7 +272,8 @@ bool GridEdit::addRow()
 void GridEdit::setCellValue(int row, int col, QString value, int theme)
 {
     if (!isCell(row, col)) {
-        qWarning("GridEdit::setCellValue row=%d col=%d is outside the table", row, col);
+        qCWarning(jvLogLists, "GridEdit::setCellValue row=%d col=%d is outside the table", row,
+                  col);
         return;
     }
     putItem(row, col, new QTableWidgetItem(value));
@@ -310,7 +313,7 @@ QString GridEdit::text(int row, int col)
 bool GridEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress)
-        qDebug("GridEdit::eventFilter key=%x", static_cast<QKeyEvent *>(event)->key());
+        qCDebug(jvLogLists, "GridEdit::eventFilter key=%x", static_cast<QKeyEvent *>(event)->key());
     return QTableWidget::eventFilter(watched, event);
 }
 
@@ -441,7 +444,7 @@ void GridEdit::leaveTable(bool next)
 
 void GridEdit::keyPressEvent(QKeyEvent *event)
 {
-    qDebug("GridEdit::keyPressEvent key=%x", event->key());
+    qCDebug(jvLogLists, "GridEdit::keyPressEvent key=%x", event->key());
     const Qt::KeyboardModifiers held = heldModifiers(event);
     const int key = event->key();
     if (tabKey(event))
@@ -517,8 +520,9 @@ void GridEdit::contextMenuSlot(int, int, QPoint point)
         if (parts.size() < 3)
             continue;
         if (i >= GEdit::MAXENTRYACTIONS) {
-            qWarning("GridEdit::contextMenuSlot action entry %d refused: at most %d menu items", i,
-                     GEdit::MAXENTRYACTIONS);
+            qCWarning(jvLogLists,
+                      "GridEdit::contextMenuSlot action entry %d refused: at most %d menu items", i,
+                      GEdit::MAXENTRYACTIONS);
             break;
         }
         QAction *action = menu->addAction(menuText(JVglobals::unescapeText(parts.at(2))));
@@ -535,7 +539,8 @@ void GridEdit::contextMenuSlot(int, int, QPoint point)
     if (JVdialogs::isReleased(self) || !gridOwner)
         return;
     if (chosen && forCell && !cell.isValid())
-        qDebug("GridEdit::contextMenuSlot its cell went while the menu was open, nothing sent");
+        qCDebug(jvLogLists,
+                "GridEdit::contextMenuSlot its cell went while the menu was open, nothing sent");
     else if (chosen)
         entryChosen(chosen, forCell ? cell.row() : currentRow(),
                     forCell ? cell.column() : currentColumn());

@@ -3,6 +3,7 @@
 #include "GEdit.h"
 #include "GridEdit.h"
 #include "GridItem.h"
+#include "core/JVlogging.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -19,7 +20,7 @@ GridQuery::GridQuery(int cellType, GEdit *gridOwner, GridEdit *gridTable, int ce
     , type(cellType)
     , text(value)
 {
-    qDebug("GridQuery::GridQuery row=%d col=%d", row, col);
+    qCDebug(jvLogLists, "GridQuery::GridQuery row=%d col=%d", row, col);
     item = new GridItem(value, type);
     item->setQuery(this);
     if (!extra.isEmpty())
@@ -59,8 +60,9 @@ void GridQuery::setText(const QString &value)
 void GridQuery::setListNumber(int number)
 {
     if (number < 0 || number >= LIST_COUNT) {
-        qWarning("GridQuery: list number %d of cell row=%d col=%d is outside 0..%d, refused",
-                 number, row, col, LIST_COUNT - 1);
+        qCWarning(jvLogLists,
+                  "GridQuery: list number %d of cell row=%d col=%d is outside 0..%d, refused",
+                  number, row, col, LIST_COUNT - 1);
         listNumber = -1;
         return;
     }
@@ -77,6 +79,6 @@ void GridQuery::requestList()
 
 bool GridQuery::event(QEvent *e)
 {
-    qDebug("GridQuery::event type=%d", int(e->type()));
+    qCDebug(jvLogLists, "GridQuery::event type=%d", int(e->type()));
     return JVbaseQuery::event(e);
 }

@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JVsettingsKeys.h"
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
@@ -81,7 +82,7 @@ LView::LView(const QStringList &fields, QObject *mainWindow, QWidget *parent, in
     if (slot > 0)
         lviewTable[slot] = this;
     else
-        qWarning("LView::LView built without a slot: the table is full");
+        qCWarning(jvLogLists, "LView::LView built without a slot: the table is full");
 
     const int t = fieldNumber(fields, 4);
     listView = new ListView(this);
@@ -196,7 +197,7 @@ LView *LView::getLView(int number)
     // One in a removed form waits to be freed: nothing reaches it any more.
     if (index >= 0 && index < MAXLVIEWS && lviewTable[index] &&
         JVdialogs::isReleased(lviewTable[index])) {
-        qWarning("LView::getLView list window %d is removed, refused", number);
+        qCWarning(jvLogLists, "LView::getLView list window %d is removed, refused", number);
         return nullptr;
     }
     if (index >= 0 && index < MAXLVIEWS && lviewTable[index])
@@ -211,7 +212,8 @@ LView *LView::getLView(int number, const QObject *session)
     const int index = number - LVIEWOFFSET;
     if (index >= 0 && index < MAXLVIEWS && lviewTable[index] &&
         lviewTable[index]->controller != session) {
-        qWarning("LView::getLView window %d belongs to another session, refused", number);
+        qCWarning(jvLogLists, "LView::getLView window %d belongs to another session, refused",
+                  number);
         return nullptr;
     }
     return getLView(number);
@@ -346,7 +348,7 @@ void LView::doAction(const QStringList &fields)
         if (titleLabel)
             titleLabel->setText(translated ? JvTranslate::translateText(text) : text);
         else
-            qDebug("LVIEW::doAction NEWTITLE invalid No CAPTION BAR PRESENT!");
+            qCDebug(jvLogLists, "LVIEW::doAction NEWTITLE invalid No CAPTION BAR PRESENT!");
     } else if (sub == QLatin1String("CHG")) {
         if (JVLVItem *row = listView->getItem(field(fields, 4))) {
             setBusy(false);

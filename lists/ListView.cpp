@@ -4,6 +4,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "core/widgets/FocusWayOut.h"
@@ -130,7 +131,8 @@ int forEachCell(const QString &item, Cell &&cell)
         from = end + 1;
     }
     if (index >= JVLVItem::MAXCELLS)
-        qWarning("ListView: a row of %d cells, only %d are shown", index + 1, JVLVItem::MAXCELLS);
+        qCWarning(jvLogLists, "ListView: a row of %d cells, only %d are shown", index + 1,
+                  JVLVItem::MAXCELLS);
     return qMin(index + 1, int(JVLVItem::MAXCELLS));
 }
 
@@ -745,8 +747,8 @@ QMenu *ListView::buildPopupMenu()
         slotAction = nullptr;
     menu->setShortcutEnabled(false);
     if (actionEntries.size() > MAXENTRYACTIONS)
-        qWarning("ListView::buildPopupMenu %d action entries, only %d are shown",
-                 int(actionEntries.size()), MAXENTRYACTIONS);
+        qCWarning(jvLogLists, "ListView::buildPopupMenu %d action entries, only %d are shown",
+                  int(actionEntries.size()), MAXENTRYACTIONS);
     const bool hasCurrent = currentItem() != nullptr;
     static const QRegularExpression notDashes(QStringLiteral("[^ -]"));
     static const QRegularExpression dashRun(QStringLiteral("--+"));
@@ -802,8 +804,9 @@ void ListView::contextMenuSlot(JVListViewItem *, const QPoint &point, int)
         return;
     if (chosen && menu) {
         if (forRow && !getItem(rowKey))
-            qDebug("ListView::contextMenuSlot row %s went while its menu was open, nothing sent",
-                   qPrintable(rowKey));
+            qCDebug(jvLogLists,
+                    "ListView::contextMenuSlot row %s went while its menu was open, nothing sent",
+                    qPrintable(rowKey));
         else
             entryChosen(chosen, rowKey);
     }

@@ -4,6 +4,7 @@
 
 #include "JVprint.h"
 #include "JVprintSeam.h"
+#include "core/JVlogging.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -128,7 +129,7 @@ void JVpMain::restoreWindow()
     if (!geometry.isEmpty()) {
         restoreGeometry(geometry);
     } else {
-        qDebug(" geometry is empty so need to initialize to rasonable size");
+        qCDebug(jvLogPrint, " geometry is empty so need to initialize to rasonable size");
         const QRect area = availableArea();
         resize(area.width() / 2, area.height() * 3 / 4);
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);

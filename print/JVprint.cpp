@@ -6,6 +6,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/jvprotocol.h"
 
 #include <QDir>
@@ -142,8 +143,9 @@ void JVprint::loadPages(const QString &file)
         if (line.startsWith(NEW_PAGE)) {
             if (lastPage + 1 >= MAX_PAGES) {
                 if (!refused)
-                    qWarning("jvprint: %s has more than %d pages; the rest is left out",
-                             qPrintable(file), MAX_PAGES);
+                    qCWarning(jvLogPrint,
+                              "jvprint: %s has more than %d pages; the rest is left out",
+                              qPrintable(file), MAX_PAGES);
                 refused = true;
                 continue;
             }
@@ -341,7 +343,7 @@ void JVprint::zoom(int increment)
     const int w = width() + int(double(width()) / increment);
     const int h = height() + int(double(height()) / increment);
     if (w < MIN_ZOOM_WIDTH || w > MAX_ZOOM_WIDTH) {
-        qDebug("jvprint: zoom to a width of %d is past the page's bounds", w);
+        qCDebug(jvLogPrint, "jvprint: zoom to a width of %d is past the page's bounds", w);
         return;
     }
     resize(w, h);
@@ -581,7 +583,7 @@ bool JVprint::printPages(QPrinter *printer, int first, int last)
     topMargin = screenTop;
     printing = false;
     if (!began)
-        qWarning("jvprint: the printer could not start printing");
+        qCWarning(jvLogPrint, "jvprint: the printer could not start printing");
     return began;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 
 namespace {
@@ -302,12 +303,15 @@ private slots:
 
     void fontSizeChoicesChangeNothing()
     {
+        // The dialog's debug line is expected: debug lines are on while it is made.
+        QLoggingCategory::setFilterRules(QStringLiteral("jolvane.core.debug=true"));
         ThemeDialog dialog(nullptr, QStringLiteral("Theme Settings"), 0);
         for (const char *name : {"textFontSize", "foreFontSize"}) {
             QComboBox *combo = dialog.findChild<QComboBox *>(QLatin1String(name));
             QTest::ignoreMessage(QtDebugMsg, "size=5");
             emit combo->activated(5);
         }
+        QLoggingCategory::setFilterRules(QString());
         button(dialog, "saveButton")->click();
         const QByteArray file = JVtest::readFile(ThemeDialog::themeFilePath());
         QCOMPARE(file.size(), 44000);

@@ -9,6 +9,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 
 #include <QAuthenticator>
 #include <QDateTime>
@@ -190,7 +191,7 @@ bool wkBrowser::getFileName(bool promptForFileName)
                 downloadItem->cancel();
             return false;
         }
-        qInfo("wkBrowser::getFileName fileNme=%s", qPrintable(name));
+        qCDebug(jvLogBrowser, "wkBrowser::getFileName fileNme=%s", qPrintable(name));
         downloadFile = QFileInfo(name);
         if (waiting) {
             downloadItem->setDownloadDirectory(downloadFile.absolutePath());

@@ -1,4 +1,5 @@
 #include "JVFileDialog.h"
+#include "core/JVlogging.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -111,7 +112,8 @@ void JVFileDialog::myReturnPressed()
     const QString path = pathEdit->text();
     const QFileInfo info(path);
     if (!info.exists()) {
-        qWarning("JVFileDialog::myReturnPressed %s IS NOT VALID PATH", qPrintable(path));
+        qCWarning(jvLogCore, "JVFileDialog::myReturnPressed %s IS NOT VALID PATH",
+                  qPrintable(path));
         return;
     }
     // A file is shown in its directory and picked, rather than opened as if it were a folder.

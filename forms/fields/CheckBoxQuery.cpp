@@ -1,6 +1,7 @@
 #include "CheckBoxQuery.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 
 #include <QKeyEvent>
 #include <QStyle>
@@ -18,9 +19,10 @@ CheckBoxQuery::CheckBoxQuery(const QStringList &choices, QWidget *pageWidget, TQ
     layout->addStretch(1);
     const QList<Choice> entries = readChoices(choices, "CheckQuery");
     if (entries.isEmpty())
-        qWarning("CheckQuery::CheckQuery button prompts=%d, but need 1 or more CheckQuery "
-                 "Buttons!",
-                 int(entries.size()));
+        qCWarning(jvLogFields,
+                  "CheckQuery::CheckQuery button prompts=%d, but need 1 or more CheckQuery "
+                  "Buttons!",
+                  int(entries.size()));
     for (const Choice &entry : entries) {
         auto *box = new JVcheckBox(entry.text, this);
         adopt(box);

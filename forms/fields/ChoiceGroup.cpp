@@ -3,6 +3,7 @@
 #include "TQuery.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/jvprotocol.h"
 #include "forms/TabForm.h"
 
@@ -22,12 +23,12 @@ QList<ChoiceGroup::Choice> ChoiceGroup::readChoices(const QStringList &entries, 
     QList<Choice> choices;
     for (const QString &entry : entries) {
         if (choices.size() == MAXCHOICES) {
-            qWarning("%s::%s %d choices, only the first %d are shown", who, who,
-                     int(entries.size()), MAXCHOICES);
+            qCWarning(jvLogFields, "%s::%s %d choices, only the first %d are shown", who, who,
+                      int(entries.size()), MAXCHOICES);
             break;
         }
         if (!entry.contains(QLatin1Char(',')))
-            qWarning("%s::%s %s is malformed!", who, who, qPrintable(entry));
+            qCWarning(jvLogFields, "%s::%s %s is malformed!", who, who, qPrintable(entry));
         const QStringList parts = entry.split(QLatin1Char(','));
         choices.append(
             {JVglobals::unescapeText(parts.at(0)), JVglobals::unescapeText(parts.value(1))});

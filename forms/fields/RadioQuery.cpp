@@ -3,6 +3,7 @@
 #include "TQuery.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/jvprotocol.h"
 
 #include <QKeyEvent>
@@ -25,8 +26,9 @@ RadioQuery::RadioQuery(const QStringList &choices, QWidget *pageWidget, TQuery *
     layout->setSpacing(1);
     const QList<Choice> entries = readChoices(choices, "RadioQuery");
     if (entries.size() < 2)
-        qWarning("RadioQuery::RadioQuery button prompts=%d, but need 2 or more Radio Buttons!",
-                 int(entries.size()));
+        qCWarning(jvLogFields,
+                  "RadioQuery::RadioQuery button prompts=%d, but need 2 or more Radio Buttons!",
+                  int(entries.size()));
     if (page)
         setPalette(page->palette());
     for (const Choice &entry : entries) {

@@ -1,6 +1,7 @@
 #include "Selector.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 
 #include <QHeaderView>
 #include <QShowEvent>
@@ -96,11 +97,12 @@ void Selector::readRecords(const QStringList *records, bool build)
         } else if (kind == QLatin1String("ADDITEM")) {
             ++count;
             if (count == MAXITEMS + 1)
-                qWarning(build ? "Selector-ADDITEM error maximum ietms exceeded!\nPlease call "
-                                 "your support representative = %d"
-                               : "Selector-ADDITEM error maximum items exceeded!\nPlease call "
-                                 "your support representative = %d",
-                         count);
+                qCWarning(jvLogFields,
+                          build ? "Selector-ADDITEM error maximum ietms exceeded!\nPlease call "
+                                  "your support representative = %d"
+                                : "Selector-ADDITEM error maximum items exceeded!\nPlease call "
+                                  "your support representative = %d",
+                          count);
             if (count > MAXITEMS)
                 continue;
             auto *key = new QStandardItem(part(parts, 4));

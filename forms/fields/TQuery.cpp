@@ -6,6 +6,7 @@
 #include "MoneyValidator.h"
 
 #include "core/JVglobals.h"
+#include "core/JVlogging.h"
 #include "core/ThemeDialog.h"
 #include "core/jvprotocol.h"
 #include "forms/Tab.h"
@@ -17,7 +18,7 @@ bool TQuery::isValid(int type)
 {
     if (type >= Text && type <= TextAlias)
         return true;
-    qWarning("TQuery::isValid Invalid  DataType = %d\n", type);
+    qCWarning(jvLogFields, "TQuery::isValid Invalid  DataType = %d\n", type);
     return false;
 }
 
@@ -374,8 +375,8 @@ void TQuery::SpacePressed()
 void TQuery::setListNumber(int list)
 {
     if (list < 0 || list >= LOOKUP_LISTS) {
-        qWarning("TQuery::setListNumber query %d: list %d is outside 0..%d, refused", qn, list,
-                 LOOKUP_LISTS - 1);
+        qCWarning(jvLogFields, "TQuery::setListNumber query %d: list %d is outside 0..%d, refused",
+                  qn, list, LOOKUP_LISTS - 1);
         return;
     }
     listNumber = list;
@@ -389,7 +390,7 @@ void TQuery::popupChoice(ulong id, int qNumber, int list, QStringList *choicelis
     if (!mine || list != listNumber)
         return;
     if (!choicelist)
-        qWarning("TQuery::popupChoice lnum=%d choiceList = 0!", list);
+        qCWarning(jvLogFields, "TQuery::popupChoice lnum=%d choiceList = 0!", list);
     // The field keeps its own copy: the dispatcher's table may replace or drop the list.
     choices = choicelist ? *choicelist : QStringList();
     TQueryEdit *edit = lineEditor();
@@ -492,9 +493,10 @@ void TQuery::showServerValue(const QString &W)
         break;
     }
     if (!read)
-        qWarning("TQuery::showServerValue query %d: the %s \"%s\" is none the field can read; "
-                 "shown as it came",
-                 qn, kind, qPrintable(W));
+        qCWarning(jvLogFields,
+                  "TQuery::showServerValue query %d: the %s \"%s\" is none the field can read; "
+                  "shown as it came",
+                  qn, kind, qPrintable(W));
     edit->setText(shown);
     if (DataType == Date || DataType == DateAge)
         showDateDescription();

@@ -11,6 +11,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
 #include "forms/TabForm.h"
@@ -203,9 +204,10 @@ void TQueryEdit::setText(const QString &text)
         if (!fillPlaces(editMask, &shown, 0, text, nullptr) &&
             !(onlyNumbers && !digits.isEmpty() && !editMask.contains(QLatin1Char('_')) &&
               fillPlaces(editMask, &shown, 0, digits, nullptr))) {
-            qWarning("TQueryEdit::setText a value of %d characters does not fit the mask "
-                     "\"%s\": the field shows it as it came",
-                     int(text.size()), qPrintable(editMask));
+            qCWarning(jvLogFields,
+                      "TQueryEdit::setText a value of %d characters does not fit the mask "
+                      "\"%s\": the field shows it as it came",
+                      int(text.size()), qPrintable(editMask));
             shown = text;
         }
     } else if (hasMask()) {
@@ -783,9 +785,10 @@ void TQueryEdit::addClick()
         if (isBrowsable(url))
             JVlauncher::openUrl(url);
         else
-            qWarning("TQueryEdit::addClick refused to open %s: not a web, mail or document "
-                     "address",
-                     qPrintable(url.toDisplayString()));
+            qCWarning(jvLogFields,
+                      "TQueryEdit::addClick refused to open %s: not a web, mail or document "
+                      "address",
+                      qPrintable(url.toDisplayString()));
         break;
     }
     default:
