@@ -5,6 +5,7 @@
 
 #include "JVmainWindowFixture.h"
 #include "JVsessionFixture.h"
+#include "JVstallRows.h"
 #include "core/JVsettingsKeys.h"
 #include "core/SessionButton.h"
 #include "core/jvMainFrame.h"
@@ -122,26 +123,7 @@ private slots:
     // connection's box, the login screen comes back, and the settings keep the old server.
     void stalledRedirectTarget_data()
     {
-        QTest::addColumn<QString>("stall");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("text");
-        const QString tail = QStringLiteral("\nIf problem continues,  please check with your "
-                                            "support representative.");
-        QTest::newRow("never handshakes")
-            << "handshake" << JVsettingsKeys::sessionConnectTimeoutMs
-            << QStringLiteral("Network connection problem - Unable to connect to localhost.\nNo "
-                              "secure connection was made within 0.3 seconds.") +
-                   tail;
-        QTest::newRow("never greets")
-            << "greeting" << JVsettingsKeys::sessionGreetingTimeoutMs
-            << QStringLiteral("Network connection problem - localhost made the secure connection "
-                              "but sent nothing within 0.3 seconds.") +
-                   tail;
-        QTest::newRow("never answers the login")
-            << "login" << JVsettingsKeys::sessionLoginTimeoutMs
-            << QStringLiteral("Network connection problem - localhost did not answer the login "
-                              "within 0.3 seconds.") +
-                   tail;
+        JVtest::addStallRows("never handshakes", "never greets", "never answers the login");
     }
 
     void stalledRedirectTarget()

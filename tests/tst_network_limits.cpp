@@ -3,6 +3,7 @@
 // ends the connection once, with a box, and nothing more is written; once logged in nothing but
 // the keep-alive runs. The limits come from the settings, with defaults.
 
+#include "JVstallRows.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "core/JVdialogs.h"
@@ -122,26 +123,8 @@ private slots:
     // gets through the stages before it.
     void stallEndsWithABox_data()
     {
-        QTest::addColumn<QString>("stall");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("text");
-        const QString tail = QStringLiteral("\nIf problem continues,  please check with your "
-                                            "support representative.");
-        QTest::newRow("accepts TCP, never handshakes")
-            << "handshake" << JVsettingsKeys::sessionConnectTimeoutMs
-            << QStringLiteral("Network connection problem - Unable to connect to localhost.\nNo "
-                              "secure connection was made within 0.3 seconds.") +
-                   tail;
-        QTest::newRow("handshakes, never greets")
-            << "greeting" << JVsettingsKeys::sessionGreetingTimeoutMs
-            << QStringLiteral("Network connection problem - localhost made the secure connection "
-                              "but sent nothing within 0.3 seconds.") +
-                   tail;
-        QTest::newRow("greets, never answers the login")
-            << "login" << JVsettingsKeys::sessionLoginTimeoutMs
-            << QStringLiteral("Network connection problem - localhost did not answer the login "
-                              "within 0.3 seconds.") +
-                   tail;
+        JVtest::addStallRows("accepts TCP, never handshakes", "handshakes, never greets",
+                             "greets, never answers the login");
     }
 
     void stallEndsWithABox()
