@@ -586,8 +586,12 @@ private slots:
             expected << timedOut;
         expected << QStringLiteral("stopped 3 Session not Active");
         QCOMPARE(events, expected);
-        QCOMPARE(browser.isNull(), !timedOut.isEmpty());
+        // The browsers' free waits for every loop to end, as every release does.
+        if (!timedOut.isEmpty())
+            QVERIFY(JVtestServer::waitUntil([&] { return browser.isNull(); }, 5000));
         QVERIFY(JVtestServer::waitUntil([&] { return !gone; }, 5000));
+        // Without TIMEOUT the browsers stay, also once the form is freed.
+        QCOMPARE(browser.isNull(), !timedOut.isEmpty());
         delete browser;
     }
 
