@@ -149,12 +149,7 @@ private slots:
 
         // The limit applies to connections made from now on: the redirect target's.
         QSettings().setValue(key, 300);
-        if (stall == QLatin1String("handshake"))
-            server->setHandshake(false);
-        else if (stall == QLatin1String("greeting"))
-            server->setGreeting(QByteArray());
-        else
-            server->setLoginAnswer(JVtestConnection::NoAnswer);
+        JVtest::stallAt(server.get(), stall);
         JVdialogs::clear();
         first->sendLine(QStringLiteral("<REDIRECT>|localhost|</REDIRECT>"));
         JVtestConnection *second = server->waitForConnection(1);

@@ -134,12 +134,7 @@ private slots:
         QFETCH(QString, text);
         QSettings().setValue(key, 300);
         QVERIFY2(startServer(), qPrintable(server->errorText()));
-        if (stall == QLatin1String("handshake"))
-            server->setHandshake(false);
-        else if (stall == QLatin1String("greeting"))
-            server->setGreeting(QByteArray());
-        else
-            server->setLoginAnswer(JVtestConnection::NoAnswer);
+        JVtest::stallAt(server.get(), stall);
         // What the connection had settled by the time its box was up.
         int reportsAtBox = -1;
         int errorAtBox = -1;

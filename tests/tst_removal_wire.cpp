@@ -45,6 +45,18 @@ const QString gridLine = QStringLiteral(
 
 // Opens the context menu of `target` as the Menu key does, once the event loop runs: the menu's
 // own loop then runs under the test's wait, not under the test itself.
+// The grid's own menu, opened from the event loop as a right click would.
+void openGridMenuLater(const QPointer<GridEdit> &table)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [table] {
+            if (table)
+                table->contextMenuSlot(0, 0, table->mapToGlobal(QPoint(10, 10)));
+        },
+        Qt::QueuedConnection);
+}
+
 void openMenuLater(QWidget *target)
 {
     const QPointer<QWidget> guard(target);
@@ -268,13 +280,7 @@ private slots:
             answered = true;
             return QVariant(int(menu.buttons.indexOf(QStringLiteral("Keep"))));
         });
-        QMetaObject::invokeMethod(
-            qApp,
-            [table] {
-                if (table)
-                    table->contextMenuSlot(0, 0, table->mapToGlobal(QPoint(10, 10)));
-            },
-            Qt::QueuedConnection);
+        openGridMenuLater(table);
         QVERIFY(JVtestServer::waitUntil(
             [&] { return answered && !QApplication::activePopupWidget(); }, 5000));
         QCOMPARE(table->currentRow(), 3);
@@ -314,15 +320,7 @@ private slots:
             QCOMPARE(createInForm(gridLine, QStringLiteral("!<GEDIT>|CREATED")),
                      QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
             QPointer<GridEdit> table = GEdit::getGEdit(10001)->table();
-            open = [table] {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [table] {
-                        if (table)
-                            table->contextMenuSlot(0, 0, table->mapToGlobal(QPoint(10, 10)));
-                    },
-                    Qt::QueuedConnection);
-            };
+            open = [table] { openGridMenuLater(table); };
         } else {
             const QString answer = session->ask(
                 QStringLiteral("<MENU>|CREATE|0| |2|1|2|10|4|50|40|Main menu|0|</MENU>"),

@@ -3,6 +3,7 @@
 // the columns "stall", "key" (the setting that limits it, set to 300 ms) and "text". The row
 // names say where the stall is.
 
+#include "JVtestServer.h"
 #include "core/JVsettingsKeys.h"
 
 #include <QString>
@@ -31,6 +32,17 @@ inline void addStallRows(const char *handshake, const char *greeting, const char
                          << QStringLiteral("Network connection problem - localhost did not "
                                            "answer the login within 0.3 seconds.") +
                                 tail;
+}
+
+// Makes `server` stall where a row's "stall" says, for the connections it accepts from now on.
+inline void stallAt(JVtestServer *server, const QString &stall)
+{
+    if (stall == QLatin1String("handshake"))
+        server->setHandshake(false);
+    else if (stall == QLatin1String("greeting"))
+        server->setGreeting(QByteArray());
+    else
+        server->setLoginAnswer(JVtestConnection::NoAnswer);
 }
 
 } // namespace JVtest
