@@ -300,7 +300,9 @@ private slots:
         QVERIFY(run("<FORM>|FOCUS|5001|1|7|</FORM>"));
         QVERIFY(run("<FORM>|DELETE|5001|</FORM>"));
         QVERIFY(!TabForm::getTabForm(5001, controller()));
-        QVERIFY(!tabForm || tabForm->isHidden());
+        // The pane is what goes out of sight; the run may already have freed both.
+        QVERIFY(!area || area->isHidden());
+        QVERIFY(!tabForm || !tabForm->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!tabForm);
         QVERIFY(!area);
