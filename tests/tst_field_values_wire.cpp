@@ -187,6 +187,12 @@ private slots:
                                     << "09:30 am";
         QTest::newRow("time one-digit hour") << time << no << no << Sd << "9:30"
                                              << "09:30 am";
+        QTest::newRow("time afternoon") << time << no << no << Add << "21:30"
+                                        << "09:30 pm";
+        QTest::newRow("time noon") << time << no << no << Refresh << "12:00"
+                                   << "12:00 pm";
+        QTest::newRow("time without colon") << time << no << no << Sd << "0930"
+                                            << "09:30 am";
         QTest::newRow("time with seconds") << time << no << no << Add << "17:05:00"
                                            << "05:05 pm";
         QTest::newRow("time out of range") << time << no << no << Add << "25:00"
@@ -296,12 +302,18 @@ private slots:
             return changed(QString::fromLatin1(code), text);
         };
         const int money = TQuery::Money;
+        QTest::newRow("money, Tab") << money << no << "12.50"
+                                    << "99.9{Tab}"
+                                    << "$99.90" << QStringList{a("997", "$99.90")} << 0;
         QTest::newRow("money, End") << money << no << "12.50"
                                     << "99.9{End}"
                                     << "$99.90" << QStringList{a("999", "$99.90")} << 0;
         QTest::newRow("money, Down") << money << no << "12.50"
                                      << "-5{Down}"
                                      << "$-5.00" << QStringList{a("604", "$-5.00")} << 0;
+        QTest::newRow("money, server FOCUS") << money << no << "12.50"
+                                             << "7{FOCUS 2}"
+                                             << "$7.00" << QStringList{a("997", "$7.00")} << 0;
         QTest::newRow("money, three decimals refused") << money << no << "12.50"
                                                        << "12.345{Tab}{End}"
                                                        << "12.345" << QStringList{} << 2;
@@ -344,6 +356,9 @@ private slots:
         QTest::newRow("date, month 13 refused, then the leave") << date << no << "03/07/2024"
                                                                 << "1301{Tab}{End}"
                                                                 << "130" << QStringList{} << 3;
+        QTest::newRow("date, emptied") << date << no << "03/07/2024"
+                                       << "{Backspace}{Tab}"
+                                       << "mm/dd/yyyy" << QStringList{a("997", "")} << 0;
         QTest::newRow("date it could not read, mended by Backspace")
             << date << no << "13/45/2020"
             << "{Ctrl+End}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
@@ -365,9 +380,16 @@ private slots:
         QTest::newRow("phone, undo") << phone << no << "5551234567"
                                      << "{Home}{Shift+Right}{Shift+Right}9{Ctrl+Z}{End}"
                                      << "(555) 123-4567" << QStringList{unchanged()} << 0;
+        QTest::newRow("phone, a value it could not take retyped")
+            << phone << no << "155512345678"
+            << "5559876543{Tab}"
+            << "(555) 987-6543" << QStringList{a("997", "5559876543")} << 0;
         QTest::newRow("memo, Ctrl+R answers once") << int(TQuery::Memo) << no << "old"
                                                    << "x{Ctrl+R}"
                                                    << "xold" << QStringList{a("13", "xold")} << 0;
+        QTest::newRow("check boxes, Tab answers once") << int(TQuery::CheckBoxes) << no << "CA"
+                                                       << "b{Tab}"
+                                                       << "ABC" << QStringList{a("13", "ABC")} << 0;
     }
     void typedInputGoesOutAsShown()
     {
