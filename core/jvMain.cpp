@@ -19,10 +19,9 @@
 #include "dispatcher/pl_Controller.h"
 #include "dispatcher/pl_Session.h"
 #include "dropMenu.h"
-#include "jvMainFrame.h"
+#include "jvLoginScreen.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
-#include "widgets/BlinkLabel.h"
 #include "widgets/jvGridLayout.h"
 
 #include <QAction>
@@ -32,8 +31,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -47,7 +44,7 @@
 #include <QWindow>
 
 QString currentServer;
-QString defaultDirectory;
+QString jvMain::defaultDirectory;
 QPointer<QMenu> serverDropMenu;
 QPointer<QWidget> lbarWidget;
 
@@ -217,11 +214,6 @@ SessionData *jvMain::settingsRecord(QObject *owner)
         sessionData->Restore(sessionFile);
     }
     return sessionData;
-}
-
-QString jvMain::serverListPath()
-{
-    return JVglobals::dataDirectory() + QStringLiteral("/jvservers.dat");
 }
 
 QString jvMain::noticePath()
@@ -492,8 +484,8 @@ void jvMain::showStartNotice()
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         const QString text = QString::fromUtf8(file.readAll()).trimmed();
         file.close();
-        if (!text.isEmpty() && noticeLabel)
-            noticeLabel->setText(text);
+        if (!text.isEmpty() && login)
+            login->showNotice(text);
     } else {
         qCWarning(jvLogCore, "%s",
                   qPrintable(QStringLiteral("Cannot open notification file for reading text: ") +
@@ -573,8 +565,8 @@ int jvMain::nextSessionNumber() const
 void jvMain::connect_server(const QString &startApplication, const QString &server, int buttonIndex)
 {
     QPointer<jvMain> self(this);
-    if (noticeLabel)
-        noticeLabel->clear();
+    if (login)
+        login->clearNotice();
 
     for (int n = 1; n <= sessionCount; ++n) {
         const QPointer<SessionButton> &button = sessionButtons[size_t(n)];
@@ -611,8 +603,8 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     connect(button, &SessionButton::switchSession, this, &jvMain::switchSession);
     button->setText(QStringLiteral("Session ") + QString::number(n));
 
-    if (loginFrame)
-        loginFrame->hide();
+    if (login)
+        login->hideScreen();
     settingsRecord(page);
 
     // Saving the settings may ask the user; the page may be gone afterwards.
@@ -707,8 +699,8 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
 
 void jvMain::afterDisconnect(const QString &)
 {
-    if (loginFrame)
-        loginFrame->show();
+    if (login)
+        login->showScreen();
 }
 
 void jvMain::sessionStarted(int i)
@@ -726,8 +718,8 @@ void jvMain::sessionStarted(int i)
     QWidget *page = sessionPage(i);
     if (!page)
         return;
-    if (loginFrame)
-        loginFrame->hide();
+    if (login)
+        login->hideScreen();
     sessionStack->setCurrentWidget(page);
     sessionStack->show();
     showActiveSession(i);
@@ -755,8 +747,8 @@ void jvMain::showActiveSession(int i)
     }
     if (!isSessionLive(i))
         return;
-    if (loginFrame)
-        loginFrame->hide();
+    if (login)
+        login->hideScreen();
     for (int n = 1; n <= sessionCount; ++n) {
         if (sessionButtons[size_t(n)])
             setActiveLook(sessionButtons[size_t(n)], false);
@@ -772,8 +764,8 @@ void jvMain::switchSession(int i)
         qCWarning(jvLogCore, "Saved a crash!");
         return;
     }
-    if (loginFrame)
-        loginFrame->hide();
+    if (login)
+        login->hideScreen();
     sessionStack->setCurrentWidget(page);
     sessionStack->show();
     controllers[size_t(i)]->activateSession();
@@ -842,12 +834,8 @@ void jvMain::sessionStopped(int i, const QString &message)
         emit sessionStack->sessionEnded(i - 1);
     if (!self)
         return;
-    if (message.contains(QLatin1String("login failure")) && loginErrorLabel) {
-        loginErrorLabel->setBlinkText(invalidLogin);
-        loginErrorLabel->setInterval(500);
-        loginErrorLabel->setMaxBlinks(6);
-        loginErrorLabel->startBlink();
-    }
+    if (message.contains(QLatin1String("login failure")) && login)
+        login->blinkError(invalidLogin);
     // The session goes before the box below runs its own event loop.
     sessionCleanup(i);
     if (!self)
@@ -906,8 +894,8 @@ void jvMain::returnToLoginScreen(int i)
         JVdialogs::releaseWhenIdle(sessionButtons[size_t(i)]);
     if (sessionToolbar)
         sessionToolbar->hide();
-    if (loginFrame)
-        loginFrame->show();
+    if (login)
+        login->showScreen();
     // The next login from this screen asks for the password again.
     capturedPassword.clear();
     focusLoginField();
@@ -916,10 +904,8 @@ void jvMain::returnToLoginScreen(int i)
 
 void jvMain::focusLoginField()
 {
-    if (userNameEdit && userNameEdit->text().isEmpty())
-        userNameEdit->setFocus(Qt::OtherFocusReason);
-    else if (passwordEdit)
-        passwordEdit->setFocus(Qt::OtherFocusReason);
+    if (login)
+        login->focusField();
 }
 
 void jvMain::jvDisconnect(jvNetwork *, int sessionid)

@@ -12,19 +12,14 @@
 #include <QStringList>
 #include <array>
 
-class BlinkLabel;
 class QAction;
-class QComboBox;
 class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QToolBar;
 class QVBoxLayout;
 class SessionButton;
 class SessionData;
 class jvGridLayout;
-class jvMainFrame;
+class jvLoginScreen;
 class jvNetwork;
 class jvWidgetStack;
 class pl_Controller;
@@ -32,8 +27,6 @@ class pl_Controller;
 // Program-wide values of the main window.
 // The host last chosen in the server picker (or by a redirect).
 extern QString currentServer;
-// Start directory of file pickers and viewers, from the session settings.
-extern QString defaultDirectory;
 // The server's drop menu and the launch bar, set by the session that builds them.
 extern QPointer<QMenu> serverDropMenu;
 extern QPointer<QWidget> lbarWidget;
@@ -43,14 +36,6 @@ struct ProgramIdentity
 {
     QString organisation;
     QString caption;
-};
-
-// One entry of "jvservers.dat": host, port (443 when missing or not a port) and user.
-struct ServerEntry
-{
-    QString host;
-    quint16 port = 443;
-    QString user;
 };
 
 class jvMain : public QMainWindow
@@ -77,17 +62,8 @@ public:
     static bool qtVersionSupported(const QString &version);
 
     // ---- files of the data location ----
-    static QString serverListPath();
     static QString noticePath();
     static QString tempPath();
-
-    // ---- server list ----
-    // The entries of a server list file: its white-space separated words; none when unreadable.
-    static QStringList readServerList(const QString &path);
-    static ServerEntry parseServerEntry(const QString &text);
-    // The entry a user typed into the add dialog: blanks removed, except that a blank run after
-    // "host,port" separates the user name, as the dialog's label promises.
-    static QString serverEntryFromTyped(const QString &typed);
 
     // The main window's program-wide values back to their start.
     static void resetProgramWide();
@@ -101,63 +77,9 @@ public:
     void setLbarWidget(QPointer<QWidget> widget);
     void setDropMenu(QPointer<QMenu> menu);
 
-    // ---- used internally, open for tests ----
-    void cleanTempFiles();
+    // ---- used by the login screen ----
     // Rewrites "jvservers.dat" from the picker; a failure is reported to the user.
     bool saveServerList();
-    // A session is live while its page slot holds a page.
-    bool isSessionLive(int i) const;
-    QWidget *sessionPage(int i) const;
-
-    // The next number a new session would take, or 0 when all 19 are in use.
-    int nextSessionNumber() const;
-
-    // ---- fields ----
-    QPointer<jvMainFrame> loginFrame;
-    QPointer<QWidget> mainWidget;
-    QPointer<jvNetwork> currentConnection;
-    QPointer<pl_Controller> currentController;
-    std::array<QPointer<pl_Controller>, SESSION_SLOTS> controllers;
-    std::array<QPointer<jvNetwork>, SESSION_SLOTS> connections;
-    QPointer<SessionData> sessionData;
-    QPointer<QWidget> backgroundArea;
-    QPointer<QVBoxLayout> mainLayout;
-    QPointer<QHBoxLayout> lowerBox;
-    QPointer<QVBoxLayout> upperBox;
-    QPointer<SessionButton> menuButton;
-    QPointer<QMenu> passwordMenu;
-    QPointer<QMenu> settingsMenu;
-    QPointer<QWidget> currentPage;
-    QPointer<jvGridLayout> currentPageGrid;
-    QPointer<QToolBar> sessionToolbar;
-    std::array<QPointer<SessionButton>, SESSION_SLOTS> sessionButtons;
-    QPointer<jvWidgetStack> sessionStack;
-    QPointer<QLineEdit> userNameEdit;
-    QPointer<QLineEdit> passwordEdit;
-    QPointer<QComboBox> serverPicker;
-    QPointer<BlinkLabel> loginErrorLabel;
-    QPointer<QLabel> noticeLabel;
-    QString userNameOverride;
-    QString passwordOverride;
-    QString capturedUserName;
-    QString capturedPassword;
-    QString serverAddressOverride;
-    quint16 serverPortOverride = 0;
-    int sessionCount = 0;
-    bool redirecting = false;
-    bool menuBarOff = false;
-    bool helpOff = false;
-    bool resetPasswordRequested = false;
-    bool forgotPasswordRequested = false;
-    bool timedOut = false;
-
-    // The login screen's buttons.
-    QPointer<QPushButton> connectButton;
-    QPointer<QPushButton> passwordButton;
-    QPointer<QPushButton> settingsButton;
-    QPointer<QPushButton> quitButton;
-    QPointer<QPushButton> addServerButton;
-    QPointer<QPushButton> removeServerButton;
 
 signals:
     void connectionError();
@@ -220,6 +142,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class JVmainWindowFixture;
+    // Until the dispatcher places its bars through its session set-up.
+    friend class pl_Controller;
+
     static QString translated(const QString &text);
     // The window's settings record, restored first when there is none (parent: `owner`).
     SessionData *settingsRecord(QObject *owner);
@@ -236,6 +162,12 @@ private:
     // Waits, about a second at most, until what the connections were given has left.
     static void flushConnections(const QList<QPointer<jvNetwork>> &live);
     bool startedWithArguments() const { return commandLine.size() > 1; }
+    void cleanTempFiles();
+    // A session is live while its page slot holds a page.
+    bool isSessionLive(int i) const;
+    QWidget *sessionPage(int i) const;
+    // The next number a new session would take, or 0 when all 19 are in use.
+    int nextSessionNumber() const;
 
     QStringList commandLine;
     std::array<QPointer<QAction>, SESSION_SLOTS> sessionButtonActions;
@@ -246,4 +178,39 @@ private:
     // settings' server only once the login there is accepted.
     int redirectSession = 0;
     QString redirectAddress;
+
+    // ---- fields ----
+    // The login screen's widgets (the frame, fields, picker, buttons, menus and message lines).
+    QPointer<jvLoginScreen> login;
+    QPointer<QWidget> mainWidget;
+    QPointer<jvNetwork> currentConnection;
+    QPointer<pl_Controller> currentController;
+    std::array<QPointer<pl_Controller>, SESSION_SLOTS> controllers;
+    std::array<QPointer<jvNetwork>, SESSION_SLOTS> connections;
+    QPointer<SessionData> sessionData;
+    QPointer<QWidget> backgroundArea;
+    QPointer<QVBoxLayout> mainLayout;
+    QPointer<QHBoxLayout> lowerBox;
+    QPointer<QVBoxLayout> upperBox;
+    QPointer<SessionButton> menuButton;
+    QPointer<QWidget> currentPage;
+    QPointer<jvGridLayout> currentPageGrid;
+    QPointer<QToolBar> sessionToolbar;
+    std::array<QPointer<SessionButton>, SESSION_SLOTS> sessionButtons;
+    QPointer<jvWidgetStack> sessionStack;
+    QString userNameOverride;
+    QString passwordOverride;
+    QString capturedUserName;
+    QString capturedPassword;
+    QString serverAddressOverride;
+    quint16 serverPortOverride = 0;
+    int sessionCount = 0;
+    bool redirecting = false;
+    bool menuBarOff = false;
+    bool helpOff = false;
+    bool resetPasswordRequested = false;
+    bool forgotPasswordRequested = false;
+    bool timedOut = false;
+    // Start directory of file pickers and viewers, from the session settings.
+    static QString defaultDirectory;
 };

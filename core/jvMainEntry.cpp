@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QToolBar>
@@ -82,10 +81,7 @@ int jvMain::programMain(int &argc, char **argv)
     window->setWindowTitle(identity.caption);
     if (window->sessionToolbar)
         window->sessionToolbar->hide();
-    if (window->userNameEdit && window->userNameEdit->text().isEmpty())
-        window->userNameEdit->setFocus(Qt::OtherFocusReason);
-    else if (window->passwordEdit)
-        window->passwordEdit->setFocus(Qt::OtherFocusReason);
+    window->focusLoginField();
     window->show();
 
     const int result = app.exec();

@@ -107,7 +107,11 @@ class TestFaultWire : public JVtestCase
         if (!peer || !peer->waitForLogin())
             return nullptr;
         const bool shown = JVtestServer::waitUntil(
-            [w, number] { return w->isSessionLive(number) && w->sessionPage(number); }, 5000);
+            [w, number] {
+                return JVmainWindowFixture::isSessionLive(*w, number) &&
+                       JVmainWindowFixture::sessionPage(*w, number);
+            },
+            5000);
         return shown ? peer : nullptr;
     }
 
@@ -115,9 +119,9 @@ class TestFaultWire : public JVtestCase
     // server's side of each once its connection arrived.
     QList<JVtestConnection *> openSessions(jvMain *w)
     {
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*w)->click();
         QList<JVtestConnection *> peers;
         for (int i = 0; i < SESSIONS; ++i) {
             if (i > 0)
@@ -145,10 +149,11 @@ class TestFaultWire : public JVtestCase
         QVERIFY(JVtestServer::waitUntil(
             [w] {
                 for (int i = 1; i <= SESSIONS; ++i) {
-                    if (w->isSessionLive(i))
+                    if (JVmainWindowFixture::isSessionLive(*w, i))
                         return false;
                 }
-                return w->loginFrame && !w->loginFrame->isHidden();
+                return JVmainWindowFixture::loginFrame(*w) &&
+                       !JVmainWindowFixture::loginFrame(*w)->isHidden();
             },
             20000));
         // Every ended session gave back the wait cursor it held.
@@ -451,12 +456,12 @@ private slots:
         QFETCH(bool, cut);
         auto w = makeWindow();
         dataBefore = JVdataLocation::snapshot();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*w)->click();
         JVtestConnection *peer = waitForSession(w.get(), 0, 1);
         QVERIFY(peer);
-        pl_Controller *controller = w->controllers[1];
+        pl_Controller *controller = JVmainWindowFixture::controllers(*w)[1];
         QVERIFY(controller);
         const bool section = road == QLatin1String("section");
         QCOMPARE(ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
@@ -494,7 +499,8 @@ private slots:
             }
             if (cut) {
                 peer->abort();
-                JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000);
+                JVtestServer::waitUntil([&] { return !JVmainWindowFixture::isSessionLive(*w, 1); },
+                                        5000);
             }
             spin(800);
             formThereAtAnswer = !form.isNull();
@@ -536,7 +542,8 @@ private slots:
             QVERIFY(!Form::findForm(2, controller));
             if (cut) {
                 peer->abort();
-                QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+                QVERIFY(JVtestServer::waitUntil(
+                    [&] { return !JVmainWindowFixture::isSessionLive(*w, 1); }, 5000));
             }
         }
         QVERIFY(!TabForm::getTabForm(5001, controller));
@@ -602,7 +609,7 @@ private slots:
         for (int i = 0; i < SESSIONS; ++i) {
             JVtestConnection *peer = peers.at(i);
             QVERIFY(waitForSession(w.get(), i, i + 1));
-            pl_Controller *controller = w->controllers[size_t(i + 1)];
+            pl_Controller *controller = JVmainWindowFixture::controllers(*w)[size_t(i + 1)];
             QVERIFY(controller);
             const int form = numberIn(
                 ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Main| | |</FORM>"),
@@ -671,7 +678,8 @@ private slots:
             JVtestConnection *peer = peers.at(i);
             if (ending == QLatin1String("cut")) {
                 peer->abort();
-                JVtestServer::waitUntil([&] { return !w->isSessionLive(i + 1); }, 5000);
+                JVtestServer::waitUntil(
+                    [&] { return !JVmainWindowFixture::isSessionLive(*w, i + 1); }, 5000);
             } else {
                 const bool wholeForm = ending == QLatin1String("form");
                 const int number = wholeForm ? forms.at(i) : windows.at(i);
@@ -716,10 +724,11 @@ private slots:
             QVERIFY(JVtestServer::waitUntil([&ended] { return ended < 0; }, 5000));
             if (ending == QLatin1String("form")) {
                 // The session's first form goes, and with it the session.
-                QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(i + 1); }, 5000));
+                QVERIFY(JVtestServer::waitUntil(
+                    [&] { return !JVmainWindowFixture::isSessionLive(*w, i + 1); }, 5000));
             } else if (ending == QLatin1String("delete")) {
                 // The session goes on; the gone window's box sent nothing.
-                pl_Controller *controller = w->controllers[size_t(i + 1)];
+                pl_Controller *controller = JVmainWindowFixture::controllers(*w)[size_t(i + 1)];
                 QVERIFY(controller);
                 const int from = peer->answerLines().size();
                 controller->respond(QStringLiteral("<SQUERY>"), QStringLiteral("MARK"));

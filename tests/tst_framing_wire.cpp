@@ -124,25 +124,29 @@ private slots:
         settings.application = QStringLiteral("APP");
         JVmainTest::writeSettings(settings);
         auto w = JVmainTest::makeWindow();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*w)->click();
         JVtestConnection *peer = server.waitForConnection();
         QVERIFY(peer && peer->waitForLogin());
-        QVERIFY(JVtestServer::waitUntil([&] { return w->isSessionLive(1); }, 5000));
-        QVERIFY(w->controllers[1]);
-        w->controllers[1]->setInputLimits(HELD_CAP, FIELD_CAP);
+        QVERIFY(JVtestServer::waitUntil([&] { return JVmainWindowFixture::isSessionLive(*w, 1); },
+                                        5000));
+        QVERIFY(JVmainWindowFixture::controllers(*w)[1]);
+        JVmainWindowFixture::controllers(*w)[1]->setInputLimits(HELD_CAP, FIELD_CAP);
 
         peer->sendLine(commandWithFields(FIELD_CAP * 10));
-        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+        QVERIFY(JVtestServer::waitUntil([&] { return !JVmainWindowFixture::isSessionLive(*w, 1); },
+                                        5000));
         QCOMPARE(JVdialogs::lastRequest().title, ENDED_TITLE);
-        QVERIFY(JVtestServer::waitUntil([&] { return !w->loginFrame->isHidden(); }, 5000));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return !JVmainWindowFixture::loginFrame(*w)->isHidden(); }, 5000));
 
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*w)->click();
         JVtestConnection *again = server.waitForConnection(1);
         QVERIFY(again && again->waitForLogin());
-        QVERIFY(JVtestServer::waitUntil([&] { return w->isSessionLive(1); }, 5000));
+        QVERIFY(JVtestServer::waitUntil([&] { return JVmainWindowFixture::isSessionLive(*w, 1); },
+                                        5000));
     }
 
     // Many quick boxes from the server: while a box is open the server sends the next one, which

@@ -66,8 +66,9 @@ class LaunchBarWireTest : public JVtestCase
             return nullptr;
         const bool shown = JVtestServer::waitUntil(
             [w, number] {
-                return w->sessionPage(number) &&
-                       w->sessionStack->currentWidget() == w->sessionPage(number);
+                return JVmainWindowFixture::sessionPage(*w, number) &&
+                       JVmainWindowFixture::sessionStack(*w)->currentWidget() ==
+                           JVmainWindowFixture::sessionPage(*w, number);
             },
             5000);
         return shown ? peer : nullptr;
@@ -95,9 +96,9 @@ class LaunchBarWireTest : public JVtestCase
     // The first session, logged in from the login screen: its end brings the screen back.
     JVtestConnection *loginFromScreen(jvMain *w)
     {
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*w)->click();
         return waitForSession(w, 0, 1);
     }
 
@@ -109,7 +110,11 @@ class LaunchBarWireTest : public JVtestCase
         if (cut) {
             peer->abort();
             return JVtestServer::waitUntil(
-                [w] { return w->loginFrame && !w->loginFrame->isHidden(); }, 5000);
+                [w] {
+                    return JVmainWindowFixture::loginFrame(*w) &&
+                           !JVmainWindowFixture::loginFrame(*w)->isHidden();
+                },
+                5000);
         }
         const int from = peer->answerLines().size();
         peer->send("<LBAR>|DELETE| |</LBAR>\n<FORM>|START|1| | | | | | |</FORM>\n");
@@ -181,11 +186,12 @@ private slots:
                              "<LBAR>|BUTTON|5| | |U|Editor|t|editor|a b|</LBAR>"}));
         auto *bar = qobject_cast<LBAR *>(lbarWidget.data());
         QVERIFY(bar);
-        QCOMPARE(w->lowerBox->indexOf(bar), 0);
+        QCOMPARE(JVmainWindowFixture::lowerBox(*w)->indexOf(bar), 0);
         QCOMPARE(bar->palette().color(bar->backgroundRole()), QColor(10, 20, 30));
         QCOMPARE(bar->firstId, 2);
         QVERIFY(bar->buttonAt(2)->isFocused() && bar->buttonAt(2)->isActivated());
-        QCOMPARE(w->controllers[1]->currentButton.data(), bar->buttonAt(2).data());
+        QCOMPARE(JVmainWindowFixture::controllers(*w)[1]->currentButton.data(),
+                 bar->buttonAt(2).data());
 
         bar->buttonAt(5)->click();
         QCOMPARE(JVlauncher::started().size(), 1);
@@ -201,22 +207,27 @@ private slots:
         QCOMPARE(second->loginFields().at(6), QStringLiteral("ORDERS"));
         // The same application again shows the session that runs it.
         bar->buttonAt(2)->click();
-        QCOMPARE(w->sessionCount, 2);
-        QVERIFY(!w->isSessionLive(3));
-        QCOMPARE(w->controllers[2]->sessionSetup().lbarIndex, 2);
-        QCOMPARE(w->controllers[2]->currentButton.data(), bar->buttonAt(2).data());
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 2);
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 3));
+        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->sessionSetup().lbarIndex, 2);
+        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->currentButton.data(),
+                 bar->buttonAt(2).data());
 
         // The second session takes the bar over and cannot delete it.
         QVERIFY(play(second, {"<LBAR>|CREATE|TOP| |</LBAR>", "<LBAR>|DELETE|TIMEOUT|</LBAR>"}));
-        QCOMPARE(w->controllers[2]->launchBar.data(), bar);
-        QVERIFY(!w->controllers[2]->lbarOwner);
+        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->launchBar.data(), bar);
+        QVERIFY(!JVmainWindowFixture::controllers(*w)[2]->lbarOwner);
         QVERIFY(lbarWidget);
-        QVERIFY(w->isSessionLive(2));
+        QVERIFY(JVmainWindowFixture::isSessionLive(*w, 2));
 
         // The owner's deletion with TIMEOUT ends the sessions.
         first->sendLine(QStringLiteral("<LBAR>|DELETE|TIMEOUT|</LBAR>"));
         QVERIFY(JVtestServer::waitUntil(
-            [&] { return !w->isSessionLive(1) && !w->isSessionLive(2); }, 5000));
+            [&] {
+                return !JVmainWindowFixture::isSessionLive(*w, 1) &&
+                       !JVmainWindowFixture::isSessionLive(*w, 2);
+            },
+            5000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!LBAR::launchBarInstance());
     }
@@ -299,9 +310,9 @@ private slots:
         QVERIFY(menu);
         QVERIFY(!lbarWidget);
         QCOMPARE(serverDropMenu.data(), menu);
-        QCOMPARE(w->menuButton->popupMenu(), menu);
+        QCOMPARE(JVmainWindowFixture::menuButton(*w)->popupMenu(), menu);
         // Shown as a popup of its own: the tool button's menu loop counts for nobody.
-        QVERIFY(!w->menuButton->menu());
+        QVERIFY(!JVmainWindowFixture::menuButton(*w)->menu());
         QCOMPARE(menu->actions().size(), 2);
         QVERIFY(menu->actionAt(1)->isActivated());
 
@@ -321,7 +332,7 @@ private slots:
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
         QVERIFY(play(second, {"<LBAR>|CREATE|LEFT| |</LBAR>"}));
-        QCOMPARE(w->controllers[2]->dropMenuPtr.data(), menu);
+        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->dropMenuPtr.data(), menu);
         QCOMPARE(dropMenu::dropMenuInstance(), menu);
         QCOMPARE(server->connections().size(), 2);
 
@@ -329,7 +340,7 @@ private slots:
         QVERIFY(play(first, {"<LBAR>|DELETE| |</LBAR>"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!dropMenu::dropMenuInstance());
-        QVERIFY(w->isSessionLive(1));
+        QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
     }
 
     void deleteThenCreateInOneReadBuildsANewBar_data()
@@ -366,7 +377,7 @@ private slots:
             dropMenu *menu = dropMenu::dropMenuInstance();
             QVERIFY(menu);
             QCOMPARE(serverDropMenu.data(), menu);
-            QCOMPARE(w->menuButton->popupMenu(), menu);
+            QCOMPARE(JVmainWindowFixture::menuButton(*w)->popupMenu(), menu);
             QCOMPARE(menu->actions().size(), 1);
             QVERIFY(menu->actionAt(1));
             popup = menu->actionAt(1)->menu();
@@ -391,19 +402,22 @@ private slots:
         QVERIFY(first);
         QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
                              "<LBAR>|BUTTON|0| | |S|Orders|t|ORDERS| |</LBAR>"}));
-        QVERIFY(w->controllers[1]->lbarOwner);
+        QVERIFY(JVmainWindowFixture::controllers(*w)[1]->lbarOwner);
         w->connect_server(QStringLiteral("OTHER"), QString(), -1);
         QVERIFY(waitForSession(w.get(), 1, 2));
-        QVERIFY(!w->sessionToolbar->isHidden());
+        QVERIFY(!JVmainWindowFixture::sessionToolbar(*w)->isHidden());
 
         // The owner's session ends; the window shows the other one with its toolbar.
         first->sendLine(QStringLiteral("<OPERATE>|DISCONNECT|</OPERATE>"));
-        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
+        QVERIFY(JVtestServer::waitUntil([&] { return !JVmainWindowFixture::isSessionLive(*w, 1); },
+                                        5000));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!w->controllers[1]);
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(2));
-        QVERIFY(!w->sessionToolbar->isHidden());
-        QVERIFY(w->sessionButtons[2] && !w->sessionButtons[2]->isHidden());
+        QVERIFY(!JVmainWindowFixture::controllers(*w)[1]);
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 2));
+        QVERIFY(!JVmainWindowFixture::sessionToolbar(*w)->isHidden());
+        QVERIFY(JVmainWindowFixture::sessionButtons(*w)[2] &&
+                !JVmainWindowFixture::sessionButtons(*w)[2]->isHidden());
         // The bar goes with the session that built it.
         QVERIFY(!LBAR::launchBarInstance());
     }
@@ -456,7 +470,7 @@ private slots:
         QTRY_VERIFY(!bar);
         if (!cut) {
             QVERIFY(play(first, {}));
-            QVERIFY(w->isSessionLive(1));
+            QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
         }
     }
 
@@ -514,7 +528,7 @@ private slots:
             });
         });
         QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(w->menuButton, &enter);
+        QApplication::sendEvent(JVmainWindowFixture::menuButton(*w), &enter);
         QTRY_VERIFY(shown);
         QTRY_VERIFY(removed);
         QCOMPARE(uncountedLoops, 0);
@@ -523,9 +537,9 @@ private slots:
                  qPrintable(JVlauncher::started().value(0).program + " was launched"));
         QVERIFY2(!freedInLoop, "the drop menu was freed inside a nested loop");
         QTRY_VERIFY(!menu);
-        QVERIFY(!w->menuButton->popupMenu());
+        QVERIFY(!JVmainWindowFixture::menuButton(*w)->popupMenu());
         if (!cut)
-            QVERIFY(w->isSessionLive(1));
+            QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
     }
 
     // A page a launch entry opened goes with the bar or menu that opened it: deleting and

@@ -10,6 +10,7 @@
 #include "core/SessionData.h"
 #include "core/jvMainFrame.h"
 #include "core/jvNetwork.h"
+#include "core/jvServerList.h"
 #include "core/jvWidgetStack.h"
 #include "core/widgets/BlinkLabel.h"
 #include "dispatcher/pl_Controller.h"
@@ -200,16 +201,16 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("notification.txt")), content));
         auto w = makeWindow();
-        QCOMPARE(w->noticeLabel->text(), shown);
+        QCOMPARE(JVmainWindowFixture::noticeLabel(*w)->text(), shown);
         QVERIFY(!QFile::exists(dataPath(QStringLiteral("notification.txt"))));
         auto next = makeWindow();
-        QCOMPARE(next->noticeLabel->text(), QString());
+        QCOMPARE(JVmainWindowFixture::noticeLabel(*next)->text(), QString());
     }
 
     void tempCleanupKeepsReadOnlyFilesAndFolders()
     {
         auto w = makeWindow();
-        w->cleanTempFiles(); // no "temp/" yet: nothing happens
+        JVmainWindowFixture::cleanTempFiles(*w); // no "temp/" yet: nothing happens
         const QString temp = jvMain::tempPath();
         QVERIFY(QDir().mkpath(temp + QStringLiteral("/keep")));
         QVERIFY(JVtest::writeFile(temp + QStringLiteral("/download.pdf"), "x"));
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(JVtest::writeFile(temp + QStringLiteral("/keep/inner.txt"), "x"));
         QFile::setPermissions(temp + QStringLiteral("/locked.txt"),
                               QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        w->cleanTempFiles();
+        JVmainWindowFixture::cleanTempFiles(*w);
         QDir dir(temp);
         QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{"keep", "locked.txt"}));
@@ -348,7 +349,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(int, port);
         QFETCH(QString, user);
-        const ServerEntry entry = jvMain::parseServerEntry(text);
+        const ServerEntry entry = jvServerList::parseServerEntry(text);
         QCOMPARE(entry.host, host);
         QCOMPARE(int(entry.port), port);
         QCOMPARE(entry.user, user);
@@ -373,7 +374,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, entry);
-        QCOMPARE(jvMain::serverEntryFromTyped(typed), entry);
+        QCOMPARE(jvServerList::serverEntryFromTyped(typed), entry);
     }
 
     void pickingAServer_data()
@@ -396,13 +397,13 @@ private slots:
         QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")),
                                   "\n" + item.toUtf8() + "\n"));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker);
-        QCOMPARE(w->serverPicker->count(), 2);
-        w->serverPicker->setCurrentIndex(1);
+        QVERIFY(JVmainWindowFixture::serverPicker(*w));
+        QCOMPARE(JVmainWindowFixture::serverPicker(*w)->count(), 2);
+        JVmainWindowFixture::serverPicker(*w)->setCurrentIndex(1);
         const QString host = item.section(QLatin1Char(','), 0, 0);
         QCOMPARE(currentServer, host);
-        QCOMPARE(int(w->serverPortOverride), port);
-        QCOMPARE(w->userNameEdit->text(), userField);
+        QCOMPARE(int(JVmainWindowFixture::serverPortOverride(*w)), port);
+        QCOMPARE(JVmainWindowFixture::userNameEdit(*w)->text(), userField);
         QCOMPARE(storedRecord().serverAddress(), host);
     }
 
@@ -422,7 +423,7 @@ private slots:
         writeSettings(s);
         QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")), file));
         auto w = makeWindow();
-        QVERIFY(!w->serverPicker);
+        QVERIFY(!JVmainWindowFixture::serverPicker(*w));
     }
 
     void serverListRoundTrip()
@@ -433,8 +434,10 @@ private slots:
         const QString path = dataPath(QStringLiteral("jvservers.dat"));
         QVERIFY(JVtest::writeFile(path, "\n  alpha.example\tbeta.example,8443,bobby\n\n"));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker && w->addServerButton && w->removeServerButton);
-        QCOMPARE(w->serverPicker->itemText(2), QStringLiteral("beta.example,8443,bobby"));
+        QVERIFY(JVmainWindowFixture::serverPicker(*w) && JVmainWindowFixture::addServerButton(*w) &&
+                JVmainWindowFixture::removeServerButton(*w));
+        QCOMPARE(JVmainWindowFixture::serverPicker(*w)->itemText(2),
+                 QStringLiteral("beta.example,8443,bobby"));
 
         JVdialogs::queueAnswer(QStringLiteral("gamma.example,9443 carol"));
         w->addServerToList();
@@ -442,14 +445,15 @@ private slots:
         QCOMPARE(
             JVtest::readFile(path),
             QByteArray("\nalpha.example\nbeta.example,8443,bobby\ngamma.example,9443,carol\n"));
-        QCOMPARE(w->serverPicker->currentText(), QStringLiteral("gamma.example,9443,carol"));
-        QCOMPARE(int(w->serverPortOverride), 9443);
-        QCOMPARE(w->userNameEdit->text(), QStringLiteral("carol"));
+        QCOMPARE(JVmainWindowFixture::serverPicker(*w)->currentText(),
+                 QStringLiteral("gamma.example,9443,carol"));
+        QCOMPARE(int(JVmainWindowFixture::serverPortOverride(*w)), 9443);
+        QCOMPARE(JVmainWindowFixture::userNameEdit(*w)->text(), QStringLiteral("carol"));
 
-        w->serverPicker->setCurrentIndex(1);
+        JVmainWindowFixture::serverPicker(*w)->setCurrentIndex(1);
         JVdialogs::queueAnswer(int(QMessageBox::No));
         w->rmServerFromList();
-        QCOMPARE(w->serverPicker->count(), 4);
+        QCOMPARE(JVmainWindowFixture::serverPicker(*w)->count(), 4);
         JVdialogs::queueAnswer(int(QMessageBox::Yes));
         w->rmServerFromList();
         QCOMPARE(JVdialogs::lastRequest().text,
@@ -457,7 +461,7 @@ private slots:
                                 "item from the list?"));
         QCOMPARE(JVtest::readFile(path),
                  QByteArray("\nbeta.example,8443,bobby\ngamma.example,9443,carol\n"));
-        QCOMPARE(jvMain::readServerList(path),
+        QCOMPARE(jvServerList::readServerList(path),
                  (QStringList{"beta.example,8443,bobby", "gamma.example,9443,carol"}));
     }
 
@@ -486,9 +490,9 @@ private slots:
         const QString path = dataPath(QStringLiteral("jvservers.dat"));
         QVERIFY(JVtest::writeFile(path, "alpha.example beta.example\n"));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker);
-        w->serverPicker->setCurrentIndex(selected);
-        w->serverPicker->setEditText(shown);
+        QVERIFY(JVmainWindowFixture::serverPicker(*w));
+        JVmainWindowFixture::serverPicker(*w)->setCurrentIndex(selected);
+        JVmainWindowFixture::serverPicker(*w)->setEditText(shown);
         JVdialogs::clear();
         JVdialogs::queueAnswer(int(QMessageBox::Yes));
         w->rmServerFromList();
@@ -506,7 +510,7 @@ private slots:
         const QString path = dataPath(QStringLiteral("jvservers.dat"));
         QVERIFY(JVtest::writeFile(path, "alpha.example\n"));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker);
+        QVERIFY(JVmainWindowFixture::serverPicker(*w));
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path)); // a folder where the file belongs: nothing can replace it
         JVdialogs::clear();
@@ -527,11 +531,11 @@ private slots:
         const QByteArray old("\nalpha.example\nbeta.example,8443,bobby\n");
         QVERIFY(JVtest::writeFile(path, old));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker);
+        QVERIFY(JVmainWindowFixture::serverPicker(*w));
         JVdialogs::clear();
         {
             JVfailingSaves failing(20);
-            w->serverPicker->addItem(QStringLiteral("gamma.example"));
+            JVmainWindowFixture::serverPicker(*w)->addItem(QStringLiteral("gamma.example"));
             QVERIFY(!w->saveServerList());
             QCOMPARE(failing.attempts(), QStringList{path});
         }
@@ -548,7 +552,7 @@ private slots:
         writeSettings(s);
         QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")), "\nalpha.example\n"));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker);
+        QVERIFY(JVmainWindowFixture::serverPicker(*w));
         // From now on the settings file lies below a regular file: no save can succeed.
         const QString blocker = dataPath(QStringLiteral("settings-blocker"));
         QVERIFY(JVtest::writeFile(blocker, "x"));
@@ -560,14 +564,15 @@ private slots:
             ~Restore() { sessionFile.setFileName(name); }
         } restore{kept};
         JVdialogs::clear();
-        QTest::keyClicks(w->serverPicker->lineEdit(), QStringLiteral("b.local"));
+        QTest::keyClicks(JVmainWindowFixture::serverPicker(*w)->lineEdit(),
+                         QStringLiteral("b.local"));
         QCOMPARE(currentServer, QStringLiteral("b.local"));
         QCOMPARE(boxesTitled(QStringLiteral("Settings Save Issue")).size(), 1);
         // Neither the login nor the session start asks again.
-        w->userNameEdit->setText(QStringLiteral("ann"));
-        w->passwordEdit->setText(QStringLiteral("pw"));
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("ann"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("pw"));
         w->startClicked();
-        QCOMPARE(w->sessionCount, 1);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
         QCOMPARE(JVdialogs::requests().size(), 1);
     }
 
@@ -596,13 +601,13 @@ private slots:
         s.user.clear();
         writeSettings(s);
         auto w = makeWindow(arguments);
-        w->userNameEdit->setText(user);
-        w->passwordEdit->setText(password);
+        JVmainWindowFixture::userNameEdit(*w)->setText(user);
+        JVmainWindowFixture::passwordEdit(*w)->setText(password);
         JVdialogs::clear();
         w->startClicked();
         QCOMPARE(JVdialogs::requests().size(), 1);
         QCOMPARE(JVdialogs::lastRequest().title, boxTitle);
-        QCOMPARE(w->sessionCount, 0);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 0);
     }
 
     void passwordMenuStartsItsApplication_data()
@@ -625,19 +630,20 @@ private slots:
         QFETCH(QString, application);
         QFETCH(int, boxes);
         auto w = makeWindow();
-        w->passwordEdit->setText(password);
+        JVmainWindowFixture::passwordEdit(*w)->setText(password);
         JVdialogs::clear();
-        w->passwordMenu->actions().at(entry)->trigger();
+        JVmainWindowFixture::passwordMenu(*w)->actions().at(entry)->trigger();
         QCOMPARE(JVdialogs::requests().size(), boxes);
         if (application.isEmpty()) {
-            QCOMPARE(w->sessionCount, 0);
+            QCOMPARE(JVmainWindowFixture::sessionCount(*w), 0);
             return;
         }
-        QCOMPARE(w->sessionCount, 1);
-        QCOMPARE(w->sessionButtons[1]->sessionText(), application);
-        QCOMPARE(w->connections[1]->startApp, application);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[1]->sessionText(), application);
+        QCOMPARE(JVmainWindowFixture::connections(*w)[1]->startApp, application);
         // The request is used once: the next login starts the settings' application.
-        QVERIFY(!w->resetPasswordRequested && !w->forgotPasswordRequested);
+        QVERIFY(!JVmainWindowFixture::resetPasswordRequested(*w) &&
+                !JVmainWindowFixture::forgotPasswordRequested(*w));
     }
 
     void advancedSettingsPassword_data()
@@ -708,12 +714,98 @@ private slots:
         auto w = makeWindow();
         JVdialogs::clear();
         JVdialogs::queueAnswer(answer);
-        w->settingsMenu->actions().at(entry)->trigger();
+        JVmainWindowFixture::settingsMenu(*w)->actions().at(entry)->trigger();
         QCOMPARE(JVdialogs::requests().size(), 1);
         QCOMPARE(JVdialogs::lastRequest().title, title);
         QCOMPARE(JVdialogs::lastRequest().className, dialogClass);
         // Saved settings take effect through a restart of the program.
         QCOMPARE(JVlauncher::restartCount(), restarts);
+    }
+
+    // What Tab visits on the login screen, in order and once round, with each widget's caption,
+    // and the screen's labels: with and without the server row.
+    void loginScreenTabOrder_data()
+    {
+        QTest::addColumn<bool>("multiServer");
+        QTest::addColumn<QStringList>("tabOrder");
+        QTest::addColumn<QStringList>("labels");
+        const QStringList fields = {"QLineEdit user name 32", "QLineEdit password 32"};
+        const QStringList buttons = {"QPushButton Connect", "QPushButton Password",
+                                     "QPushButton Settings", "QPushButton Quit   "};
+        const QStringList labels = {"Secure Access Control", "User Name", "Password"};
+        QTest::newRow("no server row") << false << fields + buttons << labels;
+        // The settings keep the add and remove buttons on.
+        QTest::newRow("server row with its buttons")
+            << true
+            << fields + QStringList{"QComboBox serverPicker", "QPushButton +", "QPushButton -"} +
+                   buttons
+            << labels + QStringList{"Server"};
+    }
+    void loginScreenTabOrder()
+    {
+        QFETCH(bool, multiServer);
+        QFETCH(QStringList, tabOrder);
+        QFETCH(QStringList, labels);
+        Settings s = silentSettings();
+        s.user.clear();
+        s.multiServer = multiServer;
+        writeSettings(s);
+        QVERIFY(JVtest::writeFile(dataPath(QStringLiteral("jvservers.dat")), "\na.example\n"));
+        auto w = makeWindow();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto *frame = w->findChild<QWidget *>(QStringLiteral("login"));
+        QVERIFY(frame);
+
+        const auto describe = [frame](QWidget *widget) -> QString {
+            if (!widget)
+                return QStringLiteral("none");
+            if (!frame->isAncestorOf(widget))
+                return QStringLiteral("outside ") +
+                       QString::fromLatin1(widget->metaObject()->className());
+            if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+                if (auto *picker = qobject_cast<QComboBox *>(edit->parentWidget()))
+                    return QStringLiteral("QComboBox ") + picker->objectName();
+                return QStringLiteral("QLineEdit ") +
+                       (edit->echoMode() == QLineEdit::Password ? QStringLiteral("password ")
+                                                                : QStringLiteral("user name ")) +
+                       QString::number(edit->maxLength());
+            }
+            if (auto *picker = qobject_cast<QComboBox *>(widget))
+                return QStringLiteral("QComboBox ") + picker->objectName();
+            if (auto *button = qobject_cast<QPushButton *>(widget))
+                return QStringLiteral("QPushButton ") + button->text();
+            return QString::fromLatin1(widget->metaObject()->className());
+        };
+
+        // Tab goes round from the user-name field.
+        QWidget *first = nullptr;
+        for (QLineEdit *edit :
+             frame->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!first && edit->echoMode() == QLineEdit::Normal)
+                first = edit;
+        }
+        QCOMPARE(describe(first), tabOrder.first());
+        first->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        QStringList visited{describe(first)};
+        for (int k = 0; k < 30; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == first)
+                break;
+            visited << describe(QApplication::focusWidget());
+        }
+        QCOMPARE(visited, tabOrder);
+        QCOMPARE(QApplication::focusWidget(), first);
+
+        QStringList shown;
+        for (QLabel *label : frame->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!label->text().isEmpty())
+                shown << label->text();
+        }
+        QCOMPARE(shown, labels);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 0);
     }
 
     void enterInUserNameMovesToPassword()
@@ -722,10 +814,10 @@ private slots:
         w->show();
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        w->userNameEdit->setFocus();
-        QTest::keyClick(w->userNameEdit, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), w->passwordEdit.data());
-        QCOMPARE(w->sessionCount, 0);
+        JVmainWindowFixture::userNameEdit(*w)->setFocus();
+        QTest::keyClick(JVmainWindowFixture::userNameEdit(*w), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), JVmainWindowFixture::passwordEdit(*w).data());
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 0);
     }
 
     void userNameIsKeptOnlyWhenRemembered_data()
@@ -741,18 +833,20 @@ private slots:
         s.userNameSave = userNameSave;
         writeSettings(s);
         auto w = makeWindow();
-        QCOMPARE(w->userNameEdit->text(), userNameSave ? QStringLiteral("kept") : QString());
-        w->userNameEdit->setText(QStringLiteral("typed"));
-        w->passwordEdit->setText(QStringLiteral("pw"));
+        QCOMPARE(JVmainWindowFixture::userNameEdit(*w)->text(),
+                 userNameSave ? QStringLiteral("kept") : QString());
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("typed"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("pw"));
         w->startClicked();
-        QCOMPARE(w->sessionCount, 1);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
         // The session still knows who logged in.
-        QCOMPARE(w->capturedUserName, QStringLiteral("typed"));
+        QCOMPARE(JVmainWindowFixture::capturedUserName(*w), QStringLiteral("typed"));
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         auto next = makeWindow();
-        QCOMPARE(next->userNameEdit->text(), userNameSave ? QStringLiteral("typed") : QString());
+        QCOMPARE(JVmainWindowFixture::userNameEdit(*next)->text(),
+                 userNameSave ? QStringLiteral("typed") : QString());
     }
 
     void loginFailureBlinksAndForgetsThePassword_data()
@@ -768,27 +862,28 @@ private slots:
         s.userNameSave = userNameSave;
         writeSettings(s);
         auto w = makeWindow();
-        w->userNameEdit->setText(QStringLiteral("kept"));
-        w->passwordEdit->setText(QStringLiteral("pw"));
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("kept"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("pw"));
         w->startClicked();
-        QCOMPARE(w->sessionCount, 1);
-        QCOMPARE(w->capturedPassword, QStringLiteral("pw"));
-        QVERIFY(w->passwordEdit->text().isEmpty());
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
+        QCOMPARE(JVmainWindowFixture::capturedPassword(*w), QStringLiteral("pw"));
+        QVERIFY(JVmainWindowFixture::passwordEdit(*w)->text().isEmpty());
         w->sessionStopped(1, QStringLiteral("login failure"));
-        QVERIFY(w->loginErrorLabel->isBlinking());
-        QCOMPARE(w->loginErrorLabel->blinkText(),
+        QVERIFY(JVmainWindowFixture::loginErrorLabel(*w)->isBlinking());
+        QCOMPARE(JVmainWindowFixture::loginErrorLabel(*w)->blinkText(),
                  QStringLiteral("** Invalid login credentials **"));
-        QCOMPARE(w->loginErrorLabel->maxBlinks(), 6);
-        QCOMPARE(w->loginErrorLabel->interval(), 500);
-        QVERIFY(!w->isSessionLive(1));
-        QVERIFY(!w->loginFrame->isHidden());
-        QVERIFY(w->capturedPassword.isEmpty());
-        QCOMPARE(w->userNameEdit->text().isEmpty(), !userNameSave);
-        QCOMPARE(w->focusWidget(), userNameSave ? w->passwordEdit.data() : w->userNameEdit.data());
+        QCOMPARE(JVmainWindowFixture::loginErrorLabel(*w)->maxBlinks(), 6);
+        QCOMPARE(JVmainWindowFixture::loginErrorLabel(*w)->interval(), 500);
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 1));
+        QVERIFY(!JVmainWindowFixture::loginFrame(*w)->isHidden());
+        QVERIFY(JVmainWindowFixture::capturedPassword(*w).isEmpty());
+        QCOMPARE(JVmainWindowFixture::userNameEdit(*w)->text().isEmpty(), !userNameSave);
+        QCOMPARE(w->focusWidget(), userNameSave ? JVmainWindowFixture::passwordEdit(*w).data()
+                                                : JVmainWindowFixture::userNameEdit(*w).data());
         JVdialogs::clear();
         w->startClicked();
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Missing Password"));
-        QVERIFY(!w->isSessionLive(1));
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 1));
     }
 
     // ---- sessions ----
@@ -797,22 +892,24 @@ private slots:
         auto w = makeWindow();
         for (int n = 1; n <= 19; ++n)
             w->connect_server(QStringLiteral("APP%1").arg(n), QString(), -1);
-        QCOMPARE(w->sessionCount, 19);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 19);
         QVERIFY(JVdialogs::requests().isEmpty());
         w->connect_server(QStringLiteral("APP20"), QString(), -1);
         QCOMPARE(JVdialogs::requests().size(), 1);
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Too Many Sessions"));
-        QCOMPARE(w->sessionCount, 19);
-        QCOMPARE(w->sessionStack->count(), 19);
-        QVERIFY(!w->sessionStack->page(20));
-        QCOMPARE(w->sessionToolbar->findChildren<SessionButton *>().size(), 20); // Menu + 19
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 19);
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->count(), 19);
+        QVERIFY(!JVmainWindowFixture::sessionStack(*w)->page(20));
+        QCOMPARE(JVmainWindowFixture::sessionToolbar(*w)->findChildren<SessionButton *>().size(),
+                 20); // Menu + 19
 
         // An ended number is taken again, the lowest first.
         w->sessionCleanup(7);
         w->sessionCleanup(4);
         w->connect_server(QStringLiteral("APP21"), QString(), -1);
-        QCOMPARE(w->sessionButtons[4]->sessionText(), QStringLiteral("APP21"));
-        QVERIFY(!w->isSessionLive(7));
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[4]->sessionText(),
+                 QStringLiteral("APP21"));
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 7));
     }
 
     void sameApplicationSwitchesInsteadOfOpening()
@@ -821,18 +918,19 @@ private slots:
         w->connect_server(QStringLiteral("A"), QString(), -1);
         w->connect_server(QStringLiteral("B"), QString(), -1);
         w->connect_server(QStringLiteral("A"), QString(), 3);
-        QCOMPARE(w->sessionCount, 2);
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(1));
-        QCOMPARE(w->sessionButtons[1]->property("active").toBool(), true);
-        QCOMPARE(w->sessionButtons[2]->property("active").toBool(), false);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 2);
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 1));
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[1]->property("active").toBool(), true);
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->property("active").toBool(), false);
     }
 
     void cleanupStopsTheDispatcherBeforeEventsRun()
     {
         auto w = makeWindow();
         w->connect_server(QStringLiteral("A"), QString(), -1);
-        QPointer<pl_Controller> controller = w->controllers[1];
-        QPointer<jvNetwork> connection = w->connections[1];
+        QPointer<pl_Controller> controller = JVmainWindowFixture::controllers(*w)[1];
+        QPointer<jvNetwork> connection = JVmainWindowFixture::connections(*w)[1];
         int ran = 0;
         controller->setCommandHandler(CMD_SQUERY, [&ran](const QStringList &) { ++ran; });
         controller->startServerApplication();
@@ -843,7 +941,9 @@ private slots:
         QTimer::singleShot(0, connection, [connection, line] { emit connection->NewText(line); });
         w->sessionCleanup(1);
         QCOMPARE(ran, 1);
-        QVERIFY(!w->controllers[1] && !w->connections[1] && !w->sessionButtons[1]);
+        QVERIFY(!JVmainWindowFixture::controllers(*w)[1] &&
+                !JVmainWindowFixture::connections(*w)[1] &&
+                !JVmainWindowFixture::sessionButtons(*w)[1]);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!controller);
         QVERIFY(!connection);
@@ -854,16 +954,18 @@ private slots:
         auto w = makeWindow();
         for (const char *app : {"A", "B", "C"})
             w->connect_server(QString::fromLatin1(app), QString(), -1);
-        QSignalSpy ended(w->sessionStack.data(), &jvWidgetStack::sessionEnded);
+        QSignalSpy ended(JVmainWindowFixture::sessionStack(*w).data(),
+                         &jvWidgetStack::sessionEnded);
         w->sessionStopped(2, QStringLiteral("disconnect"));
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended.at(0).at(0).toInt(), 1);
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(3));
-        QCOMPARE(w->sessionButtons[3]->property("active").toBool(), true);
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 3));
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[3]->property("active").toBool(), true);
         QVERIFY(JVdialogs::requests().isEmpty());
         w->connect_server(QStringLiteral("D"), QString(), -1);
-        QCOMPARE(w->sessionButtons[2]->sessionText(), QStringLiteral("D"));
-        QCOMPARE(w->sessionButtons[2]->text(), QStringLiteral("Session 2"));
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->sessionText(), QStringLiteral("D"));
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->text(), QStringLiteral("Session 2"));
     }
 
     void timeoutEndsAllSessionsOnce_data()
@@ -889,8 +991,8 @@ private slots:
         w->applicationTimedOut(3, 1);
         JVclock::setNow(QDateTime());
         for (int n = 1; n <= 3; ++n)
-            QVERIFY(!w->isSessionLive(n));
-        QVERIFY(!w->loginFrame->isHidden());
+            QVERIFY(!JVmainWindowFixture::isSessionLive(*w, n));
+        QVERIFY(!JVmainWindowFixture::loginFrame(*w)->isHidden());
         QCOMPARE(JVtest::readFile(dataPath(QStringLiteral("notification.txt"))),
                  QByteArray("The application timed out on Tue Mar 5 2024 at 14:05:09 due to "
                             "inactivity.\n"));
@@ -900,7 +1002,8 @@ private slots:
         QCOMPARE(JVlauncher::restartCount(), restarts);
         // The next start shows the notice once.
         auto next = makeWindow();
-        QVERIFY(next->noticeLabel->text().startsWith(QStringLiteral("The application timed out")));
+        QVERIFY(JVmainWindowFixture::noticeLabel(*next)->text().startsWith(
+            QStringLiteral("The application timed out")));
     }
 
     void redirectThatCannotLogInAgainLeavesNoBlankWindow_data()
@@ -919,20 +1022,20 @@ private slots:
         // A session whose login kept no password: the new login stops at the missing password.
         w->connect_server(QStringLiteral("A"), QString(), -1);
         w->sessionStarted(1);
-        QVERIFY(w->loginFrame->isHidden());
+        QVERIFY(JVmainWindowFixture::loginFrame(*w)->isHidden());
         JVdialogs::clear();
         JVlauncher::clear();
         w->serverRedirect(QStringLiteral("other.example"), 1);
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Missing Password"));
-        QVERIFY(!w->redirecting);
-        QVERIFY(!w->isSessionLive(1));
+        QVERIFY(!JVmainWindowFixture::redirecting(*w));
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 1));
         QCOMPARE(JVlauncher::quitCount(), quits);
         // The program ends without a working session.
         if (quits)
             QCOMPARE(JVlauncher::lastQuitStatus(), 1);
         if (!quits) {
-            QVERIFY(!w->loginFrame->isHidden());
-            QVERIFY(w->sessionStack->isHidden());
+            QVERIFY(!JVmainWindowFixture::loginFrame(*w)->isHidden());
+            QVERIFY(JVmainWindowFixture::sessionStack(*w)->isHidden());
         }
     }
 
@@ -949,7 +1052,7 @@ private slots:
         QFETCH(int, status);
         auto w =
             makeWindow({QStringLiteral("Jolvane"), QStringLiteral("ann"), QStringLiteral("pw")});
-        QCOMPARE(w->sessionCount, 1);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
         if (loggedIn) {
             w->sessionStarted(1);
             // A second session that never logs in ends first; the last one decides.

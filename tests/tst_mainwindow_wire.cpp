@@ -40,10 +40,10 @@ class TestMainWindowWire : public JVtestCase
     JVtestConnection *loginFromScreen(jvMain *w, int connectionIndex = 0,
                                       const QString &host = QString())
     {
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
         if (host.isEmpty())
-            w->connectButton->click();
+            JVmainWindowFixture::connectButton(*w)->click();
         else
             w->startServer(host);
         return waitForSession(w, connectionIndex, 1);
@@ -57,10 +57,12 @@ class TestMainWindowWire : public JVtestCase
         // Shown, with its button lit, once the login was accepted.
         const bool shown = JVtestServer::waitUntil(
             [w, number] {
-                const SessionButton *button = w->sessionButtons[size_t(number)];
-                return w->sessionPage(number) &&
-                       w->sessionStack->currentWidget() == w->sessionPage(number) &&
-                       w->sessionStack->isVisible() && button &&
+                const SessionButton *button =
+                    JVmainWindowFixture::sessionButtons(*w)[size_t(number)];
+                return JVmainWindowFixture::sessionPage(*w, number) &&
+                       JVmainWindowFixture::sessionStack(*w)->currentWidget() ==
+                           JVmainWindowFixture::sessionPage(*w, number) &&
+                       JVmainWindowFixture::sessionStack(*w)->isVisible() && button &&
                        button->property("active").toBool();
             },
             5000);
@@ -110,10 +112,10 @@ private slots:
         const QStringList fields = peer->loginFields();
         QCOMPARE(fields.at(0), QStringLiteral("[5.10.2]"));
         QCOMPARE(fields.mid(4), (QStringList{"alice", "s3cret", application}));
-        QVERIFY(w->loginFrame->isHidden());
-        QCOMPARE(w->sessionButtons[1]->text(), QStringLiteral("Session 1"));
-        QVERIFY(w->sessionButtons[1]->property("active").toBool());
-        QVERIFY(w->passwordEdit->text().isEmpty());
+        QVERIFY(JVmainWindowFixture::loginFrame(*w)->isHidden());
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[1]->text(), QStringLiteral("Session 1"));
+        QVERIFY(JVmainWindowFixture::sessionButtons(*w)[1]->property("active").toBool());
+        QVERIFY(JVmainWindowFixture::passwordEdit(*w)->text().isEmpty());
     }
 
     void loginWithAServerFromTheList()
@@ -127,11 +129,11 @@ private slots:
                                   "\nother.invalid\nlocalhost," +
                                       QByteArray::number(server->port()) + ",bobby\n"));
         auto w = makeWindow();
-        QVERIFY(w->serverPicker);
-        w->serverPicker->setCurrentIndex(2);
-        QCOMPARE(w->userNameEdit->text(), QStringLiteral("bobby"));
-        w->passwordEdit->setText(QStringLiteral("pw"));
-        QTest::keyClick(w->passwordEdit, Qt::Key_Return);
+        QVERIFY(JVmainWindowFixture::serverPicker(*w));
+        JVmainWindowFixture::serverPicker(*w)->setCurrentIndex(2);
+        QCOMPARE(JVmainWindowFixture::userNameEdit(*w)->text(), QStringLiteral("bobby"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("pw"));
+        QTest::keyClick(JVmainWindowFixture::passwordEdit(*w), Qt::Key_Return);
         JVtestConnection *peer = waitForSession(w.get(), 0, 1);
         QVERIFY(peer);
         QCOMPARE(peer->loginFields().mid(4), (QStringList{"bobby", "pw", "SETAPP"}));
@@ -152,20 +154,21 @@ private slots:
         auto w = makeWindow(arguments);
         QSignalSpy terminated(w.get(), &jvMain::terminate);
         if (arguments.size() == 1) {
-            w->userNameEdit->setText(QStringLiteral("alice"));
-            w->passwordEdit->setText(QStringLiteral("wrong"));
+            JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+            JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("wrong"));
             w->startClicked();
         }
         JVtestConnection *peer = server->waitForConnection();
         QVERIFY(peer && peer->waitForLogin());
-        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(1); }, 5000));
-        QVERIFY(w->loginErrorLabel->isBlinking());
-        QCOMPARE(w->loginErrorLabel->blinkText(),
+        QVERIFY(JVtestServer::waitUntil([&] { return !JVmainWindowFixture::isSessionLive(*w, 1); },
+                                        5000));
+        QVERIFY(JVmainWindowFixture::loginErrorLabel(*w)->isBlinking());
+        QCOMPARE(JVmainWindowFixture::loginErrorLabel(*w)->blinkText(),
                  QStringLiteral("** Invalid login credentials **"));
         const bool quits = arguments.size() > 1;
         QCOMPARE(terminated.size(), quits ? 1 : 0);
         QCOMPARE(JVlauncher::quitCount(), quits ? 1 : 0);
-        QCOMPARE(w->loginFrame->isHidden(), quits);
+        QCOMPARE(JVmainWindowFixture::loginFrame(*w)->isHidden(), quits);
     }
 
     // Started with arguments, the program ends with its last session; a script tells a login
@@ -208,7 +211,7 @@ private slots:
             peer->close();
         }
         QVERIFY(JVtestServer::waitUntil([] { return JVlauncher::quitCount() > 0; }, 10000));
-        QVERIFY(!w->isSessionLive(1));
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 1));
         QCOMPARE(JVlauncher::quitCount(), 1);
         QCOMPARE(JVlauncher::lastQuitStatus(), status);
     }
@@ -227,21 +230,25 @@ private slots:
         QCOMPARE(third->loginFields().mid(4), (QStringList{"alice", "s3cret", "C"}));
 
         w->switchSession(2);
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(2));
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 2));
         second->close();
-        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(2); }, 5000));
+        QVERIFY(JVtestServer::waitUntil([&] { return !JVmainWindowFixture::isSessionLive(*w, 2); },
+                                        5000));
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("SESSION STOPPED"));
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(3));
-        QVERIFY(w->sessionButtons[3]->property("active").toBool());
-        QVERIFY(!w->sessionButtons[1]->property("active").toBool());
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 3));
+        QVERIFY(JVmainWindowFixture::sessionButtons(*w)[3]->property("active").toBool());
+        QVERIFY(!JVmainWindowFixture::sessionButtons(*w)[1]->property("active").toBool());
 
         // The freed number is taken by the next session; a running application is only shown.
         JVtestConnection *fourth = openSession(w.get(), QStringLiteral("D"), 3, 2);
         QVERIFY(fourth);
         QCOMPARE(fourth->loginFields().at(6), QStringLiteral("D"));
-        QCOMPARE(w->sessionButtons[2]->sessionText(), QStringLiteral("D"));
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->sessionText(), QStringLiteral("D"));
         w->connect_server(QStringLiteral("C"), QString(), -1);
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(3));
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 3));
         QCOMPARE(server->connections().size(), 4);
         QVERIFY(!first->isClosed());
     }
@@ -252,12 +259,12 @@ private slots:
         s.server = QStringLiteral("nowhere.invalid");
         writeSettings(s);
         auto w = makeWindow();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
         w->startServer(QStringLiteral("localhost"));
         JVtestConnection *first = waitForSession(w.get(), 0, 1);
         QVERIFY(first);
-        QVERIFY(w->passwordEdit->text().isEmpty());
+        QVERIFY(JVmainWindowFixture::passwordEdit(*w)->text().isEmpty());
 
         first->sendLine(QStringLiteral("<REDIRECT>|localhost|</REDIRECT>"));
         JVtestConnection *second = server->waitForConnection(1);
@@ -265,8 +272,8 @@ private slots:
         QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", "SETAPP"}));
         QVERIFY(first->waitForClosed());
         QVERIFY(waitForSession(w.get(), 1, 1));
-        QCOMPARE(w->sessionCount, 1);
-        QVERIFY(!w->redirecting);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
+        QVERIFY(!JVmainWindowFixture::redirecting(*w));
         QCOMPARE(storedRecord().serverAddress(), QStringLiteral("localhost"));
         QCOMPARE(currentServer, QStringLiteral("localhost"));
     }
@@ -306,7 +313,11 @@ private slots:
         QVERIFY(first->waitForClosed());
         if (!accepted) {
             QVERIFY(JVtestServer::waitUntil(
-                [&] { return !w->isSessionLive(1) && !w->loginFrame->isHidden(); }, 5000));
+                [&] {
+                    return !JVmainWindowFixture::isSessionLive(*w, 1) &&
+                           !JVmainWindowFixture::loginFrame(*w)->isHidden();
+                },
+                5000));
             QVERIFY(!second->hasLogin());
             QCOMPARE(JVdialogs::requests().first().title, QStringLiteral("jvnetwork - SSL issue "));
             QCOMPARE(JVtest::readFile(file), before);
@@ -345,11 +356,13 @@ private slots:
                      QStringLiteral("Are you sure that you wish to terminate all active "
                                     "sessions?\n"));
             QVERIFY(w->isVisible());
-            QVERIFY(w->isSessionLive(1) && w->isSessionLive(2));
+            QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1) &&
+                    JVmainWindowFixture::isSessionLive(*w, 2));
         }
         JVdialogs::queueAnswer(int(QMessageBox::Yes));
         QVERIFY(w->close());
-        QVERIFY(!w->isSessionLive(1) && !w->isSessionLive(2));
+        QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 1) &&
+                !JVmainWindowFixture::isSessionLive(*w, 2));
         // Closed from the test's own level, the pages wait for an explicit deferred deletion.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (JVtestConnection *peer : {first, second}) {

@@ -50,10 +50,12 @@ class NetworkFaultsWireTest : public JVtestCase
     {
         return JVtestServer::waitUntil(
             [w, number] {
-                const SessionButton *button = w->sessionButtons[size_t(number)];
-                return w->sessionPage(number) &&
-                       w->sessionStack->currentWidget() == w->sessionPage(number) && button &&
-                       button->property("active").toBool();
+                const SessionButton *button =
+                    JVmainWindowFixture::sessionButtons(*w)[size_t(number)];
+                return JVmainWindowFixture::sessionPage(*w, number) &&
+                       JVmainWindowFixture::sessionStack(*w)->currentWidget() ==
+                           JVmainWindowFixture::sessionPage(*w, number) &&
+                       button && button->property("active").toBool();
             },
             5000);
     }
@@ -138,8 +140,8 @@ private slots:
         s.server = QStringLiteral("nowhere.invalid");
         JVmainTest::writeSettings(s);
         auto w = JVmainTest::makeWindow();
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
         w->startServer(QStringLiteral("localhost"));
         JVtestConnection *first = server->waitForConnection(0);
         QVERIFY(first && first->waitForLogin());
@@ -156,7 +158,11 @@ private slots:
         QVERIFY(second);
         QVERIFY(first->waitForClosed());
         QVERIFY(JVtestServer::waitUntil(
-            [&] { return !w->isSessionLive(1) && !w->loginFrame->isHidden(); }, 5000));
+            [&] {
+                return !JVmainWindowFixture::isSessionLive(*w, 1) &&
+                       !JVmainWindowFixture::loginFrame(*w)->isHidden();
+            },
+            5000));
         QVERIFY(second->waitForClosed());
         const QList<JVdialogs::Request> boxes = JVdialogs::requests();
         QVERIFY(!boxes.isEmpty());
@@ -173,7 +179,7 @@ private slots:
         }
         QCOMPARE(JVtest::readFile(file), before);
         QCOMPARE(JVmainTest::storedRecord().serverAddress(), QStringLiteral("nowhere.invalid"));
-        QVERIFY(!w->redirecting);
+        QVERIFY(!JVmainWindowFixture::redirecting(*w));
     }
 };
 

@@ -21,7 +21,8 @@ class TestSysSessionWire : public JVtestCase
         if (!peer || !peer->waitForLogin())
             return nullptr;
         const bool live = JVtestServer::waitUntil(
-            [w, number] { return w->controllers[size_t(number)] != nullptr; }, 5000);
+            [w, number] { return JVmainWindowFixture::controllers(*w)[size_t(number)] != nullptr; },
+            5000);
         return live ? peer : nullptr;
     }
 
@@ -73,10 +74,10 @@ private slots:
             JVtestConnection *second = waitForSession(w.get(), 1, 2);
             QVERIFY(second);
             QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", application}));
-            QCOMPARE(w->controllers[2]->sessionNumber(), 2);
+            QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->sessionNumber(), 2);
         }
         QCOMPARE(server->connections().size(), connections);
-        QVERIFY(w->isSessionLive(1));
+        QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
     }
 
     void serverDisconnectEndsTheSession()
@@ -88,12 +89,15 @@ private slots:
         w->connect_server(QStringLiteral("OTHER"), QString(), -1);
         JVtestConnection *second = waitForSession(w.get(), 1, 2);
         QVERIFY(second);
-        QVERIFY(JVtestServer::waitUntil([&] { return w->sessionStack->isVisible(); }, 5000));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return JVmainWindowFixture::sessionStack(*w)->isVisible(); }, 5000));
 
         second->sendLine(QStringLiteral("<OPERATE>|DISCONNECT|</OPERATE>"));
-        QVERIFY(JVtestServer::waitUntil([&] { return !w->isSessionLive(2); }, 5000));
-        QVERIFY(w->isSessionLive(1));
-        QCOMPARE(w->sessionStack->currentWidget(), w->sessionPage(1));
+        QVERIFY(JVtestServer::waitUntil([&] { return !JVmainWindowFixture::isSessionLive(*w, 2); },
+                                        5000));
+        QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, 1));
     }
 };
 

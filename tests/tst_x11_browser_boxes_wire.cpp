@@ -67,13 +67,14 @@ class BrowserBoxesWireTest : public JVtestCase
     // The window's first session, logged in and framing; null when it did not come up.
     JVtestConnection *logIn(jvMain *w)
     {
-        w->userNameEdit->setText(QStringLiteral("alice"));
-        w->passwordEdit->setText(QStringLiteral("s3cret"));
-        w->connectButton->click();
+        JVmainWindowFixture::userNameEdit(*w)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*w)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*w)->click();
         JVtestConnection *peer = server->waitForConnection(0);
         if (!peer || !peer->waitForLogin() ||
-            !JVtestServer::waitUntil([&] { return w->isSessionLive(1); }, 20000) ||
-            !w->controllers[1])
+            !JVtestServer::waitUntil([&] { return JVmainWindowFixture::isSessionLive(*w, 1); },
+                                     20000) ||
+            !JVmainWindowFixture::controllers(*w)[1])
             return nullptr;
         return peer;
     }
@@ -150,7 +151,7 @@ private slots:
         auto w = makeWindow();
         QPointer<JVtestConnection> peer = logIn(w.get());
         QVERIFY(peer);
-        QPointer<pl_Controller> controller = w->controllers[1];
+        QPointer<pl_Controller> controller = JVmainWindowFixture::controllers(*w)[1];
         const int first =
             numberIn(ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|50|0|0|0|Main| | |</FORM>"),
                          QStringLiteral("!<FORM>|LAYOUT|")));
@@ -187,7 +188,7 @@ private slots:
                 [&] {
                     return ending == QLatin1String("delete") && host > 0
                                ? JVdialogs::isReleased(hostForm)
-                               : !w->isSessionLive(1);
+                               : !JVmainWindowFixture::isSessionLive(*w, 1);
                 },
                 20000);
             spin(800);
@@ -250,11 +251,15 @@ private slots:
             QVERIFY(!ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|50|50|50|50|0|More| | |</FORM>"),
                          QStringLiteral("!<FORM>|LAYOUT|"))
                          .isEmpty());
-            QVERIFY(w->isSessionLive(1));
+            QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
         } else {
             // The session ended: the login screen is back.
             QVERIFY(JVtestServer::waitUntil(
-                [&] { return !w->isSessionLive(1) && w->loginFrame && !w->loginFrame->isHidden(); },
+                [&] {
+                    return !JVmainWindowFixture::isSessionLive(*w, 1) &&
+                           JVmainWindowFixture::loginFrame(*w) &&
+                           !JVmainWindowFixture::loginFrame(*w)->isHidden();
+                },
                 20000));
         }
         QVERIFY(!JVdialogs::fatalRaised());
@@ -283,7 +288,7 @@ private slots:
         auto w = makeWindow();
         QPointer<JVtestConnection> peer = logIn(w.get());
         QVERIFY(peer);
-        QPointer<pl_Controller> controller = w->controllers[1];
+        QPointer<pl_Controller> controller = JVmainWindowFixture::controllers(*w)[1];
         QVERIFY(
             numberIn(ask(peer, QStringLiteral("<FORM>|LAYOUT|0| |2|100|50|0|0|0|Main| | |</FORM>"),
                          QStringLiteral("!<FORM>|LAYOUT|"))) > 0);

@@ -260,7 +260,7 @@ void DemoTourTest::tourByKeys()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
     const auto status = [&w](int session) {
-        const pl_Controller *controller = w->controllers[size_t(session)];
+        const pl_Controller *controller = JVmainWindowFixture::controllers(*w)[size_t(session)];
         return controller ? controller->statusTexts.value(0) : QString();
     };
     const auto showing = [&](int session, const QString &start) {
@@ -274,7 +274,7 @@ void DemoTourTest::tourByKeys()
         return [ready, mainHasKeys] { return ready() && mainHasKeys(); };
     };
     const auto viewer = [&w]() -> JVpMain * {
-        const QWidget *page = w->sessionPage(1);
+        const QWidget *page = JVmainWindowFixture::sessionPage(*w, 1);
         const QList<JVpMain *> viewers =
             page ? page->findChildren<JVpMain *>() : QList<JVpMain *>();
         return viewers.isEmpty() ? nullptr : viewers.first();
@@ -286,7 +286,7 @@ void DemoTourTest::tourByKeys()
                KeyboardUser::keyTarget() == shown->windowHandle();
     };
     const auto invoices = [&w]() -> QWidget * {
-        const QWidget *page = w->sessionPage(1);
+        const QWidget *page = JVmainWindowFixture::sessionPage(*w, 1);
         const JVmenu *menu = page ? page->findChild<JVmenu *>() : nullptr;
         return menu ? menu->button(3) : nullptr;
     };
@@ -294,7 +294,7 @@ void DemoTourTest::tourByKeys()
     // The user sees where the focus is.
     const auto menuButtonHasFocus = [&w] {
         const QWindow *keys = KeyboardUser::keyTarget();
-        return keys && keys->focusObject() == w->menuButton;
+        return keys && keys->focusObject() == JVmainWindowFixture::menuButton(*w);
     };
     KeyboardUser *user = nullptr;
     // Shift+Tab until the Menu button has the focus, then Space opens its drop menu.
@@ -437,19 +437,20 @@ void DemoTourTest::tourByKeys()
     // with the window numbers its client gave, and named by its own button.
     QCOMPARE(sessions.at(1)->loginFields().value(6), QStringLiteral("ORDERS"));
     QCOMPARE(sessions.at(2)->loginFields().value(6), QStringLiteral("STOCK"));
-    QCOMPARE(w->sessionButtons[1]->text(), QStringLiteral("DEMO"));
-    QCOMPARE(w->sessionButtons[2]->text(), QStringLiteral("ORDERS"));
-    QCOMPARE(w->sessionButtons[3]->text(), QStringLiteral("STOCK"));
+    QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[1]->text(), QStringLiteral("DEMO"));
+    QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->text(), QStringLiteral("ORDERS"));
+    QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[3]->text(), QStringLiteral("STOCK"));
     for (int session = 2; session <= 3; ++session) {
-        const QWidget *page = w->sessionPage(session);
+        const QWidget *page = JVmainWindowFixture::sessionPage(*w, session);
         QVERIFY(page);
         QCOMPARE(page->findChildren<JVmenu *>().size(), 1);
         QCOMPARE(page->findChildren<TabForm *>().size(), 1);
         const TabForm *card = page->findChild<TabForm *>();
         QVERIFY(card->getTQuery(12));
         QVERIFY(card->windowNumber() != 5001);
-        const Form *main = Form::getForm(w->controllers[size_t(session)]->firstFormNumber,
-                                         w->controllers[size_t(session)]);
+        const Form *main =
+            Form::getForm(JVmainWindowFixture::controllers(*w)[size_t(session)]->firstFormNumber,
+                          JVmainWindowFixture::controllers(*w)[size_t(session)]);
         QVERIFY(main && main->getTitleLabel());
     }
     QVERIFY(sessions.at(2)->waitForAnswer(QStringLiteral("!<MENU>|ACTION|ORDERS|")) >= 0);

@@ -76,12 +76,13 @@ class DropMenuClickTest : public JVtestCase
         if (!QDir().mkpath(css) ||
             !JVtest::writeFile(css + QStringLiteral("/dropmenu-left1.css"), "QMenu { }"))
             return nullptr;
-        window->userNameEdit->setText(QStringLiteral("alice"));
-        window->passwordEdit->setText(QStringLiteral("s3cret"));
-        window->connectButton->click();
+        JVmainWindowFixture::userNameEdit(*window)->setText(QStringLiteral("alice"));
+        JVmainWindowFixture::passwordEdit(*window)->setText(QStringLiteral("s3cret"));
+        JVmainWindowFixture::connectButton(*window)->click();
         JVtestConnection *peer = server->waitForConnection(0);
         if (!peer || !peer->waitForLogin() ||
-            !JVtestServer::waitUntil([this] { return window->isSessionLive(1); }, 5000))
+            !JVtestServer::waitUntil(
+                [this] { return JVmainWindowFixture::isSessionLive(*window, 1); }, 5000))
             return nullptr;
         const int from = peer->answerLines().size();
         peer->send(
@@ -104,7 +105,7 @@ class DropMenuClickTest : public JVtestCase
     // Puts the pointer on the Menu button, as a hand does.
     void pointAtMenuButton()
     {
-        SessionButton *button = window->menuButton;
+        SessionButton *button = JVmainWindowFixture::menuButton(*window);
         QCursor::setPos(button->mapToGlobal(button->rect().center()));
     }
 
@@ -231,7 +232,7 @@ private slots:
     {
         QVERIFY(sessionWithDropMenu());
         QPointer<dropMenu> drop = dropMenu::dropMenuInstance();
-        auto *counter = new EntryCounter(window->menuButton);
+        auto *counter = new EntryCounter(JVmainWindowFixture::menuButton(*window));
         // Once open, the user closes the menu with Escape; the pointer stays on the button.
         int before = -1;
         connect(drop.data(), &QMenu::aboutToShow, this, [&] {
@@ -262,7 +263,7 @@ private slots:
                  "the menu opened again under the resting pointer");
         watch.stop();
         pointAwayFromMenuButton();
-        QTRY_VERIFY(!window->menuButton->underMouse());
+        QTRY_VERIFY(!JVmainWindowFixture::menuButton(*window)->underMouse());
         pointAtMenuButton();
         QTRY_VERIFY(drop->isVisible());
         drop->hide();
@@ -295,7 +296,8 @@ private slots:
         // session is over and the login screen back.
         const auto removed = [&] {
             if (removal.isEmpty())
-                return window->loginFrame && !window->loginFrame->isHidden();
+                return JVmainWindowFixture::loginFrame(*window) &&
+                       !JVmainWindowFixture::loginFrame(*window)->isHidden();
             const QStringList lines = peer->answerLines().mid(from);
             return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
                 return line.startsWith(QLatin1String("!<FORM>|STARTED|"));
@@ -305,7 +307,7 @@ private slots:
         bool acted = false;
         int uncountedLoops = -1;
         QStringList stayedOpen;
-        auto *counter = new EntryCounter(window->menuButton);
+        auto *counter = new EntryCounter(JVmainWindowFixture::menuButton(*window));
         int entriesAtShow = 0;
         connect(drop.data(), &QMenu::aboutToShow, this, [&] {
             if (acted)
@@ -356,7 +358,7 @@ private slots:
                  qPrintable(JVlauncher::started().value(0).program + " was launched"));
         QVERIFY(!QApplication::activePopupWidget());
         if (!removal.isEmpty())
-            QVERIFY(window->isSessionLive(1));
+            QVERIFY(JVmainWindowFixture::isSessionLive(*window, 1));
     }
 
     void aPressThatEndsElsewhereLaunchesNoSubmenuEntry()

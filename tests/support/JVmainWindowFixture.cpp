@@ -2,6 +2,22 @@
 
 #include "JVtestenv.h"
 #include "core/JVglobals.h"
+#include "core/SessionButton.h"
+#include "core/jvLoginScreen.h"
+#include "core/jvMainFrame.h"
+#include "core/jvNetwork.h"
+#include "core/jvWidgetStack.h"
+#include "core/widgets/BlinkLabel.h"
+#include "dispatcher/pl_Controller.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <QDir>
 #include <QSaveFile>
@@ -81,3 +97,182 @@ std::unique_ptr<jvMain> makeWindow(const QStringList &arguments)
 }
 
 } // namespace JVmainTest
+
+// ------------------------------------------------------------------------------ the fixture
+
+const JVmainWindowFixture::BySession<pl_Controller> &
+JVmainWindowFixture::controllers(const jvMain &w)
+{
+    return w.controllers;
+}
+
+const JVmainWindowFixture::BySession<jvNetwork> &JVmainWindowFixture::connections(const jvMain &w)
+{
+    return w.connections;
+}
+
+const JVmainWindowFixture::BySession<SessionButton> &
+JVmainWindowFixture::sessionButtons(const jvMain &w)
+{
+    return w.sessionButtons;
+}
+
+int JVmainWindowFixture::sessionCount(const jvMain &w)
+{
+    return w.sessionCount;
+}
+
+int JVmainWindowFixture::nextSessionNumber(const jvMain &w)
+{
+    return w.nextSessionNumber();
+}
+
+QPointer<QWidget> JVmainWindowFixture::currentPage(const jvMain &w)
+{
+    return w.currentPage;
+}
+
+bool JVmainWindowFixture::redirecting(const jvMain &w)
+{
+    return w.redirecting;
+}
+
+quint16 JVmainWindowFixture::serverPortOverride(const jvMain &w)
+{
+    return w.serverPortOverride;
+}
+
+QString JVmainWindowFixture::capturedUserName(const jvMain &w)
+{
+    return w.capturedUserName;
+}
+
+QString JVmainWindowFixture::capturedPassword(const jvMain &w)
+{
+    return w.capturedPassword;
+}
+
+bool JVmainWindowFixture::resetPasswordRequested(const jvMain &w)
+{
+    return w.resetPasswordRequested;
+}
+
+bool JVmainWindowFixture::forgotPasswordRequested(const jvMain &w)
+{
+    return w.forgotPasswordRequested;
+}
+
+QPointer<QWidget> JVmainWindowFixture::mainWidget(const jvMain &w)
+{
+    return w.mainWidget;
+}
+
+QPointer<QVBoxLayout> JVmainWindowFixture::upperBox(const jvMain &w)
+{
+    return w.upperBox;
+}
+
+QPointer<QHBoxLayout> JVmainWindowFixture::lowerBox(const jvMain &w)
+{
+    return w.lowerBox;
+}
+
+QPointer<jvWidgetStack> JVmainWindowFixture::sessionStack(const jvMain &w)
+{
+    return w.sessionStack;
+}
+
+QPointer<QToolBar> JVmainWindowFixture::sessionToolbar(const jvMain &w)
+{
+    return w.sessionToolbar;
+}
+
+QPointer<SessionButton> JVmainWindowFixture::menuButton(const jvMain &w)
+{
+    return w.menuButton;
+}
+
+bool JVmainWindowFixture::isSessionLive(const jvMain &w, int n)
+{
+    return w.isSessionLive(n);
+}
+
+QWidget *JVmainWindowFixture::sessionPage(const jvMain &w, int n)
+{
+    return w.sessionPage(n);
+}
+
+void JVmainWindowFixture::cleanTempFiles(jvMain &w)
+{
+    w.cleanTempFiles();
+}
+
+QPointer<jvMainFrame> JVmainWindowFixture::loginFrame(const jvMain &w)
+{
+    return w.login ? w.login->loginFrame : nullptr;
+}
+
+QPointer<QLineEdit> JVmainWindowFixture::userNameEdit(const jvMain &w)
+{
+    return w.login ? w.login->userNameEdit : nullptr;
+}
+
+QPointer<QLineEdit> JVmainWindowFixture::passwordEdit(const jvMain &w)
+{
+    return w.login ? w.login->passwordEdit : nullptr;
+}
+
+QPointer<QComboBox> JVmainWindowFixture::serverPicker(const jvMain &w)
+{
+    return w.login ? w.login->serverPicker : nullptr;
+}
+
+QPointer<BlinkLabel> JVmainWindowFixture::loginErrorLabel(const jvMain &w)
+{
+    return w.login ? w.login->loginErrorLabel : nullptr;
+}
+
+QPointer<QLabel> JVmainWindowFixture::noticeLabel(const jvMain &w)
+{
+    return w.login ? w.login->noticeLabel : nullptr;
+}
+
+QPointer<QMenu> JVmainWindowFixture::passwordMenu(const jvMain &w)
+{
+    return w.login ? w.login->passwordMenu : nullptr;
+}
+
+QPointer<QMenu> JVmainWindowFixture::settingsMenu(const jvMain &w)
+{
+    return w.login ? w.login->settingsMenu : nullptr;
+}
+
+QPointer<QPushButton> JVmainWindowFixture::connectButton(const jvMain &w)
+{
+    return w.login ? w.login->connectButton : nullptr;
+}
+
+QPointer<QPushButton> JVmainWindowFixture::passwordButton(const jvMain &w)
+{
+    return w.login ? w.login->passwordButton : nullptr;
+}
+
+QPointer<QPushButton> JVmainWindowFixture::settingsButton(const jvMain &w)
+{
+    return w.login ? w.login->settingsButton : nullptr;
+}
+
+QPointer<QPushButton> JVmainWindowFixture::quitButton(const jvMain &w)
+{
+    return w.login ? w.login->quitButton : nullptr;
+}
+
+QPointer<QPushButton> JVmainWindowFixture::addServerButton(const jvMain &w)
+{
+    return w.login ? w.login->addServerButton : nullptr;
+}
+
+QPointer<QPushButton> JVmainWindowFixture::removeServerButton(const jvMain &w)
+{
+    return w.login ? w.login->removeServerButton : nullptr;
+}

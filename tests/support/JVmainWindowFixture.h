@@ -1,6 +1,7 @@
 #pragma once
 // What the main window's tests share: a settings file and switches written before the window is
-// built, the window itself, and what it leaves in the data location removed between cases.
+// built, the window itself, what it leaves in the data location removed between cases, and the
+// one way into the window's and its login screen's insides.
 
 #include "JVtestServer.h"
 #include "JVtestenv.h"
@@ -10,11 +11,77 @@
 #include "core/jvMain.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+
+class BlinkLabel;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+class QVBoxLayout;
+class SessionButton;
+class jvMainFrame;
+class jvNetwork;
+class jvWidgetStack;
+class pl_Controller;
+
+// Reads what a main window keeps to itself; it changes nothing.
+class JVmainWindowFixture
+{
+public:
+    template<typename T>
+    using BySession = std::array<QPointer<T>, jvMain::SESSION_SLOTS>;
+
+    // ---- sessions, by session number ----
+    static const BySession<pl_Controller> &controllers(const jvMain &w);
+    static const BySession<jvNetwork> &connections(const jvMain &w);
+    static const BySession<SessionButton> &sessionButtons(const jvMain &w);
+    static int sessionCount(const jvMain &w);
+    static bool isSessionLive(const jvMain &w, int n);
+    static QWidget *sessionPage(const jvMain &w, int n);
+    static int nextSessionNumber(const jvMain &w);
+    static QPointer<QWidget> currentPage(const jvMain &w);
+    static bool redirecting(const jvMain &w);
+    static quint16 serverPortOverride(const jvMain &w);
+    static QString capturedUserName(const jvMain &w);
+    static QString capturedPassword(const jvMain &w);
+    static bool resetPasswordRequested(const jvMain &w);
+    static bool forgotPasswordRequested(const jvMain &w);
+    static void cleanTempFiles(jvMain &w);
+
+    // ---- the window's parts ----
+    static QPointer<QWidget> mainWidget(const jvMain &w);
+    static QPointer<QVBoxLayout> upperBox(const jvMain &w);
+    static QPointer<QHBoxLayout> lowerBox(const jvMain &w);
+    static QPointer<jvWidgetStack> sessionStack(const jvMain &w);
+    static QPointer<QToolBar> sessionToolbar(const jvMain &w);
+    static QPointer<SessionButton> menuButton(const jvMain &w);
+
+    // ---- the login screen ----
+    static QPointer<jvMainFrame> loginFrame(const jvMain &w);
+    static QPointer<QLineEdit> userNameEdit(const jvMain &w);
+    static QPointer<QLineEdit> passwordEdit(const jvMain &w);
+    static QPointer<QComboBox> serverPicker(const jvMain &w);
+    static QPointer<BlinkLabel> loginErrorLabel(const jvMain &w);
+    static QPointer<QLabel> noticeLabel(const jvMain &w);
+    static QPointer<QMenu> passwordMenu(const jvMain &w);
+    static QPointer<QMenu> settingsMenu(const jvMain &w);
+    static QPointer<QPushButton> connectButton(const jvMain &w);
+    static QPointer<QPushButton> passwordButton(const jvMain &w);
+    static QPointer<QPushButton> settingsButton(const jvMain &w);
+    static QPointer<QPushButton> quitButton(const jvMain &w);
+    static QPointer<QPushButton> addServerButton(const jvMain &w);
+    static QPointer<QPushButton> removeServerButton(const jvMain &w);
+};
 
 namespace JVmainTest {
 
