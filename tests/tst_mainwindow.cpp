@@ -3,6 +3,7 @@
 
 #include "JVfailingSave.h"
 #include "JVmainWindowFixture.h"
+#include "JVnetworkFixture.h"
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVlauncher.h"
@@ -635,7 +636,7 @@ private slots:
         }
         QCOMPARE(w->sessionCount, 1);
         QCOMPARE(w->sessionButtons[1]->sessionText(), application);
-        QCOMPARE(w->connections[1]->startApp, application);
+        QCOMPARE(JVnetworkFixture::startApp(w->connections[1]), application);
         // The request is used once: the next login starts the settings' application.
         QVERIFY(!w->resetPasswordRequested && !w->forgotPasswordRequested);
     }
