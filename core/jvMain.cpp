@@ -658,7 +658,7 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
         sessionStopped(n, translated(QStringLiteral("Could not connect to server!")));
         return;
     }
-    if (connection->connectError != jvNetwork::NoError) {
+    if (connection->hasConnectError()) {
         emit connectionError();
         qCWarning(jvLogCore, "Connection Error!");
         sessionStopped(n, translated(QStringLiteral("Could not connect to server!")));

@@ -702,6 +702,12 @@ void jvNetwork::killTimer(int)
     stopKeepAlive();
 }
 
+void jvNetwork::switchOffKeepAlive()
+{
+    keepAliveTimer = 0;
+    stopKeepAlive();
+}
+
 void jvNetwork::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != timerID)

@@ -84,29 +84,35 @@ public:
     // Pushes everything written so far to the network now.
     void flush();
 
-    quint16 port = 0;
-    QString host;
-    QString startApp;
-    QString clientVersion;
-    int keepAliveTimer = 60000;
-    int timerID = 0;
-    int pingCount = 0;
-    int connectionStatus = 0;
-    int connectError = NoError;
-    bool disconnectReported = false;
-    int sessionIdx = 0;
-    int mode = TextMode;
-    bool flushAfterWrite = false;
+    // The owner gives both right after construction; the login line, written once the server
+    // has spoken, carries them.
+    void setClientVersion(const QString &version) { clientVersion = version; }
+    void setStartApp(const QString &application) { startApp = application; }
+    // The server as the constructor was given it, not the name the socket connects to.
+    QString serverHost() const { return host; }
+    quint16 serverPort() const { return port; }
+    // The constructor already ended the connection (no TLS support): no receiver heard it.
+    bool hasConnectError() const { return connectError != NoError; }
+    // Every write is pushed to the network at once while this is on.
+    void setFlushAfterWrite(bool on) { flushAfterWrite = on; }
+    // No pings on this connection, now or later: a file transfer's own connection.
+    void switchOffKeepAlive();
 
 signals:
     void NewText(const QString &text);
     void NewData(const QByteArray &data);
+    // Emitted by writeOK alone, which nothing connects: a byte-mode owner that must know what
+    // was written watches the socket's bytesWritten instead.
     void sendReady();
     void connected();
     void disconnected(const QString &reason);
+    // Part of the connection's interface but never emitted: a refused certificate ends the
+    // connection through disconnected, with its box.
     void sslError(int sslCode);
 
 public slots:
+    // The read path, run queued after the socket's readyRead. The name keeps the spelling the
+    // connection's interface has always given it.
     void dataRecieved();
     void disconnectNow();
     void SendToServer(const QString &text);
@@ -128,6 +134,8 @@ private slots:
     void stageTimedOut();
 
 private:
+    friend class JVnetworkFixture;
+
     enum LoginStage { AwaitingGreeting, AwaitingAnswer, LoggedIn, LoginEnded };
 
     void startKeepAlive(int interval);
@@ -144,6 +152,20 @@ private:
     void startStageTimer();
     void applyTlsFloor();
     void trustExtraCertificates();
+
+    quint16 port = 0;
+    QString host;
+    QString startApp;
+    QString clientVersion;
+    int keepAliveTimer = 60000;
+    int timerID = 0;
+    int pingCount = 0;
+    int connectionStatus = 0;
+    int connectError = NoError;
+    bool disconnectReported = false;
+    int sessionIdx = 0;
+    int mode = TextMode;
+    bool flushAfterWrite = false;
 
     QSslSocket *socket = nullptr;
     QString jvHostName;

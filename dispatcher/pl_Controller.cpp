@@ -85,7 +85,7 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
     }
 
     if (connection) {
-        connection->startApp = startApplication;
+        connection->setStartApp(startApplication);
         connect(connection, &jvNetwork::connected, this, &pl_Controller::startServerApplication);
         connect(connection, &jvNetwork::disconnected, this, &pl_Controller::stopSession);
         connect(this, &pl_Controller::answerReady, connection,

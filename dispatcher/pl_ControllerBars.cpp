@@ -31,7 +31,8 @@ void pl_Controller::statusline(const QStringList &args)
     QString hostPort;
     QString sslText;
     if (connection) {
-        hostPort = connection->host + QLatin1Char(':') + QString::number(connection->port);
+        hostPort =
+            connection->serverHost() + QLatin1Char(':') + QString::number(connection->serverPort());
         const QSslSocket *socket = connection->sslSocket();
         sslText = QStringLiteral("SSL Secure Protocol:") +
                   (socket ? socket->sessionCipher().protocolString() : QString());
@@ -108,7 +109,7 @@ void pl_Controller::doSBAR(const QStringList &args)
             // The button keeps its own session: a click on it must switch to this session.
             if (button)
                 button->setSessionInfo(button->index(), application,
-                                       connection ? connection->host : QString());
+                                       connection ? connection->serverHost() : QString());
         } else {
             QPointer<pl_Controller> self(this);
             JVdialogs::message(mainWindow, QMessageBox::Critical,

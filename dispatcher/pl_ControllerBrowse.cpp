@@ -33,7 +33,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
         JVlauncher::openUrl(external);
         return;
     }
-    const QString host = connection ? connection->host : QString();
+    const QString host = connection ? connection->serverHost() : QString();
     address.replace(QLatin1String("https://<JVSERVER>"), QStringLiteral("https://") + host);
     address.replace(QLatin1String("hcfa1500.pdf"), QLatin1String("hcfa1500.jvp"));
     const QString title = args.size() >= 4 ? JVglobals::unescapeText(field(args, 2)) : QString();

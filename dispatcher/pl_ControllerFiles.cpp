@@ -31,8 +31,8 @@ void pl_Controller::doFileMove(const QStringList &args)
     }
     if (!connection)
         return;
-    auto *move = new FileMove(connection->host, connection->port, connection->loginUserName(),
-                              connection->loginPassword());
+    auto *move = new FileMove(connection->serverHost(), connection->serverPort(),
+                              connection->loginUserName(), connection->loginPassword());
     connect(move, &FileMove::sendComplete, connection.data(),
             qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
     // A transfer ends with its session: its result would reach no one.
@@ -53,7 +53,7 @@ void pl_Controller::doFileMove(const QStringList &args)
     if (args.size() > 10 && field(args, 10) == QLatin1String("[EXEC]")) {
         connect(move, &FileMove::sendComplete, this,
                 [this, move](const QString &, const QString &result) {
-                    execFile(result, move->localPath);
+                    execFile(result, move->localFilePath());
                 });
     }
     move->startFromServer(localDir, field(args, 8), field(args, 5), field(args, 6), field(args, 9),

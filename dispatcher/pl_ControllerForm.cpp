@@ -48,8 +48,8 @@ QString pl_Controller::startedAnswer() const
                        JVglobals::escapeText(JVglobals::systemInfo()),
                        JVglobals::escapeText(JVglobals::macAddress()),
                        helpOn ? QStringLiteral("HELPON") : QStringLiteral("HELPOFF"),
-                       connection ? JVglobals::escapeText(connection->host) : QString(),
-                       connection ? QString::number(connection->port) : QString()};
+                       connection ? JVglobals::escapeText(connection->serverHost()) : QString(),
+                       connection ? QString::number(connection->serverPort()) : QString()};
     return fields.join(QLatin1Char('|'));
 }
 

@@ -110,7 +110,7 @@ void pl_Controller::createTabForm(const QStringList &args)
     auto *tabForm = new TabForm(this, args, parent);
     // One switch for the whole session: the last tab form made decides.
     if (connection)
-        connection->flushAfterWrite = tabForm->reportsFocus();
+        connection->setFlushAfterWrite(tabForm->reportsFocus());
     if (type == 1 || splitter) {
         auto *area = new QScrollArea(parent);
         area->setWidget(tabForm);

@@ -50,11 +50,11 @@ void pl_Controller::doUPGRADE(const QStringList &args)
     QDir().mkpath(localDir);
     const QString sizeText = field(args, 3);
     const qint64 announcedSize = sizeText.trimmed().toLongLong();
-    auto *move = new FileMove(connection->host, connection->port, connection->loginUserName(),
-                              connection->loginPassword());
+    auto *move = new FileMove(connection->serverHost(), connection->serverPort(),
+                              connection->loginUserName(), connection->loginPassword());
     connect(move, &FileMove::sendComplete, this,
             [this, move, announcedSize](const QString &, const QString &result) {
-                gotUpgrade(result, move->localPath, announcedSize);
+                gotUpgrade(result, move->localFilePath(), announcedSize);
             });
     // A transfer ends with its session: its result would reach no one.
     move->endsWith(this);
@@ -107,7 +107,7 @@ void pl_Controller::doJVSERVER(const QStringList &args)
     QUrl address;
     address.setScheme(QStringLiteral("https"));
     address.setUserName(connection->loginUserName());
-    address.setHost(connection->host);
+    address.setHost(connection->serverHost());
     address.setPath(QLatin1Char('/') + path);
 
     auto *browser = qobject_cast<JVbrowserWidget *>(browsers[0].data());

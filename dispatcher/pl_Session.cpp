@@ -7,11 +7,11 @@ QPointer<jvNetwork> pl_Session::makeConnection(const pl_SessionLogin &login, QOb
 {
     QPointer<jvNetwork> connection =
         new jvNetwork(login.host, login.port, parent, nullptr, jvNetwork::TextMode);
-    if (!connection || connection->connectError != jvNetwork::NoError)
+    if (!connection || connection->hasConnectError())
         return connection;
     connection->setUserName(login.userName);
     connection->setPassword(login.password);
-    connection->clientVersion = JVglobals::clientVersion();
+    connection->setClientVersion(JVglobals::clientVersion());
     return connection;
 }
 

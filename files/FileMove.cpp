@@ -218,18 +218,17 @@ void FileMove::startToServer(const QString &localDir, const QString &localName,
 void FileMove::setupDataPipe()
 {
     dataPipe = new jvNetwork(host, port, this, "FileMove", jvNetwork::ByteMode);
-    dataPipe->keepAliveTimer = 0;
-    dataPipe->killTimer(dataPipe->timerID);
+    dataPipe->switchOffKeepAlive();
     dataPipe->setUserName(user);
     dataPipe->setPassword(password);
-    dataPipe->startApp = QStringLiteral("fcopy");
-    dataPipe->clientVersion = QStringLiteral("%1.%2").arg(5).arg(10);
+    dataPipe->setStartApp(QStringLiteral("fcopy"));
+    dataPipe->setClientVersion(QStringLiteral("%1.%2").arg(5).arg(10));
     connect(dataPipe.data(), &jvNetwork::disconnected, this, &FileMove::pipeEnded);
     connect(dataPipe.data(), &QObject::destroyed, this, &FileMove::releaseIfDone,
             Qt::QueuedConnection);
     limitTimer->start(connectLimitMs());
     // A pipe that failed in its constructor had nobody to tell yet.
-    if (dataPipe->connectError != jvNetwork::NoError)
+    if (dataPipe->hasConnectError())
         QMetaObject::invokeMethod(this, &FileMove::pipeEnded, Qt::QueuedConnection);
 }
 

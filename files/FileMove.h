@@ -52,6 +52,47 @@ public:
     // An upload keeps at most this much queued on the pipe before it reads on.
     static constexpr qint64 UPLOAD_QUEUE = 1 << 20;
 
+    // Where the file is on this machine: the download's target or the upload's source.
+    QString localFilePath() const { return localPath; }
+
+signals:
+    void sendComplete(const QString &command, const QString &target);
+    void progressUpdate(int percentCompleted);
+
+public slots:
+    void setupDataPipe();
+    void startDownload();
+    void startUpload();
+    void dataReceived(const QByteArray &byte_data);
+    void dataWrite();
+    void done();
+    void cancelled();
+    // The session that ordered the transfer has ended, or the program does: the transfer stops
+    // without a result and its download file goes.
+    void abandon();
+
+private slots:
+    void pipeEnded();
+    void writeUploadPieces();
+    void stalled();
+
+private:
+    friend class JVtransferFixture;
+
+    void createProgressDialog(const QString &label, qint64 size);
+    // The dialog's values are ints; sizes past their range are shown in coarser units.
+    int dialogValue(qint64 bytes) const;
+    void completeDownload();
+    // The file at the target could not be replaced: the box, then ERROR.
+    void targetNotReplaced();
+    QString completeResult() const;
+    // Reports the one result (none when empty); the pipe and the dialog go after their delays,
+    // then this object.
+    void finish(const QString &result, int pipeDelay, int dialogDelay);
+    void fail(const char *why);
+    // Freed once its result went out and its pipe and dialog are gone.
+    void releaseIfDone();
+
     QFile transferFile;
     QPointer<jvNetwork> dataPipe;
     QPointer<QProgressDialog> progressDialog;
@@ -78,42 +119,6 @@ public:
     // The download's own file beside the target (a unique name), renamed over the target once
     // complete; null when there is none.
     std::unique_ptr<QSaveFile> downloadFile;
-
-signals:
-    void sendComplete(const QString &command, const QString &target);
-    void progressUpdate(int percentCompleted);
-
-public slots:
-    void setupDataPipe();
-    void startDownload();
-    void startUpload();
-    void dataReceived(const QByteArray &byte_data);
-    void dataWrite();
-    void done();
-    void cancelled();
-    // The session that ordered the transfer has ended, or the program does: the transfer stops
-    // without a result and its download file goes.
-    void abandon();
-
-private slots:
-    void pipeEnded();
-    void writeUploadPieces();
-    void stalled();
-
-private:
-    void createProgressDialog(const QString &label, qint64 size);
-    // The dialog's values are ints; sizes past their range are shown in coarser units.
-    int dialogValue(qint64 bytes) const;
-    void completeDownload();
-    // The file at the target could not be replaced: the box, then ERROR.
-    void targetNotReplaced();
-    QString completeResult() const;
-    // Reports the one result (none when empty); the pipe and the dialog go after their delays,
-    // then this object.
-    void finish(const QString &result, int pipeDelay, int dialogDelay);
-    void fail(const char *why);
-    // Freed once its result went out and its pipe and dialog are gone.
-    void releaseIfDone();
 
     qint64 totalSize = 0;
     int unitShift = 0;

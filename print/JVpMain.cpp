@@ -53,19 +53,17 @@ JVpMain::JVpMain(QWidget *parent, const QString &descriptionFile, const QString 
     responseKey = key;
 
     printView = new JVprint(scrollArea->viewport(), descriptionFile);
-    printView->viewerWindow = this;
-    printView->responseKey = responseKey;
-    printView->scrollArea = scrollArea;
+    printView->setResponseKey(responseKey);
     connect(printView, &JVprint::printed, this, &JVpMain::printed);
     connect(printView, &JVprint::zoomSignal, this, &JVpMain::zoomSlot);
 
     pageLabel =
-        new QLabel(QStringLiteral("1 of ") + QString::number(printView->lastPage + 1), toolBar);
+        new QLabel(QStringLiteral("1 of ") + QString::number(printView->pageCount()), toolBar);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
     pageLabel->setTextFormat(Qt::PlainText);
     pageLabel->setStyleSheet(QStringLiteral("margin-left:0.5em;"));
     toolBar->addWidget(pageLabel);
-    printView->pageLabel = pageLabel;
+    printView->attachViewer(this, scrollArea, pageLabel);
     printView->show();
     scrollArea->setWidget(printView);
     setCentralWidget(scrollArea);
@@ -111,10 +109,10 @@ JVpMain::~JVpMain() = default;
 void JVpMain::openFile(const QString &descriptionFile, const QString &key)
 {
     responseKey = key;
-    printView->responseKey = key;
+    printView->setResponseKey(key);
     restoreWindow();
     printView->open(descriptionFile);
-    pageLabel->setText(QStringLiteral("1 of ") + QString::number(printView->lastPage + 1));
+    pageLabel->setText(QStringLiteral("1 of ") + QString::number(printView->pageCount()));
     show();
     activateWindow();
     raise();

@@ -126,6 +126,13 @@ void JVprint::releaseImages()
 
 JVprint::~JVprint() = default;
 
+void JVprint::attachViewer(JVpMain *viewer, QScrollArea *area, QLabel *label)
+{
+    viewerWindow = viewer;
+    scrollArea = area;
+    pageLabel = label;
+}
+
 // ------------------------------------------------------------------------------- the file
 
 void JVprint::loadPages(const QString &file)

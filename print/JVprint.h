@@ -59,31 +59,11 @@ public:
     // The raw print answer for a key and a printer name (the name escaped).
     static QString printedResponse(const QString &key, const QString &printer);
 
-    QPointer<JVpMain> viewerWindow;
-    QPointer<QScrollArea> scrollArea;
-    QPointer<QLabel> pageLabel;
-    QVector<QStringList> pages;
-    int lastPage = 0;
-    QString formFile;
-    QString descriptionFile;
-    QPixmap pageBuffer;
-    QImage formImage;
-    QFont pageFont;
-    int pageWidth = SCREEN_PAGE_WIDTH;
-    int pageHeight = SCREEN_PAGE_HEIGHT;
-    int formX = 0;
-    int formY = 0;
-    int currentPage = 0;
-    int bottomMargin = 0;
-    int topMargin = 0;
-    int leftMargin = 9;
-    int rightMargin = 0;
-    QString printerName;
-    int horizontalAlignment = 0;
-    int verticalAlignment = 0;
-    bool printing = false;
-    bool withForm = true;
-    QString responseKey;
+    // The viewer that shows this page: the window, its scroll area and its page label.
+    void attachViewer(JVpMain *viewer, QScrollArea *area, QLabel *label);
+    // The key the print answer carries; empty, a print answers nothing.
+    void setResponseKey(const QString &key) { responseKey = key; }
+    int pageCount() const { return lastPage + 1; }
 
 signals:
     void zoomSignal(int width, int height);
@@ -116,6 +96,7 @@ protected:
 private:
     // The viewer passes its key presses on here.
     friend class JVpMain;
+    friend class JVprintFixture;
 
     void updatePageLabel();
     // The form image, read again when it was released; false when it cannot be read.
@@ -124,4 +105,30 @@ private:
     void releaseImages();
     void applyFont(const QString &line, const QString &defaultFamily);
     void drawGrid(QPainter *painter);
+
+    QPointer<JVpMain> viewerWindow;
+    QPointer<QScrollArea> scrollArea;
+    QPointer<QLabel> pageLabel;
+    QVector<QStringList> pages;
+    int lastPage = 0;
+    QString formFile;
+    QString descriptionFile;
+    QPixmap pageBuffer;
+    QImage formImage;
+    QFont pageFont;
+    int pageWidth = SCREEN_PAGE_WIDTH;
+    int pageHeight = SCREEN_PAGE_HEIGHT;
+    int formX = 0;
+    int formY = 0;
+    int currentPage = 0;
+    int bottomMargin = 0;
+    int topMargin = 0;
+    int leftMargin = 9;
+    int rightMargin = 0;
+    QString printerName;
+    int horizontalAlignment = 0;
+    int verticalAlignment = 0;
+    bool printing = false;
+    bool withForm = true;
+    QString responseKey;
 };

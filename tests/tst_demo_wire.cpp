@@ -1,6 +1,7 @@
 // The demo application's script played against a session, with the user's part done by the
 // test: every screen it builds appears and every step it waits for is answered.
 
+#include "JVprintFixture.h"
 #include "JVsessionFixture.h"
 #include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
@@ -440,7 +441,7 @@ private slots:
         QVERIFY(viewer->isVisible());
         QCOMPARE(viewer->responseKey, QStringLiteral("INV1001"));
         QCOMPARE(viewer->pageLabel->text(), QStringLiteral("1 of 2"));
-        QCOMPARE(viewer->printView->descriptionFile,
+        QCOMPARE(JVprintFixture::descriptionFile(*viewer->printView),
                  JVglobals::dataDirectory() + QStringLiteral("/temp/invoice-1001.jvp"));
         QTest::keyClick(viewer->printView, Qt::Key_P);
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 4; }, 5000));

@@ -2,6 +2,7 @@
 // connection of their own, both to the scripted test server.
 
 #include "JVsessionFixture.h"
+#include "JVtransferFixture.h"
 #include "JVwarningLog.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -97,7 +98,8 @@ class FileMoveWireTest : public JVsessionTest
     {
         const QList<FileMove *> live = FileMove::liveTransfers();
         for (int i = live.size() - 1; i >= 0; --i) {
-            if (live.at(i)->remotePath == REMOTE_DIR + QLatin1Char('/') + remoteName)
+            if (JVtransferFixture::remotePath(live.at(i)) ==
+                REMOTE_DIR + QLatin1Char('/') + remoteName)
                 return live.at(i);
         }
         return nullptr;
@@ -110,7 +112,7 @@ class FileMoveWireTest : public JVsessionTest
         JVtestServer::waitUntil(
             [&] {
                 FileMove *move = transferOf(remoteName);
-                dialog = move ? move->progressDialog.data() : nullptr;
+                dialog = move ? JVtransferFixture::progressDialog(move) : nullptr;
                 return dialog != nullptr;
             },
             5000);
@@ -421,7 +423,8 @@ private slots:
         QProgressDialog *dialog = waitForDialog(QStringLiteral("half.bin"));
         QVERIFY(dialog);
         QPointer<FileMove> move = transferOf(QStringLiteral("half.bin"));
-        QVERIFY(JVtestServer::waitUntil([&] { return move && move->bytesReceived >= 2000; }, 5000));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return move && JVtransferFixture::bytesReceived(move) >= 2000; }, 5000));
         // Half way the target is as it was; the bytes are in a file of the download's own, one
         // the folder may not even list.
         QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
@@ -434,7 +437,8 @@ private slots:
         // Whatever the server still sends is neither written nor answered.
         JVtestConnection *pipe = server()->connections().at(1);
         pipe->send(someBytes(300000));
-        QVERIFY(JVtestServer::waitUntil([&] { return !move || !move->dataPipe; }, 10000));
+        QVERIFY(JVtestServer::waitUntil([&] { return !move || !JVtransferFixture::dataPipe(move); },
+                                        10000));
         QCOMPARE(resultsSince(from).size(), 1);
         QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
         QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
@@ -470,7 +474,8 @@ private slots:
         QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
         QVERIFY(!QFileInfo::exists(target + QStringLiteral(".part")));
         FileMove *move = transferOf(QStringLiteral("cut.bin"));
-        QVERIFY(!move || !move->progressDialog || !move->progressDialog->isVisible());
+        QVERIFY(!move || !JVtransferFixture::progressDialog(move) ||
+                !JVtransferFixture::progressDialog(move)->isVisible());
         if (cutAfter > 0)
             QCOMPARE(server()->transfers().first()->sentCount(), qint64(cutAfter));
     }
@@ -499,7 +504,8 @@ private slots:
         QVERIFY(pipe->isFileTransfer());
         pipe->send(QByteArrayLiteral("LATE BYTES <FCOPY>|DONE\n"));
         QPointer<FileMove> move = transferOf(QStringLiteral("late.bin"));
-        QVERIFY(JVtestServer::waitUntil([&] { return !move || !move->dataPipe; }, 10000));
+        QVERIFY(JVtestServer::waitUntil([&] { return !move || !JVtransferFixture::dataPipe(move); },
+                                        10000));
         QCOMPARE(resultsSince(0), QStringList{done});
         QCOMPARE(JVtest::readFile(work + QStringLiteral("/late.bin")), bytes);
     }
@@ -558,8 +564,8 @@ private slots:
         QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/m.bin|5000")));
         QPointer<FileMove> move = transferOf(QStringLiteral("m.bin"));
         QVERIFY(move);
-        QVERIFY(move->progressDialog);
-        QVERIFY(!move->progressDialog->isVisible());
+        QVERIFY(JVtransferFixture::progressDialog(move));
+        QVERIFY(!JVtransferFixture::progressDialog(move)->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
@@ -572,7 +578,7 @@ private slots:
         QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/r.bin|10")));
         QPointer<FileMove> move = transferOf(QStringLiteral("r.bin"));
         QVERIFY(move);
-        QPointer<QProgressDialog> dialog = move->progressDialog.data();
+        QPointer<QProgressDialog> dialog = JVtransferFixture::progressDialog(move);
         QVERIFY(JVtestServer::waitUntil([&] { return !move; }, 15000));
         QVERIFY(!dialog);
         JVtestConnection *pipe = server()->connections().at(1);
@@ -728,13 +734,15 @@ private slots:
             getLine(QStringLiteral("t.bin"), dir, QStringLiteral("t.bin"), QStringLiteral("5000")));
         QVERIFY(waitForDialog(QStringLiteral("t.bin")));
         QPointer<FileMove> move = transferOf(QStringLiteral("t.bin"));
-        QVERIFY(JVtestServer::waitUntil([&] { return move && move->bytesReceived >= 1000; }, 5000));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return move && JVtransferFixture::bytesReceived(move) >= 1000; }, 5000));
         QVERIFY(filesIn(dir).size() <= 2);
         const int from = peer()->answerLines().size();
         session->controller.reset();
         QCOMPARE(filesIn(dir), QStringList{"t.bin"});
         QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
-        QVERIFY(!move || !move->progressDialog || !move->progressDialog->isVisible());
+        QVERIFY(!move || !JVtransferFixture::progressDialog(move) ||
+                !JVtransferFixture::progressDialog(move)->isVisible());
         QVERIFY(server()->connections().at(1)->waitForClosed());
         QTRY_VERIFY(!move);
         QCOMPARE(resultsSince(from), QStringList());
@@ -806,7 +814,8 @@ private slots:
         QCOMPARE(filesIn(dir), QStringList{"s.bin"});
         QCOMPARE(JVtest::readFile(dir + QStringLiteral("/s.bin")), QByteArray("OLD CONTENT"));
         FileMove *move = transferOf(QStringLiteral("s.bin"));
-        QVERIFY(!move || !move->progressDialog || !move->progressDialog->isVisible());
+        QVERIFY(!move || !JVtransferFixture::progressDialog(move) ||
+                !JVtransferFixture::progressDialog(move)->isVisible());
         QCOMPARE(resultsSince(0).size(), 1);
     }
 

@@ -1,6 +1,7 @@
 // The dispatcher's framing of received text into command lines, the field lists it builds, the
 // dispatch by tag, the handlers it owns itself, and the session's start and end.
 
+#include "JVnetworkFixture.h"
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
@@ -470,7 +471,7 @@ private slots:
             pl_Controller first(nullptr, &net, QStringLiteral("alice"), QStringLiteral("APP"));
             firstNumber = first.controllerNumber;
             QCOMPARE(first.settingsUserName, QStringLiteral("alice"));
-            QCOMPARE(net.startApp, QStringLiteral("APP"));
+            QCOMPARE(JVnetworkFixture::startApp(&net), QStringLiteral("APP"));
             QCOMPARE(pl_Controller::liveControllers, liveBefore + 1);
             QCOMPARE(pl_Controller::lastConfirmedMinute, qint64(0));
             QCOMPARE(pl_Controller::inactivityWarningShown, false);

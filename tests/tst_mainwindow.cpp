@@ -3,6 +3,7 @@
 
 #include "JVfailingSave.h"
 #include "JVmainWindowFixture.h"
+#include "JVnetworkFixture.h"
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVlauncher.h"
@@ -640,7 +641,7 @@ private slots:
         }
         QCOMPARE(JVmainWindowFixture::sessionCount(*w), 1);
         QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[1]->sessionText(), application);
-        QCOMPARE(JVmainWindowFixture::connections(*w)[1]->startApp, application);
+        QCOMPARE(JVnetworkFixture::startApp(JVmainWindowFixture::connections(*w)[1]), application);
         // The request is used once: the next login starts the settings' application.
         QVERIFY(!JVmainWindowFixture::resetPasswordRequested(*w) &&
                 !JVmainWindowFixture::forgotPasswordRequested(*w));

@@ -1,6 +1,7 @@
 // The connection over a real TLS socket against the scripted test server: login exchange,
 // deliveries, answers, keep-alive pings, certificate checks and the end-of-connection report.
 
+#include "JVnetworkFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "core/JVclock.h"
@@ -52,7 +53,8 @@ struct TimerRounds : QObject
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == client && event->type() == QEvent::Timer &&
-            static_cast<QTimerEvent *>(event)->timerId() == client->timerID)
+            static_cast<QTimerEvent *>(event)->timerId() ==
+                JVnetworkFixture::keepAliveTimerId(client))
             ++count;
         return false;
     }
@@ -85,8 +87,8 @@ class NetworkTest : public JVtestCase
     {
         client = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(), nullptr,
                                              nullptr, mode);
-        client->clientVersion = QStringLiteral("5.10.2");
-        client->startApp = app;
+        client->setClientVersion(QStringLiteral("5.10.2"));
+        client->setStartApp(app);
         client->setUserName(user);
         client->setPassword(password);
         watch = Watch();
@@ -358,7 +360,7 @@ private slots:
             // Everything that came with the answer is the first delivery, decoded as Latin-1.
             QCOMPARE(watch.texts.first(), QString::fromLatin1(answer));
             QCOMPARE(watch.data, QList<QByteArray>{answer});
-            QCOMPARE(client->connectionStatus, 1);
+            QCOMPARE(JVnetworkFixture::connectionStatus(client.get()), 1);
             QVERIFY(JVdialogs::requests().isEmpty());
             QCOMPARE(client->sslSocket()->socketOption(QAbstractSocket::KeepAliveOption).toInt(),
                      1);
@@ -373,7 +375,7 @@ private slots:
         QVERIFY(closedAndSettled());
         QCOMPARE(watch.reasons, QStringList{reason});
         QCOMPARE(watch.connects, 0);
-        QCOMPARE(client->connectionStatus, 0);
+        QCOMPARE(JVnetworkFixture::connectionStatus(client.get()), 0);
         QCOMPARE(peer->receivedAfterLogin(), QByteArray());
         const QList<JVdialogs::Request> boxes = JVdialogs::requests();
         if (boxText.isEmpty()) {
@@ -611,7 +613,7 @@ private slots:
         QVERIFY(peer);
         if (quit) {
             client->userQuit();
-            QVERIFY(client->flushAfterWrite);
+            QVERIFY(JVnetworkFixture::flushAfterWrite(client.get()));
         }
         if (answer)
             client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("CLOSED"));
@@ -627,9 +629,10 @@ private slots:
         JVtestConnection *peer = loggedIn();
         QVERIFY(peer);
         JVclock::setNow(QDateTime(QDate(2026, 3, 4), QTime(14, 5, 9)));
-        client->keepAliveTimer = 20;
+        JVnetworkFixture::setKeepAliveInterval(client.get(), 20);
         client->restartKeepAlive();
-        const QString head = QStringLiteral("!<PING>|KEEPALIVE|%1|").arg(client->sessionIdx);
+        const QString head =
+            QStringLiteral("!<PING>|KEEPALIVE|%1|").arg(JVnetworkFixture::sessionIdx(client.get()));
         const int third = peer->waitForAnswer(head + QStringLiteral("3|"));
         QVERIFY(third >= 2);
         const QStringList lines = peer->answerLines();
@@ -665,9 +668,10 @@ private slots:
         QCOMPARE(peer->loginFields().at(6), app);
         QTRY_COMPARE(watch.connects, 1);
         JVclock::setNow(QDateTime(QDate(2026, 3, 4), QTime(14, 5, 9)));
-        client->keepAliveTimer = 20;
+        JVnetworkFixture::setKeepAliveInterval(client.get(), 20);
         client->restartKeepAlive();
-        const QString head = QStringLiteral("!<PING>|KEEPALIVE|%1|1|").arg(client->sessionIdx);
+        const QString head = QStringLiteral("!<PING>|KEEPALIVE|%1|1|")
+                                 .arg(JVnetworkFixture::sessionIdx(client.get()));
         const int ping = peer->waitForAnswer(head);
         QVERIFY(ping >= 0);
         QCOMPARE(peer->answerLines().at(ping),
@@ -689,7 +693,7 @@ private slots:
         startServer();
         server->setLoginAnswer(login ? JVtestConnection::Accept : JVtestConnection::NoAnswer);
         connectClient();
-        client->keepAliveTimer = interval;
+        JVnetworkFixture::setKeepAliveInterval(client.get(), interval);
         JVtestConnection *peer = server->waitForConnection();
         QVERIFY(peer);
         QVERIFY(peer->waitForLogin());
@@ -745,7 +749,7 @@ private slots:
         QTRY_COMPARE(watch.reasons.size(), 1);
         QVERIFY(closedAndSettled());
         QCOMPARE(watch.reasons, QStringList{reason});
-        QCOMPARE(client->connectionStatus, 0);
+        QCOMPARE(JVnetworkFixture::connectionStatus(client.get()), 0);
         QVERIFY(JVdialogs::requests().isEmpty());
         // A dead connection takes writes without complaint.
         client->ClientResponse(QStringLiteral("<FORM>"), QStringLiteral("LATE"));
@@ -845,7 +849,7 @@ private slots:
         int errorAtBox = -1;
         int reportsAtBox = -1;
         JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
-            errorAtBox = client->connectError;
+            errorAtBox = JVnetworkFixture::connectError(client.get());
             reportsAtBox = watch.reasons.size();
             return QVariant();
         });
@@ -858,7 +862,7 @@ private slots:
         QVERIFY(closedAndSettled());
         QCOMPARE(watch.reasons, QStringList{"gotDisconnect"});
         QCOMPARE(watch.connects, 0);
-        QCOMPARE(client->connectError, connectError);
+        QCOMPARE(JVnetworkFixture::connectError(client.get()), connectError);
         QCOMPARE(peer->received(), QByteArray());
         QCOMPARE(errorAtBox, connectError);
         QCOMPARE(reportsAtBox, 0);

@@ -3,6 +3,7 @@
 // ends the connection once, with a box, and nothing more is written; once logged in nothing but
 // the keep-alive runs. The limits come from the settings, with defaults.
 
+#include "JVnetworkFixture.h"
 #include "JVstallRows.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
@@ -48,8 +49,8 @@ class NetworkLimitsTest : public JVtestCase
     {
         client = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(), nullptr,
                                              nullptr, jvNetwork::TextMode);
-        client->clientVersion = QStringLiteral("5.10.2");
-        client->startApp = QStringLiteral("demoapp");
+        client->setClientVersion(QStringLiteral("5.10.2"));
+        client->setStartApp(QStringLiteral("demoapp"));
         client->setUserName(QStringLiteral("alice"));
         client->setPassword(QStringLiteral("s3cret"));
         reasons.clear();
@@ -140,7 +141,7 @@ private slots:
         int errorAtBox = -1;
         JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
             reportsAtBox = reasons.size();
-            errorAtBox = client->connectError;
+            errorAtBox = JVnetworkFixture::connectError(client.get());
             return QVariant();
         });
         connectClient();
@@ -149,7 +150,7 @@ private slots:
         QTRY_COMPARE(reasons, QStringList{"gotDisconnect"});
         QCOMPARE(reportsAtBox, 0);
         QCOMPARE(errorAtBox, int(jvNetwork::TimedOut));
-        QCOMPARE(client->connectError, int(jvNetwork::TimedOut));
+        QCOMPARE(JVnetworkFixture::connectError(client.get()), int(jvNetwork::TimedOut));
         const QList<JVdialogs::Request> boxes = JVdialogs::requests();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().title, QStringLiteral("Critical!"));
@@ -189,9 +190,10 @@ private slots:
         QVERIFY(peer);
         QVERIFY(peer->waitForLogin());
         QTRY_COMPARE(connects, 1);
-        client->keepAliveTimer = limit * 3 / 4;
+        JVnetworkFixture::setKeepAliveInterval(client.get(), limit * 3 / 4);
         client->restartKeepAlive();
-        const QString ping = QStringLiteral("!<PING>|KEEPALIVE|%1|2|").arg(client->sessionIdx);
+        const QString ping = QStringLiteral("!<PING>|KEEPALIVE|%1|2|")
+                                 .arg(JVnetworkFixture::sessionIdx(client.get()));
         QVERIFY(peer->waitForAnswer(ping, 0, 10000) >= 0);
         QVERIFY(reasons.isEmpty());
         QVERIFY(JVdialogs::requests().isEmpty());

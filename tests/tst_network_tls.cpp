@@ -4,6 +4,7 @@
 // refusal is the connection's own and not the system's. A plain socket with the system's defaults
 // first shows that the server really offers what a row names.
 
+#include "JVnetworkFixture.h"
 #include "JVrenegotiatingServer.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
@@ -122,7 +123,7 @@ private slots:
 
         client = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server->port(), nullptr,
                                              nullptr, mode);
-        client->clientVersion = QStringLiteral("5.10.2");
+        client->setClientVersion(QStringLiteral("5.10.2"));
         client->setUserName(QStringLiteral("alice"));
         client->setPassword(QStringLiteral("s3cret"));
         QStringList reasons;
@@ -147,7 +148,7 @@ private slots:
         QVERIFY(!peer->isEncrypted());
         QCOMPARE(peer->received(), QByteArray());
         QCOMPARE(connects, 0);
-        QCOMPARE(client->connectError, int(jvNetwork::SocketFailure));
+        QCOMPARE(JVnetworkFixture::connectError(client.get()), int(jvNetwork::SocketFailure));
         const QList<JVdialogs::Request> boxes = JVdialogs::requests();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().title, QStringLiteral("Critical!"));
@@ -180,7 +181,7 @@ private slots:
                  qPrintable(peer.errorText()));
         client = std::make_unique<jvNetwork>(QStringLiteral("localhost"), peer.port(), nullptr,
                                              nullptr, mode);
-        client->clientVersion = QStringLiteral("5.10.2");
+        client->setClientVersion(QStringLiteral("5.10.2"));
         client->setUserName(QStringLiteral("alice"));
         client->setPassword(QStringLiteral("s3cret"));
         QByteArray delivered;

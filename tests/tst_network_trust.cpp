@@ -36,8 +36,8 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             auto client = std::make_unique<jvNetwork>(QStringLiteral("localhost"), server.port(),
                                                       nullptr, nullptr, jvNetwork::TextMode);
-            client->clientVersion = QStringLiteral("5.10.2");
-            client->startApp = QStringLiteral("demoapp");
+            client->setClientVersion(QStringLiteral("5.10.2"));
+            client->setStartApp(QStringLiteral("demoapp"));
             client->setUserName(QStringLiteral("alice"));
             client->setPassword(QStringLiteral("s3cret"));
             QCOMPARE(client->sslSocket()->sslConfiguration().caCertificates(), expected);

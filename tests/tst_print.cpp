@@ -1,6 +1,7 @@
 // The print viewer: description files, page drawing, pages and zoom, keys, printing to PDF
 // files, printer alignment and the stored settings.
 
+#include "JVprintFixture.h"
 #include "JVtestenv.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -139,7 +140,7 @@ class PrintTest : public JVtestCase
 
     static QImage shown(JVprint *view)
     {
-        return view->pageBuffer.toImage().convertToFormat(QImage::Format_RGB32);
+        return JVprintFixture::pageBuffer(*view).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     // What the screen drawing of a text gives when drawn by hand.
@@ -222,18 +223,18 @@ private slots:
         QFETCH(int, lastPage);
         QFETCH(QStringList, firstPage);
         auto view = pageOf(text);
-        QCOMPARE(view->lastPage, lastPage);
-        QCOMPARE(view->pages.at(0), firstPage);
+        QCOMPARE(JVprintFixture::lastPage(*view), lastPage);
+        QCOMPARE(JVprintFixture::pages(*view).at(0), firstPage);
         if (lastPage == 2) {
-            QCOMPARE(view->pages.at(1), (QStringList{".newPage:", ".text:1,2,a"}));
-            QCOMPARE(view->pages.at(2), QStringList{".newPage:x"});
+            QCOMPARE(JVprintFixture::pages(*view).at(1), (QStringList{".newPage:", ".text:1,2,a"}));
+            QCOMPARE(JVprintFixture::pages(*view).at(2), QStringList{".newPage:x"});
         }
     }
 
     void missingFileIsOneEmptyPage()
     {
         JVpMain viewer(nullptr, work + QStringLiteral("/absent.jvp"), QString());
-        QCOMPARE(viewer.printView->lastPage, 0);
+        QCOMPARE(JVprintFixture::lastPage(*viewer.printView), 0);
         QCOMPARE(viewer.pageLabel->text(), QStringLiteral("1 of 1"));
     }
 
@@ -244,18 +245,18 @@ private slots:
         for (int i = 0; i < JVprint::MAX_PAGES + 4; ++i)
             text += QStringLiteral(".newPage:\n.text:1,1,page %1\n").arg(i + 1);
         auto view = pageOf(text);
-        QCOMPARE(view->lastPage, JVprint::MAX_PAGES - 1);
-        QCOMPARE(view->pages.size(), JVprint::MAX_PAGES);
-        QCOMPARE(view->pages.at(JVprint::MAX_PAGES - 1),
+        QCOMPARE(JVprintFixture::lastPage(*view), JVprint::MAX_PAGES - 1);
+        QCOMPARE(JVprintFixture::pages(*view).size(), JVprint::MAX_PAGES);
+        QCOMPARE(JVprintFixture::pages(*view).at(JVprint::MAX_PAGES - 1),
                  (QStringList{".newPage:", ".text:1,1,page 9999"}));
     }
 
     void formLine()
     {
         auto view = pageOf(".form:10,20,forms/a,b.png\n.form:3,4,last.png\n");
-        QCOMPARE(view->formX, 3);
-        QCOMPARE(view->formY, 4);
-        QCOMPARE(view->formFile, QStringLiteral("last.png"));
+        QCOMPARE(JVprintFixture::formX(*view), 3);
+        QCOMPARE(JVprintFixture::formY(*view), 4);
+        QCOMPARE(JVprintFixture::formFile(*view), QStringLiteral("last.png"));
     }
 
     void dataFilePath_data()
@@ -300,10 +301,9 @@ private slots:
         QFETCH(QPoint, out);
         auto view = pageOf(QString());
         if (printing) {
-            view->printing = true;
-            view->pageWidth = 816;
-            view->pageHeight = 1056;
-            view->leftMargin = 0;
+            JVprintFixture::setPrinting(*view, true);
+            JVprintFixture::setPageSize(*view, 816, 1056);
+            JVprintFixture::setLeftMargin(*view, 0);
             view->horizontalAdjust(2);
             view->verticalAdjust(-1);
         }
@@ -397,7 +397,7 @@ private slots:
     {
         writeImage(data(QStringLiteral("form.png")), QSize(459, 594), QColor(0, 0, 255));
         auto view = pageOf(".form:10,20,form.png\n.drawLine:0,100,816,100\n");
-        QCOMPARE(view->formImage.size(), QSize(459, 594));
+        QCOMPARE(JVprintFixture::formImage(*view).size(), QSize(459, 594));
         const QImage drawn = shown(view.get());
         QCOMPARE(drawn.size(), QSize(918, 1188));
         QCOMPARE(drawn.pixel(5, 5), qRgb(0, 0, 255));
@@ -421,11 +421,11 @@ private slots:
         viewer.printView->nextPage();
         const QImage before = shown(viewer.printView);
         viewer.hide();
-        QVERIFY(viewer.printView->pageBuffer.isNull());
-        QVERIFY(viewer.printView->formImage.isNull());
+        QVERIFY(JVprintFixture::pageBuffer(*viewer.printView).isNull());
+        QVERIFY(JVprintFixture::formImage(*viewer.printView).isNull());
         viewer.show();
-        QCOMPARE(viewer.printView->formImage.size(), QSize(459, 594));
-        QCOMPARE(viewer.printView->currentPage, 1);
+        QCOMPARE(JVprintFixture::formImage(*viewer.printView).size(), QSize(459, 594));
+        QCOMPARE(JVprintFixture::currentPage(*viewer.printView), 1);
         QCOMPARE(shown(viewer.printView), before);
         QCoreApplication::processEvents();
         QVERIFY(JVdialogs::requests().isEmpty());
@@ -495,12 +495,12 @@ private slots:
         painter.setFont(start);
         if (family == QLatin1String("INITIAL"))
             family = painter.font().family();
-        view->printing = printing;
+        JVprintFixture::setPrinting(*view, printing);
         view->drawPage(&painter, 0);
-        QCOMPARE(view->pageFont.family(), family);
-        QCOMPARE(view->pageFont.pointSizeF(), size);
-        QCOMPARE(view->pageFont.weight(), weight);
-        QCOMPARE(view->pageFont.italic(), italic);
+        QCOMPARE(JVprintFixture::pageFont(*view).family(), family);
+        QCOMPARE(JVprintFixture::pageFont(*view).pointSizeF(), size);
+        QCOMPARE(JVprintFixture::pageFont(*view).weight(), weight);
+        QCOMPARE(JVprintFixture::pageFont(*view).italic(), italic);
         QCOMPARE(painter.font().family(), family);
         QCOMPARE(painter.font().pointSizeF(), size);
     }
@@ -509,7 +509,7 @@ private slots:
     void grid()
     {
         auto view = pageOf(".grid:\n");
-        view->leftMargin = 0;
+        JVprintFixture::setLeftMargin(*view, 0);
         QImage image(918, 1188, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -533,16 +533,16 @@ private slots:
         QCOMPARE(viewer.pageLabel->text(), QStringLiteral("1 of 3"));
         QCOMPARE(viewer.pageLabel->styleSheet(), QStringLiteral("margin-left:0.5em;"));
         QTest::keyClick(view, Qt::Key_B);
-        QCOMPARE(view->currentPage, 0);
+        QCOMPARE(JVprintFixture::currentPage(*view), 0);
         QCOMPARE(viewer.pageLabel->text(), QStringLiteral("1 of 3"));
         QTest::keyClick(view, Qt::Key_N);
-        QCOMPARE(view->currentPage, 1);
+        QCOMPARE(JVprintFixture::currentPage(*view), 1);
         QCOMPARE(viewer.pageLabel->text(), QStringLiteral("2 of 3"));
         // Keys pressed on the window reach the page widget once.
         QTest::keyClick(&viewer, Qt::Key_N);
-        QCOMPARE(view->currentPage, 2);
+        QCOMPARE(JVprintFixture::currentPage(*view), 2);
         QTest::keyClick(view, Qt::Key_N);
-        QCOMPARE(view->currentPage, 2);
+        QCOMPARE(JVprintFixture::currentPage(*view), 2);
         QCOMPARE(viewer.pageLabel->text(), QStringLiteral("3 of 3"));
         view->previousPage();
         QCOMPARE(viewer.pageLabel->text(), QStringLiteral("2 of 3"));
@@ -581,7 +581,7 @@ private slots:
         QCOMPARE(zoomed.size(), 3);
         QCOMPARE(zoomed.last(), (QList<QVariant>{1009, 1306}));
         // The page is drawn again at its new size.
-        QCOMPARE(view->pageBuffer.size(), QSize(1009, 1306));
+        QCOMPARE(JVprintFixture::pageBuffer(*view).size(), QSize(1009, 1306));
         view->zoomOut();
         QCOMPARE(view->size(), QSize(909, 1176));
         // Zoom stops at its bounds.
@@ -673,9 +673,9 @@ private slots:
             QVERIFY(!inkedAt(page, 98, lineRows.at(i), true));
         }
         // The screen values are back after the run.
-        QCOMPARE(viewer.printView->pageWidth, 918);
-        QCOMPARE(viewer.printView->leftMargin, 9);
-        QVERIFY(!viewer.printView->printing);
+        QCOMPARE(JVprintFixture::pageWidth(*viewer.printView), 918);
+        QCOMPARE(JVprintFixture::leftMargin(*viewer.printView), 9);
+        QVERIFY(!JVprintFixture::printing(*viewer.printView));
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed.first().first().toString(),
                  QStringLiteral("<JVPRINT>|PRINTED|K9||</JVPRINT>"));
@@ -695,7 +695,7 @@ private slots:
         JVprint *view = viewer.printView;
         view->horizontalAdjust(2);
         view->verticalAdjust(-99);
-        QCOMPARE(view->verticalAlignment, -792);
+        QCOMPARE(JVprintFixture::verticalAlignment(*view), -792);
         view->verticalAdjust(0);
         const QString withForm = work + QStringLiteral("/aligned-form.pdf");
         JVdialogs::setHandler(printTo(withForm));
@@ -743,8 +743,8 @@ private slots:
         QCOMPARE(JVdialogs::requests().size(), 1);
         QCOMPARE(printed.size(), 0);
         QCOMPARE(QFileInfo::exists(pdf), writable && accept);
-        QVERIFY(!viewer.printView->printing);
-        QCOMPARE(viewer.printView->pageWidth, 918);
+        QVERIFY(!JVprintFixture::printing(*viewer.printView));
+        QCOMPARE(JVprintFixture::pageWidth(*viewer.printView), 918);
     }
 
     void printedResponse()
@@ -784,8 +784,8 @@ private slots:
         settings.setValue(QStringLiteral("jvPrint/Office/printerAlignment/v"), -stored);
         JVpMain viewer(nullptr, writeJvp(QString()), QString());
         JVprint *view = viewer.printView;
-        QCOMPARE(view->printerName, QStringLiteral("Office"));
-        QCOMPARE(view->horizontalAlignment, stored);
+        QCOMPARE(JVprintFixture::printerName(*view), QStringLiteral("Office"));
+        QCOMPARE(JVprintFixture::horizontalAlignment(*view), stored);
         int during = 0;
         QString className, title, edit, name;
         QList<int> spins;
@@ -801,7 +801,7 @@ private slots:
                   << align->horizontalSpin->minimum() << align->horizontalSpin->maximum();
             if (spin != -1000)
                 align->horizontalSpin->setValue(spin);
-            during = view->horizontalAlignment;
+            during = JVprintFixture::horizontalAlignment(*view);
             return 0;
         });
         view->printer_alignment();
@@ -811,7 +811,7 @@ private slots:
         QCOMPARE(title, QStringLiteral("Printer Alignment"));
         QCOMPARE(edit, QStringLiteral("Office"));
         QCOMPARE(during, kept);
-        QCOMPARE(view->horizontalAlignment, kept);
+        QCOMPARE(JVprintFixture::horizontalAlignment(*view), kept);
         QCOMPARE(settings.value(QStringLiteral("jvPrint/Office/printerAlignment/h")).toInt(), kept);
         QCOMPARE(settings.value(QStringLiteral("jvPrint/Office/printerAlignment/v")).toInt(),
                  -shown * 8);
@@ -830,8 +830,7 @@ private slots:
         settings.setValue(QStringLiteral("jvPrint/Back room/printerAlignment/h"), 24);
         settings.setValue(QStringLiteral("jvPrint/Back room/printerAlignment/v"), -16);
         auto view = pageOf(QString());
-        view->horizontalAlignment = 27;
-        view->verticalAlignment = -19;
+        JVprintFixture::setAlignment(*view, 27, -19);
         AlignDialog dialog(nullptr, QStringLiteral("Printer Alignment"));
         {
             const QSignalBlocker bh(dialog.horizontalSpin), bv(dialog.verticalSpin);
@@ -843,11 +842,11 @@ private slots:
         QSignalSpy h(&dialog, &AlignDialog::horizontalAdjust);
         dialog.loadAlignment(QStringLiteral("Back room"));
         QCOMPARE(h.size(), 1);
-        QCOMPARE(view->horizontalAlignment, 24);
-        QCOMPARE(view->verticalAlignment, -16);
+        QCOMPARE(JVprintFixture::horizontalAlignment(*view), 24);
+        QCOMPARE(JVprintFixture::verticalAlignment(*view), -16);
         dialog.loadAlignment(QStringLiteral("Unknown"));
         QCOMPARE(dialog.horizontalSpin->value(), 0);
-        QCOMPARE(view->horizontalAlignment, 0);
+        QCOMPARE(JVprintFixture::horizontalAlignment(*view), 0);
     }
 
     void alignDialogLayout()
@@ -900,7 +899,7 @@ private slots:
             JVprintSeam::createViewer(nullptr, writeJvp(QString()), QStringLiteral("k")));
         QVERIFY(viewer);
         QCOMPARE(viewer->responseKey, QStringLiteral("k"));
-        QCOMPARE(viewer->printView->responseKey, QStringLiteral("k"));
+        QCOMPARE(JVprintFixture::responseKey(*viewer->printView), QStringLiteral("k"));
     }
 };
 

@@ -1,6 +1,7 @@
 // A print description file fetched with "<FILEMOVE>" GET and "[EXEC]" opens the print viewer,
 // and a print run answers the server on the session connection, against the test server.
 
+#include "JVprintFixture.h"
 #include "JVsessionFixture.h"
 #include "bench/ProcStatus.h"
 #include "core/JVdialogs.h"
@@ -119,7 +120,8 @@ private slots:
         QVERIFY(transferResult(0).startsWith(QStringLiteral("!<FILEMOVE>|COMPLETE|")));
         QVERIFY(JVtestServer::waitUntil([&] { return viewers().size() == 1; }, 5000));
         JVpMain *viewer = viewers().first();
-        QCOMPARE(viewer->printView->descriptionFile, QFileInfo(written).absoluteFilePath());
+        QCOMPARE(JVprintFixture::descriptionFile(*viewer->printView),
+                 QFileInfo(written).absoluteFilePath());
         QCOMPARE(viewer->responseKey, key);
         QCOMPARE(viewer->pageLabel->text(), QStringLiteral("1 of 2"));
         QVERIFY(viewer->isVisible());
@@ -155,7 +157,7 @@ private slots:
             [&] {
                 for (JVpMain *viewer : viewers()) {
                     if (viewer->isVisible() && viewer->responseKey == key &&
-                        viewer->printView->descriptionFile.endsWith(localName))
+                        JVprintFixture::descriptionFile(*viewer->printView).endsWith(localName))
                         shown = viewer;
                 }
                 return shown != nullptr;
@@ -189,14 +191,14 @@ private slots:
             const QString key = QStringLiteral("J%1").arg(job);
             JVpMain *viewer = openJob(pages, QStringLiteral("job%1.jvp").arg(job), key);
             QVERIFY2(viewer, qPrintable(key));
-            QVERIFY(!viewer->printView->pageBuffer.isNull());
-            QVERIFY(!viewer->printView->formImage.isNull());
+            QVERIFY(!JVprintFixture::pageBuffer(*viewer->printView).isNull());
+            QVERIFY(!JVprintFixture::formImage(*viewer->printView).isNull());
             QCOMPARE(printJob(viewer, work + QStringLiteral("/%1.pdf").arg(key)),
                      QStringLiteral("<JVPRINT>|PRINTED|") + key + QStringLiteral("||</JVPRINT>"));
             QVERIFY(viewer->close());
             QVERIFY(!viewer->isVisible());
-            QVERIFY(viewer->printView->pageBuffer.isNull());
-            QVERIFY(viewer->printView->formImage.isNull());
+            QVERIFY(JVprintFixture::pageBuffer(*viewer->printView).isNull());
+            QVERIFY(JVprintFixture::formImage(*viewer->printView).isNull());
             QCOMPARE(viewers().size(), 1);
             if (job == 5)
                 settledKb = procStatusKb(QStringLiteral("self"), "VmRSS:");
@@ -221,7 +223,8 @@ private slots:
         QVERIFY(second);
         QVERIFY(first != second);
         QVERIFY(first->isVisible());
-        QVERIFY(first->printView->descriptionFile.endsWith(QLatin1String("first.jvp")));
+        QVERIFY(JVprintFixture::descriptionFile(*first->printView)
+                    .endsWith(QLatin1String("first.jvp")));
         QCOMPARE(first->responseKey, QStringLiteral("A"));
 
         QVERIFY(first->close());

@@ -2,6 +2,7 @@
 // each data type, the keys a user presses and the exact answer sequences they send, the submit
 // handshake, the busy state and the later "<TF>" sub-commands.
 
+#include "JVnetworkFixture.h"
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
 #include "core/widgets/JVTabWidget.h"
@@ -317,7 +318,7 @@ private slots:
     void focusReportsFollowTheFocus()
     {
         QVERIFY(openTabForm(QStringLiteral("T")));
-        QVERIFY(controller()->connection->flushAfterWrite);
+        QVERIFY(JVnetworkFixture::flushAfterWrite(controller()->connection));
         QVERIFY(threeFields(0, QStringLiteral("x"), QStringLiteral(" "), QStringLiteral(" ")));
         const int from = peer()->answerLines().size();
         QVERIFY(run(QStringLiteral("<TF>|SD|5001| |1|1|x| | | |1|</TF>")));

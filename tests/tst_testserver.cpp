@@ -1,6 +1,7 @@
 // The scripted test server itself: its script format, several connections at once, file-transfer
 // logins, and the process the demo runs. The client on the other end is the real connection.
 
+#include "JVnetworkFixture.h"
 #include "JVtestScript.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
@@ -18,9 +19,9 @@ std::unique_ptr<jvNetwork> makeClient(quint16 port, const QString &app, int mode
     auto client =
         std::make_unique<jvNetwork>(QStringLiteral("localhost"), port, nullptr, nullptr, mode);
     // A file transfer logs in with its own version.
-    client->clientVersion =
-        app == QLatin1String("fcopy") ? QStringLiteral("5.10") : QStringLiteral("5.10.2");
-    client->startApp = app;
+    client->setClientVersion(app == QLatin1String("fcopy") ? QStringLiteral("5.10")
+                                                           : QStringLiteral("5.10.2"));
+    client->setStartApp(app);
     client->setUserName(QStringLiteral("user-") + app);
     client->setPassword(QStringLiteral("pw"));
     return client;
@@ -256,7 +257,8 @@ private slots:
         QTRY_VERIFY(sessions.size() == 2 && transfers.size() == 1);
         QVERIFY(transfers.first()->isFileTransfer());
         QCOMPARE(transfers.first()->loginFields().at(4), QStringLiteral("user-fcopy"));
-        QVERIFY(first->sessionIdx < second->sessionIdx);
+        QVERIFY(JVnetworkFixture::sessionIdx(first.get()) <
+                JVnetworkFixture::sessionIdx(second.get()));
         for (JVtestConnection *c : sessions) {
             QVERIFY(!c->isFileTransfer());
             c->sendLine(QStringLiteral("FOR ") + c->loginFields().at(6));

@@ -2,6 +2,7 @@
 // find, the context menu, the placeholder page, authentication answers, downloads, printing and
 // PDF export, and the wait cursors it leaves behind.
 
+#include "JVbrowserFixture.h"
 #include "JVbrowserTestMain.h"
 #include "JVhttpServer.h"
 #include "JVwarningLog.h"
@@ -73,7 +74,7 @@ class BrowserTest : public QObject
         QPointer<wkBrowser> b =
             new wkBrowser(QUrl(), owner.get(), QString(), QStringLiteral("WKBROWSER"), 0, 0);
         b->navigate(QUrl(http.url(path)), title, true);
-        if (!waitFor([&] { return b && b->isVisible() && !b->busy; }))
+        if (!waitFor([&] { return b && b->isVisible() && !JVbrowserFixture::busy(b); }))
             return nullptr;
         return b;
     }
@@ -138,23 +139,23 @@ private slots:
         QPointer<wkBrowser> b = shownBrowser();
         QVERIFY(b);
         int steps = 0;
-        while (b->zoomInAction->isEnabled() && steps < 100) {
-            b->zoomInAction->trigger();
+        while (JVbrowserFixture::zoomInAction(b)->isEnabled() && steps < 100) {
+            JVbrowserFixture::zoomInAction(b)->trigger();
             ++steps;
         }
         QCOMPARE(steps, 20);
-        QCOMPARE(b->zoomLabel->text(), QStringLiteral("300%"));
+        QCOMPARE(JVbrowserFixture::zoomLabel(b)->text(), QStringLiteral("300%"));
         b->slotViewZoomIn();
-        QCOMPARE(b->zoomLabel->text(), QStringLiteral("300%"));
-        QVERIFY(qFuzzyCompare(b->view->zoomFactor(), 3.0));
+        QCOMPARE(JVbrowserFixture::zoomLabel(b)->text(), QStringLiteral("300%"));
+        QVERIFY(qFuzzyCompare(JVbrowserFixture::view(b)->zoomFactor(), 3.0));
         b->slotViewZoomReset();
         steps = 0;
-        while (b->zoomOutAction->isEnabled() && steps < 100) {
-            b->zoomOutAction->trigger();
+        while (JVbrowserFixture::zoomOutAction(b)->isEnabled() && steps < 100) {
+            JVbrowserFixture::zoomOutAction(b)->trigger();
             ++steps;
         }
         QCOMPARE(steps, 7);
-        QCOMPARE(b->zoomLabel->text(), QStringLiteral("30%"));
+        QCOMPARE(JVbrowserFixture::zoomLabel(b)->text(), QStringLiteral("30%"));
         // The zoom is written only when the browser closes.
         QVERIFY(!QSettings().contains(QStringLiteral("wkBrowser/zoom")));
         b->close();
@@ -162,7 +163,7 @@ private slots:
         QVERIFY(b); // closing only hides
         QVERIFY(!b->isVisible());
         b->applySavedZoom();
-        QCOMPARE(b->zoomLabel->text(), QStringLiteral("30%"));
+        QCOMPARE(JVbrowserFixture::zoomLabel(b)->text(), QStringLiteral("30%"));
     }
 
     void anyOwnerButAFormGetsAWindow_data()
@@ -190,7 +191,7 @@ private slots:
             new wkBrowser(QUrl(), holder.get(), QString(), QStringLiteral("x"), 0, skipWindowFlag);
         QVERIFY(!b->parentWidget());
         QVERIFY(b->isWindow());
-        QCOMPARE(b->ownerWidget.data(), holder ? holder.get() : b.data());
+        QCOMPARE(JVbrowserFixture::ownerWidget(b), holder ? holder.get() : b.data());
         if (!holder) {
             delete b.data();
             return;
@@ -231,15 +232,15 @@ private slots:
     {
         QPointer<wkBrowser> b = shownBrowser();
         QVERIFY(b);
-        b->findEdit->setText(QStringLiteral("  pears "));
-        b->findAction->trigger();
-        QVERIFY(b->busy);
-        QCOMPARE(b->lastFindText, QStringLiteral("pears"));
+        JVbrowserFixture::findEdit(b)->setText(QStringLiteral("  pears "));
+        JVbrowserFixture::findAction(b)->trigger();
+        QVERIFY(JVbrowserFixture::busy(b));
+        QCOMPARE(JVbrowserFixture::lastFindText(b), QStringLiteral("pears"));
         // A second search while busy does nothing.
-        b->findEdit->setText(QStringLiteral("apples"));
+        JVbrowserFixture::findEdit(b)->setText(QStringLiteral("apples"));
         b->findText();
-        QCOMPARE(b->lastFindText, QStringLiteral("pears"));
-        QVERIFY(waitFor([&] { return !b->busy; }, 5000));
+        QCOMPARE(JVbrowserFixture::lastFindText(b), QStringLiteral("pears"));
+        QVERIFY(waitFor([&] { return !JVbrowserFixture::busy(b); }, 5000));
         QCOMPARE(b->pushedCursors(), 0);
     }
 
@@ -279,11 +280,11 @@ private slots:
         QPointer<wkBrowser> b = shownBrowser();
         QVERIFY(b);
         JVbrowserWidget::accountLevel = uac;
-        b->pdfDownload = document;
+        JVbrowserFixture::setPdfDownload(b, document);
         b->ShowContextMenu(QPoint(5, 5));
         QCOMPARE(JVdialogs::lastRequest().kind, JVdialogs::PopupMenu);
         QCOMPARE(JVdialogs::lastRequest().buttons, entries);
-        QVERIFY(!b->contextMenuOpen);
+        QVERIFY(!JVbrowserFixture::contextMenuOpen(b));
     }
 
     void showUrlHidesCredentials()
@@ -293,8 +294,10 @@ private slots:
         b->navigate(
             QUrl(QStringLiteral("http://bob:secret@127.0.0.1:%1/second.html").arg(http.port())),
             QStringLiteral("T"), true);
-        QVERIFY(
-            waitFor([&] { return !b->busy && b->view->title() == QLatin1String("Second page"); }));
+        QVERIFY(waitFor([&] {
+            return !JVbrowserFixture::busy(b) &&
+                   JVbrowserFixture::view(b)->title() == QLatin1String("Second page");
+        }));
         JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *) -> QVariant {
             if (r.kind == JVdialogs::PopupMenu)
                 return int(r.buttons.indexOf(QStringLiteral("Show URL")));
@@ -315,10 +318,13 @@ private slots:
         QPointer<wkBrowser> b = shownBrowser();
         QVERIFY(b);
         b->navigate(QUrl(http.url(QStringLiteral("/second.html"))), QStringLiteral("T"), true);
-        QVERIFY(
-            waitFor([&] { return !b->busy && b->view->title() == QLatin1String("Second page"); }));
+        QVERIFY(waitFor([&] {
+            return !JVbrowserFixture::busy(b) &&
+                   JVbrowserFixture::view(b)->title() == QLatin1String("Second page");
+        }));
         b->close();
-        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("PLACEHOLDER"); }));
+        QVERIFY(waitFor(
+            [&] { return JVbrowserFixture::view(b)->title() == QLatin1String("PLACEHOLDER"); }));
         b->show();
         JVdialogs::setHandler([](const JVdialogs::Request &r, QDialog *) -> QVariant {
             if (r.kind == JVdialogs::PopupMenu)
@@ -327,7 +333,8 @@ private slots:
         });
         b->ShowContextMenu(QPoint(5, 5));
         // Back lands on the placeholder, which is passed over to the page before it.
-        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("First page"); }));
+        QVERIFY(waitFor(
+            [&] { return JVbrowserFixture::view(b)->title() == QLatin1String("First page"); }));
         b->hide();
     }
 
@@ -364,7 +371,7 @@ private slots:
         QCOMPARE(JVdialogs::lastRequest().className, QStringLiteral("LoginDialog"));
         QCOMPARE(fourth.user(), QStringLiteral("bob"));
         QCOMPARE(fourth.password(), QStringLiteral("typed"));
-        QCOMPARE(b.authAttempts, 4);
+        QCOMPARE(JVbrowserFixture::authAttempts(&b), 4);
         // Abort cancels: the authenticator is left empty, not given the last typed values.
         JVdialogs::setHandler(nullptr);
         QAuthenticator fifth;
@@ -410,7 +417,8 @@ private slots:
         });
         QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/secret.html"));
         QVERIFY(b);
-        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("Inside"); }));
+        QVERIFY(
+            waitFor([&] { return JVbrowserFixture::view(b)->title() == QLatin1String("Inside"); }));
         b->hide();
     }
 
@@ -437,7 +445,7 @@ private slots:
         JVdialogs::queueAnswer(1);
         JVdialogs::queueAnswer(saveTo);
         JVdialogs::queueAnswer(int(QMessageBox::Yes));
-        b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
+        JVbrowserFixture::view(b)->load(QUrl(http.url(QStringLiteral("/data.csv"))));
         QVERIFY(waitFor(
             [&] { return JVtest::readFile(saveTo + QStringLiteral(".csv")) == "a,b\n1,2\n"; }));
         const QList<JVdialogs::Request> asked = JVdialogs::requests();
@@ -453,7 +461,7 @@ private slots:
         // Open: into the temp folder, opened with the default application.
         JVtest::resetSeams();
         JVdialogs::queueAnswer(0);
-        b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
+        JVbrowserFixture::view(b)->load(QUrl(http.url(QStringLiteral("/data.csv"))));
         QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
         QCOMPARE(JVlauncher::openedUrls().first().toLocalFile(),
                  JVglobals::dataDirectory() + QStringLiteral("/temp/data.csv"));
@@ -462,12 +470,12 @@ private slots:
         JVtest::resetSeams();
         QFile::remove(JVglobals::dataDirectory() + QStringLiteral("/temp/data.csv"));
         JVdialogs::queueAnswer(2);
-        b->view->load(QUrl(http.url(QStringLiteral("/data.csv"))));
+        JVbrowserFixture::view(b)->load(QUrl(http.url(QStringLiteral("/data.csv"))));
         QVERIFY(waitFor([&] { return !JVdialogs::requests().isEmpty(); }));
         // A download opened after it, its end seen, is the marker: the cancelled one left
         // nothing behind.
         JVdialogs::queueAnswer(0);
-        b->view->load(QUrl(http.url(QStringLiteral("/marker.csv"))));
+        JVbrowserFixture::view(b)->load(QUrl(http.url(QStringLiteral("/marker.csv"))));
         QVERIFY(waitFor([&] { return !JVlauncher::openedUrls().isEmpty(); }));
         QCOMPARE(JVlauncher::openedUrls(),
                  QList<QUrl>{QUrl::fromLocalFile(JVglobals::dataDirectory() +
@@ -561,16 +569,16 @@ private slots:
             print->printer()->setOutputFileName(out);
             return int(QDialog::Accepted);
         });
-        b->printAction->trigger();
+        JVbrowserFixture::printAction(b)->trigger();
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Print Document"));
-        QVERIFY(b->printer);
+        QVERIFY(JVbrowserFixture::printer(b));
         // The printer goes once the print's callback has run.
-        QTRY_VERIFY_WITH_TIMEOUT(!b->printer, printMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!JVbrowserFixture::printer(b), printMs);
         QCOMPARE(pdfPageCount(out), 1);
         // A rejected dialog leaves no printer behind.
         JVdialogs::setHandler(nullptr);
         b->webPrint();
-        QVERIFY(!b->printer);
+        QVERIFY(!JVbrowserFixture::printer(b));
         b->hide();
     }
 
@@ -599,8 +607,8 @@ private slots:
         });
         JVwarningLog warnings;
         b->webPrint();
-        QVERIFY(b->printer);
-        QPointer<JVwebView> view = b->view;
+        QVERIFY(JVbrowserFixture::printer(b));
+        QPointer<JVwebView> view = JVbrowserFixture::view(b);
         if (throughTheGate) {
             JVdialogs::releaseWhenIdle(b);
             QTRY_VERIFY(!b);
@@ -666,8 +674,10 @@ private slots:
         QPointer<wkBrowser> b =
             new wkBrowser(QUrl(), owner.get(), QString(), QStringLiteral("x"), 0, 0);
         b->navigate(QUrl(http.url(QStringLiteral("/boxes.html"))), QStringLiteral("T"), true);
-        QVERIFY(waitFor([&] { return b->view->title().startsWith(QLatin1String("answered ")); }));
-        QCOMPARE(b->view->title(), QStringLiteral("answered ") + result);
+        QVERIFY(waitFor([&] {
+            return JVbrowserFixture::view(b)->title().startsWith(QLatin1String("answered "));
+        }));
+        QCOMPARE(JVbrowserFixture::view(b)->title(), QStringLiteral("answered ") + result);
         const QList<JVdialogs::Request> asked = JVdialogs::requests();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(int(asked.first().kind), kind);
@@ -708,14 +718,16 @@ private slots:
         QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/choose.html"));
         QVERIFY(b);
         QVERIFY(QTest::qWaitForWindowExposed(b));
-        QWidget *input = b->view->focusProxy();
+        QWidget *input = JVbrowserFixture::view(b)->focusProxy();
         QVERIFY(input);
         QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, input->rect().center());
         QVERIFY(waitFor([&] { return !JVdialogs::requests().isEmpty(); }));
         QCOMPARE(JVdialogs::lastRequest().kind,
                  multiple ? JVdialogs::OpenFiles : JVdialogs::OpenFile);
-        QVERIFY(waitFor([&] { return b->view->title().startsWith(QLatin1String("chosen")); }));
-        QCOMPARE(b->view->title(), result);
+        QVERIFY(waitFor([&] {
+            return JVbrowserFixture::view(b)->title().startsWith(QLatin1String("chosen"));
+        }));
+        QCOMPARE(JVbrowserFixture::view(b)->title(), result);
         b->hide();
     }
 
@@ -740,7 +752,7 @@ private slots:
         {
             const JVdialogs::LoopScope loop;
             if (download == QLatin1String("pdf"))
-                b->view->load(QUrl(http.url(QStringLiteral("/report.pdf"))));
+                JVbrowserFixture::view(b)->load(QUrl(http.url(QStringLiteral("/report.pdf"))));
             else
                 b->ShowContextMenu(QPoint(5, 5));
             QTRY_VERIFY_WITH_TIMEOUT(!JVlauncher::openedUrls().isEmpty(), 20000);
@@ -824,10 +836,10 @@ private slots:
         QVERIFY(b);
         b->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(b));
-        b->view->setFocus();
+        JVbrowserFixture::view(b)->setFocus();
         QVERIFY(waitFor([&] {
             QWidget *focus = QApplication::focusWidget();
-            return focus && b->view->isAncestorOf(focus);
+            return focus && JVbrowserFixture::view(b)->isAncestorOf(focus);
         }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
                         Qt::KeyboardModifiers(modifiers));
@@ -838,7 +850,9 @@ private slots:
                 !QSettings().value(QStringLiteral("wkBrowser/geometry")).toByteArray().isEmpty());
             return;
         }
-        QVERIFY(waitFor([&] { return b->view->title() == QLatin1String("Key Escape"); }, 10000));
+        QVERIFY(waitFor(
+            [&] { return JVbrowserFixture::view(b)->title() == QLatin1String("Key Escape"); },
+            10000));
         QVERIFY(b->isVisible());
         QVERIFY(!QSettings().contains(QStringLiteral("wkBrowser/geometry")));
         b->hide();
@@ -914,16 +928,17 @@ private slots:
                       features.toLatin1() + "');</script></body></html>");
         QPointer<wkBrowser> b = shownBrowser(QStringLiteral("/opener.html"));
         QVERIFY(b);
-        b->view->page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-        QSignalSpy openerLoaded(b->view.data(), &QWebEngineView::loadFinished);
-        b->view->reload();
-        QVERIFY(waitFor([&] { return b->view->popupView; }));
-        QPointer<JVwebView> popup = b->view->popupView;
+        JVbrowserFixture::view(b)->page->settings()->setAttribute(
+            QWebEngineSettings::JavascriptCanOpenWindows, true);
+        QSignalSpy openerLoaded(JVbrowserFixture::view(b), &QWebEngineView::loadFinished);
+        JVbrowserFixture::view(b)->reload();
+        QVERIFY(waitFor([&] { return JVbrowserFixture::view(b)->popupView; }));
+        QPointer<JVwebView> popup = JVbrowserFixture::view(b)->popupView;
         QPointer<QWidget> window = popup->window();
         QVERIFY(window != b.data());
         QVERIFY(window->isWindow());
-        QCOMPARE(b->view->popupWindows.size(), 1);
-        QCOMPARE(b->view->popupWindows.first().data(), window.data());
+        QCOMPARE(JVbrowserFixture::view(b)->popupWindows.size(), 1);
+        QCOMPARE(JVbrowserFixture::view(b)->popupWindows.first().data(), window.data());
         if (closedBy == QLatin1String("loading")) {
             delete b.data();
             QVERIFY(!window && !popup);
@@ -944,7 +959,7 @@ private slots:
             QVERIFY(waitFor([&] {
                 if (openerLoaded.count() == 0)
                     return false;
-                for (const QPointer<QWidget> &other : b->view->popupWindows) {
+                for (const QPointer<QWidget> &other : JVbrowserFixture::view(b)->popupWindows) {
                     if (other && (!other->isVisible() ||
                                   other->windowTitle() != QLatin1String("Second page")))
                         return false;

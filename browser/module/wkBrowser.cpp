@@ -60,7 +60,9 @@ wkBrowser::wkBrowser(const QUrl &, QWidget *parent, const QString &, const QStri
     QDir().mkpath(data + QStringLiteral("/QtWebEngine/Default"));
 
     // Only a form takes the browser in as a pane; with any other owner it stays a window of its
-    // own, which the user moves, resizes and closes, and which goes when its owner goes.
+    // own, which the user moves, resizes and closes, and which goes when its owner goes. The
+    // class name is compared, not cast to: it must be exactly Form, and its subclasses (memo
+    // and menu windows) take no pane, so with one of them as owner the browser is a window too.
     const bool inForm = parent && qstrcmp(parent->metaObject()->className(), "Form") == 0;
     if (inForm)
         setParent(parent);

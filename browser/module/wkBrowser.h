@@ -53,38 +53,6 @@ public:
     // Wait cursors this browser has put up and not yet taken down.
     int pushedCursors() const { return cursorsPushed; }
 
-    int browserId = 0;
-    bool contextMenuOpen = false;
-    QPointer<QMenu> contextMenu;
-    QString lastFindText;
-    bool showWhenLoaded = false;
-    QPointer<QVBoxLayout> boxLayout;
-    QPointer<JVwebView> view;
-    QPointer<QWidget> ownerWidget;
-    QPointer<Form> hostForm;
-    // The printer of a page print in progress. The print shares it: the page paints into it
-    // until the print's callback has run, even when the browser is removed meanwhile.
-    std::shared_ptr<QPrinter> printer;
-    bool pdfDownload = false;
-    QPointer<QToolBar> toolBar;
-    QPointer<QAction> refreshAction, zoomInAction, zoomOutAction, findAction, printAction;
-    QPointer<QLabel> zoomLabel;
-    QPointer<QLineEdit> findEdit;
-    QPointer<QWidget> toolSpacer;
-    bool busy = false;
-    QFileInfo downloadFile;
-    QUrl lastUrl;
-    QPointer<QWebEngineDownloadItem> downloadItem;
-    QString pdfPath;
-    double zoomFactor = 1.0;
-    int navigationDirection = 0;
-    bool deleteOnClose = false;
-    QString authUser, authPassword, authRetryPassword;
-    QString loginUser, loginPassword;
-    int authAttempts = 0;
-    // The host whose https pages get the session's credentials without asking.
-    QString sessionHost;
-
 public slots:
     void webRefresh();
     void findText();
@@ -123,6 +91,41 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class JVbrowserFixture;
+
+    int browserId = 0;
+    bool contextMenuOpen = false;
+    QPointer<QMenu> contextMenu;
+    QString lastFindText;
+    bool showWhenLoaded = false;
+    QPointer<QVBoxLayout> boxLayout;
+    QPointer<JVwebView> view;
+    QPointer<QWidget> ownerWidget;
+    QPointer<Form> hostForm;
+    // The printer of a page print in progress. The print shares it: the page paints into it
+    // until the print's callback has run, even when the browser is removed meanwhile.
+    std::shared_ptr<QPrinter> printer;
+    bool pdfDownload = false;
+    QPointer<QToolBar> toolBar;
+    QPointer<QAction> refreshAction, zoomInAction, zoomOutAction, findAction, printAction;
+    QPointer<QLabel> zoomLabel;
+    QPointer<QLineEdit> findEdit;
+    QPointer<QWidget> toolSpacer;
+    bool busy = false;
+    QFileInfo downloadFile;
+    QUrl lastUrl;
+    QPointer<QWebEngineDownloadItem> downloadItem;
+    QString pdfPath;
+    double zoomFactor = 1.0;
+    int navigationDirection = 0;
+    // Nothing sets it: a closed browser is hidden and kept for the next page.
+    bool deleteOnClose = false;
+    QString authUser, authPassword, authRetryPassword;
+    QString loginUser, loginPassword;
+    int authAttempts = 0;
+    // The host whose https pages get the session's credentials without asking.
+    QString sessionHost;
+
     // A page print in progress, as its callback finds it.
     struct PrintJob
     {

@@ -25,6 +25,8 @@
 #include "core/JVlauncher.h"
 #include "core/jvNetwork.h"
 #include "files/FileMove.h"
+#include "tests/support/JVnetworkFixture.h"
+#include "tests/support/JVtransferFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -305,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         move->startFromServer(world->downloads, DOWNLOAD_NAME, REMOTE_DIR, DOWNLOAD_NAME,
                               QString::number(announced), extra ? EXTRA : QString());
     }
-    QPointer<jvNetwork> pipe = alive ? alive->dataPipe : nullptr;
+    QPointer<jvNetwork> pipe = alive ? JVtransferFixture::dataPipe(alive) : nullptr;
     if (pipe) {
         // Left to Nagle, the login line would wait for the handshake's last acknowledgement.
         QSslSocket *socket = pipe->sslSocket();
@@ -318,7 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                          });
     }
     // The pipe is gone, or past reading anything.
-    auto pipeDone = [&] { return !pipe || pipe->disconnectReported; };
+    auto pipeDone = [&] { return !pipe || JVnetworkFixture::disconnectReported(pipe); };
     auto peerGone = [&] { return !peer->socket || peer->ended; };
 
     if (pipe)
@@ -332,7 +334,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (pipeDone() || peerGone())
             break;
         if (delivery == CANCEL_MARK) {
-            QPointer<QProgressDialog> dialog = alive ? alive->progressDialog : nullptr;
+            QPointer<QProgressDialog> dialog =
+                alive ? JVtransferFixture::progressDialog(alive) : nullptr;
             QPushButton *cancel = dialog ? dialog->findChild<QPushButton *>() : nullptr;
             // A Cancel after the result changes nothing and is not part of the model.
             if (cancel && cancel->isEnabled() && results.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "JVsessionFixture.h"
 
+#include "JVtransferFixture.h"
 #include "files/FileMove.h"
 #include "files/FilePik.h"
 #include "files/FileView.h"
@@ -93,8 +94,8 @@ bool JVsessionFixture::sendAndCancelTransfer(const QString &line)
     JVtestServer::waitUntil(
         [&] {
             for (FileMove *move : FileMove::liveTransfers()) {
-                if (!older.contains(move) && move->progressDialog)
-                    cancel = move->progressDialog->findChild<QPushButton *>();
+                if (!older.contains(move) && JVtransferFixture::progressDialog(move))
+                    cancel = JVtransferFixture::progressDialog(move)->findChild<QPushButton *>();
             }
             return cancel != nullptr;
         },
