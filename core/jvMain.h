@@ -13,7 +13,9 @@
 #include <array>
 
 class BlinkLabel;
+class LBAR;
 class QAction;
+class QColor;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -26,8 +28,11 @@ class SessionData;
 class jvGridLayout;
 class jvMainFrame;
 class jvNetwork;
+class dropMenu;
 class jvWidgetStack;
 class pl_Controller;
+struct pl_LaunchPlaces;
+struct pl_SessionSetup;
 
 // Program-wide values of the main window.
 // The host last chosen in the server picker (or by a redirect).
@@ -97,7 +102,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // ---- used by the dispatcher ----
+    // ---- the sessions' launch bar and drop menu (placed through launchPlaces) ----
     void setLbarWidget(QPointer<QWidget> widget);
     void setDropMenu(QPointer<QMenu> menu);
 
@@ -236,6 +241,22 @@ private:
     // Waits, about a second at most, until what the connections were given has left.
     static void flushConnections(const QList<QPointer<jvNetwork>> &live);
     bool startedWithArguments() const { return commandLine.size() > 1; }
+
+    // ---- the pieces of a new session ----
+    // The session's page in the stack and its toolbar button, kept by number; returns the page.
+    QWidget *addSessionPage(int n, const QString &startApplication);
+    // The server and port a new session connects to; an override given on the command line is
+    // saved in the settings first.
+    QString sessionAddress(const QString &server);
+    int sessionPort(QWidget *page);
+    // What the session's dispatcher is handed, and the links to its signals (jvMainLaunch.cpp).
+    pl_SessionSetup sessionSetupFor(int n, QWidget *page, SessionButton *button, int buttonIndex);
+    void linkController(pl_Controller *controller);
+    // What the dispatchers are handed to place the launch bar and the drop menu they build.
+    pl_LaunchPlaces launchPlaces();
+    LBAR *placeLaunchBar(bool left, const QString &orientation, const QColor &colour);
+    void placeDropMenu(dropMenu *menu);
+    void unplaceLaunchWidget(QObject *launchWidget);
 
     QStringList commandLine;
     std::array<QPointer<QAction>, SESSION_SLOTS> sessionButtonActions;

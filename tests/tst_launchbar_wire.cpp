@@ -4,6 +4,7 @@
 
 #include "JVmainWindowFixture.h"
 #include "JVmenuClick.h"
+#include "JVsessionFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "browser/JVbrowserFactory.h"
@@ -185,7 +186,8 @@ private slots:
         QCOMPARE(bar->palette().color(bar->backgroundRole()), QColor(10, 20, 30));
         QCOMPARE(bar->firstId, 2);
         QVERIFY(bar->buttonAt(2)->isFocused() && bar->buttonAt(2)->isActivated());
-        QCOMPARE(w->controllers[1]->currentButton.data(), bar->buttonAt(2).data());
+        QCOMPARE(JVsessionFixture::currentButton(w->controllers[1]).data(),
+                 bar->buttonAt(2).data());
 
         bar->buttonAt(5)->click();
         QCOMPARE(JVlauncher::started().size(), 1);
@@ -204,12 +206,13 @@ private slots:
         QCOMPARE(w->sessionCount, 2);
         QVERIFY(!w->isSessionLive(3));
         QCOMPARE(w->controllers[2]->sessionSetup().lbarIndex, 2);
-        QCOMPARE(w->controllers[2]->currentButton.data(), bar->buttonAt(2).data());
+        QCOMPARE(JVsessionFixture::currentButton(w->controllers[2]).data(),
+                 bar->buttonAt(2).data());
 
         // The second session takes the bar over and cannot delete it.
         QVERIFY(play(second, {"<LBAR>|CREATE|TOP| |</LBAR>", "<LBAR>|DELETE|TIMEOUT|</LBAR>"}));
-        QCOMPARE(w->controllers[2]->launchBar.data(), bar);
-        QVERIFY(!w->controllers[2]->lbarOwner);
+        QCOMPARE(JVsessionFixture::launchBar(w->controllers[2]).data(), bar);
+        QVERIFY(!JVsessionFixture::lbarOwner(w->controllers[2]));
         QVERIFY(lbarWidget);
         QVERIFY(w->isSessionLive(2));
 
@@ -321,7 +324,7 @@ private slots:
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
         QVERIFY(play(second, {"<LBAR>|CREATE|LEFT| |</LBAR>"}));
-        QCOMPARE(w->controllers[2]->dropMenuPtr.data(), menu);
+        QCOMPARE(JVsessionFixture::dropMenuPtr(w->controllers[2]).data(), menu);
         QCOMPARE(dropMenu::dropMenuInstance(), menu);
         QCOMPARE(server->connections().size(), 2);
 
@@ -391,7 +394,7 @@ private slots:
         QVERIFY(first);
         QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
                              "<LBAR>|BUTTON|0| | |S|Orders|t|ORDERS| |</LBAR>"}));
-        QVERIFY(w->controllers[1]->lbarOwner);
+        QVERIFY(JVsessionFixture::lbarOwner(w->controllers[1]));
         w->connect_server(QStringLiteral("OTHER"), QString(), -1);
         QVERIFY(waitForSession(w.get(), 1, 2));
         QVERIFY(!w->sessionToolbar->isHidden());

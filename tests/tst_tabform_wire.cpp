@@ -317,7 +317,7 @@ private slots:
     void focusReportsFollowTheFocus()
     {
         QVERIFY(openTabForm(QStringLiteral("T")));
-        QVERIFY(controller()->connection->flushAfterWrite);
+        QVERIFY(JVsessionFixture::dispatcherConnection(controller())->flushAfterWrite);
         QVERIFY(threeFields(0, QStringLiteral("x"), QStringLiteral(" "), QStringLiteral(" ")));
         const int from = peer()->answerLines().size();
         QVERIFY(run(QStringLiteral("<TF>|SD|5001| |1|1|x| | | |1|</TF>")));
