@@ -3,12 +3,10 @@
 
 #include "jvMain.h"
 
-#include "JVglobals.h"
 #include "LBAR.h"
 #include "SessionButton.h"
 #include "dispatcher/pl_Controller.h"
 #include "dropMenu.h"
-#include "jvNetwork.h"
 #include "jvWidgetStack.h"
 
 #include <QHBoxLayout>
