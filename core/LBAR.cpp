@@ -50,29 +50,7 @@ void LBarButton::gotClicked(bool)
             setActivated(true);
         setFocused(true);
     }
-    emit doClicked(buttonId);
-}
-
-void LBarButton::gotActivated()
-{
-    setActivated(true);
-}
-
-void LBarButton::sessionChange(int) {}
-
-void LBarButton::sessionBegin(int index)
-{
-    if (hasFocus())
-        sessionIndex = index;
-}
-
-void LBarButton::sessionEnded(int index)
-{
-    if (index != sessionIndex)
-        return;
-    sessionIndex = -1;
-    setFocused(false);
-    setActivated(false);
+    emit doClicked(entryId);
 }
 
 void LBarButton::mousePressEvent(QMouseEvent *event)
@@ -130,7 +108,7 @@ LBAR::LBAR(QWidget *parent, const QString &orientationText, const QColor &backgr
         lbarLayout->addStretch(1);
         auto *button = new LBarButton(this);
         button->hide();
-        button->buttonId = id;
+        button->entryId = id;
         button->setFocusPolicy(Qt::ClickFocus);
         connect(button, &QPushButton::clicked, button, &LBarButton::gotClicked);
         connect(button, &LBarButton::doClicked, this, &LBAR::launch);
@@ -302,7 +280,7 @@ void LBAR::launch(int i)
     if (i < 0 || i >= BUTTON_COUNT || JVdialogs::isReleased(this))
         return;
     for (LBarButton *button : buttons) {
-        if (button->buttonId != i && button->isFocused())
+        if (button->entryId != i && button->isFocused())
             button->setFocused(false);
     }
     const LaunchEntry &e = entries[size_t(i)];

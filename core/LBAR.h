@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <array>
 
-class LBarButton : public QPushButton
+class LBarButton : public QPushButton, public LaunchTarget<LBarButton, AutoPopup>
 {
     Q_OBJECT
     Q_PROPERTY(bool activated READ isActivated WRITE setActivated)
@@ -22,15 +22,7 @@ class LBarButton : public QPushButton
 public:
     explicit LBarButton(QWidget *parent = nullptr);
 
-    QString launchType;
-    int buttonId = -1;
-    int sessionIndex = -1;
-    QPointer<AutoPopup> popup;
-    // The session stack whose signals this button follows.
-    QPointer<QWidget> sessionStack;
-
-    bool isActivated() const { return activatedState; }
-    bool isFocused() const { return focusedState; }
+    // Each change of look re-polishes the button.
     void setActivated(bool on);
     void setFocused(bool on);
 
@@ -39,20 +31,18 @@ signals:
 
 public slots:
     void gotClicked(bool checked);
-    void gotActivated();
-    void sessionChange(int sessionIndex);
-    void sessionBegin(int sessionIndex);
-    void sessionEnded(int sessionIndex);
+    void gotActivated() { setActivated(true); }
+    // Follows the stack's switches, which change neither look: only a session's begin and end do.
+    void sessionChange(int) {}
+    // The session that begins is the button's when the button has the focus.
+    void sessionBegin(int index) { beginSession(index, hasFocus()); }
+    void sessionEnded(int index) { endSession(index); }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
-
-private:
-    bool activatedState = false;
-    bool focusedState = false;
 };
 
 class LBAR : public QGroupBox

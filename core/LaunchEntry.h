@@ -32,6 +32,45 @@ struct LaunchEntry
     static QString assetBase(const QString &label);
 };
 
+// What a launch-bar button and a drop-menu entry both are: the entry's launch type and id, the
+// session it started (-1 for none), its popup and the session stack whose signals it follows, and
+// the two looks the style sheets read. `Entry` is the button or action itself, which decides what
+// a change of look does; `Popup` is the kind of popup it carries.
+template<class Entry, class Popup>
+class LaunchTarget
+{
+public:
+    QString launchType;
+    int entryId = -1;
+    int sessionIndex = -1;
+    QPointer<Popup> popup;
+    QPointer<QWidget> sessionStack;
+
+    bool isActivated() const { return activatedState; }
+    bool isFocused() const { return focusedState; }
+
+protected:
+    // A session began: it is the entry's when the entry started it.
+    void beginSession(int index, bool startedHere)
+    {
+        if (startedHere)
+            sessionIndex = index;
+    }
+    // The entry's own session ended: the entry marks none any more and loses both looks.
+    void endSession(int index)
+    {
+        if (index != sessionIndex)
+            return;
+        sessionIndex = -1;
+        Entry &entry = static_cast<Entry &>(*this);
+        entry.setFocused(false);
+        entry.setActivated(false);
+    }
+
+    bool activatedState = false;
+    bool focusedState = false;
+};
+
 // The popup items of a bar or menu: the action, the whole "<LBAR>" ITEM field list and the
 // popup of each. A slot is free while its field list is empty; a popup that goes gives the
 // slots of its items back, so that a resent definition finds them again.

@@ -24,33 +24,6 @@ dropMenuAction::dropMenuAction(QObject *parent)
 {
 }
 
-void dropMenuAction::gotClicked(bool)
-{
-    emit doClicked(actionId);
-}
-
-void dropMenuAction::gotActivated()
-{
-    activatedState = true;
-}
-
-void dropMenuAction::sessionChange(int) {}
-
-void dropMenuAction::sessionBegin(int index)
-{
-    if (activatedState)
-        sessionIndex = index;
-}
-
-void dropMenuAction::sessionEnded(int index)
-{
-    if (index != sessionIndex)
-        return;
-    sessionIndex = -1;
-    focusedState = false;
-    activatedState = false;
-}
-
 // ---- dropMenu ----
 
 dropMenu::dropMenu(QWidget *parent)
@@ -138,7 +111,7 @@ void dropMenu::setAction(const QStringList &fields)
     connect(action, &QAction::triggered, action, &dropMenuAction::gotClicked);
     connect(action, &dropMenuAction::doClicked, this, &dropMenu::launch);
     buttons[size_t(id)] = action;
-    action->actionId = id;
+    action->entryId = id;
 
     LaunchEntry &e = entries[size_t(id)];
     e = LaunchEntry::fromFields(fields);

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <array>
 
-class dropMenuAction : public QAction
+class dropMenuAction : public QAction, public LaunchTarget<dropMenuAction, QMenu>
 {
     Q_OBJECT
     Q_PROPERTY(bool activated READ isActivated WRITE setActivated)
@@ -18,15 +18,6 @@ class dropMenuAction : public QAction
 public:
     explicit dropMenuAction(QObject *parent = nullptr);
 
-    QString launchType;
-    int actionId = -1;
-    int sessionIndex = -1;
-    QPointer<QMenu> popup;
-    // The session stack whose signals this action follows.
-    QPointer<QWidget> sessionStack;
-
-    bool isActivated() const { return activatedState; }
-    bool isFocused() const { return focusedState; }
     void setActivated(bool on) { activatedState = on; }
     void setFocused(bool on) { focusedState = on; }
 
@@ -34,15 +25,13 @@ signals:
     void doClicked(int i);
 
 public slots:
-    void gotClicked(bool checked);
-    void gotActivated();
-    void sessionChange(int sessionIndex);
-    void sessionBegin(int sessionIndex);
-    void sessionEnded(int sessionIndex);
-
-private:
-    bool activatedState = false;
-    bool focusedState = false;
+    void gotClicked(bool) { emit doClicked(entryId); }
+    void gotActivated() { setActivated(true); }
+    // Follows the stack's switches, which change neither look: only a session's begin and end do.
+    void sessionChange(int) {}
+    // The session that begins is the action's when the action was the one chosen.
+    void sessionBegin(int index) { beginSession(index, isActivated()); }
+    void sessionEnded(int index) { endSession(index); }
 };
 
 class dropMenu : public QMenu

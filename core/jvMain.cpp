@@ -562,6 +562,52 @@ int jvMain::nextSessionNumber() const
     return sessionCount < LAST_SESSION ? sessionCount + 1 : 0;
 }
 
+QWidget *jvMain::addSessionPage(int n, const QString &startApplication)
+{
+    auto *page = new QWidget(sessionStack);
+    currentPage = page;
+    if (useStyleSheets)
+        page->setStyleSheet(JVglobals::loadStyleSheet(mainSheet));
+    currentPageGrid = new jvGridLayout(page, 100, 100, 0, -1);
+    sessionStack->setPage(n, page);
+
+    auto *button = new SessionButton(n, sessionToolbar, startApplication);
+    sessionButtons[size_t(n)] = button;
+    sessionButtonActions[size_t(n)] = sessionToolbar->addWidget(button);
+    button->setPopupMenu(nullptr);
+    connect(button, &SessionButton::switchSession, this, &jvMain::switchSession);
+    button->setText(QStringLiteral("Session ") + QString::number(n));
+    return page;
+}
+
+QString jvMain::sessionAddress(const QString &server)
+{
+    if (!serverAddressOverride.trimmed().isEmpty()) {
+        const QString address = serverAddressOverride.trimmed();
+        sessionData->setServerAddress(address);
+        sessionData->Save(sessionFile);
+        return address;
+    }
+    if (!server.trimmed().isEmpty())
+        return server.trimmed();
+    if (!currentServer.trimmed().isEmpty())
+        return currentServer.trimmed();
+    currentServer = sessionData->record.serverAddress();
+    return currentServer;
+}
+
+int jvMain::sessionPort(QWidget *page)
+{
+    if (serverPortOverride != 0) {
+        settingsRecord(page)->setServerPort(serverPortOverride);
+        sessionData->Save(sessionFile);
+        return serverPortOverride;
+    }
+    const int port = settingsRecord(page)->record.serverPort();
+    // An unset port is the standard one.
+    return port == 0 ? 443 : port;
+}
+
 void jvMain::connect_server(const QString &startApplication, const QString &server, int buttonIndex)
 {
     QPointer<jvMain> self(this);
@@ -589,53 +635,20 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     sessionCount = qMax(sessionCount, n);
     sessionLoggedIn[size_t(n)] = false;
 
-    QPointer<QWidget> page = new QWidget(sessionStack);
-    currentPage = page;
-    if (useStyleSheets)
-        page->setStyleSheet(JVglobals::loadStyleSheet(mainSheet));
-    currentPageGrid = new jvGridLayout(page, 100, 100, 0, -1);
-    sessionStack->setPage(n, page);
-
-    auto *button = new SessionButton(n, sessionToolbar, startApplication);
-    sessionButtons[size_t(n)] = button;
-    sessionButtonActions[size_t(n)] = sessionToolbar->addWidget(button);
-    button->setPopupMenu(nullptr);
-    connect(button, &SessionButton::switchSession, this, &jvMain::switchSession);
-    button->setText(QStringLiteral("Session ") + QString::number(n));
+    QPointer<QWidget> page = addSessionPage(n, startApplication);
+    SessionButton *button = sessionButtons[size_t(n)];
 
     if (login)
         login->hideScreen();
     settingsRecord(page);
 
     // Saving the settings may ask the user; the page may be gone afterwards.
-    QString address;
-    if (!serverAddressOverride.trimmed().isEmpty()) {
-        address = serverAddressOverride.trimmed();
-        sessionData->setServerAddress(address);
-        sessionData->Save(sessionFile);
-    } else if (!server.trimmed().isEmpty()) {
-        address = server.trimmed();
-    } else if (!currentServer.trimmed().isEmpty()) {
-        address = currentServer.trimmed();
-    } else {
-        address = sessionData->record.serverAddress();
-        currentServer = address;
-    }
+    const QString address = sessionAddress(server);
     if (!self || !page)
         return;
-    int port = 0;
-    if (serverPortOverride != 0) {
-        port = serverPortOverride;
-        settingsRecord(page)->setServerPort(port);
-        sessionData->Save(sessionFile);
-        if (!self || !page)
-            return;
-    } else {
-        port = settingsRecord(page)->record.serverPort();
-        // An unset port is the standard one.
-        if (port == 0)
-            port = 443;
-    }
+    const int port = sessionPort(page);
+    if (!self || !page)
+        return;
     const QString settingsUser = settingsRecord(page)->record.userName();
 
     if (redirecting) {
@@ -669,32 +682,13 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
 
     connect(this, &jvMain::userQuit, connection, &jvNetwork::userQuit);
 
-    pl_SessionSetup setup;
-    setup.mainWindow = this;
-    setup.sessionArea = page;
-    setup.sessionStack = sessionStack;
-    setup.sessionToolbar = sessionToolbar;
-    setup.sessionButton = button;
-    setup.sessionIndex = n;
-    setup.lbarIndex = buttonIndex >= 0 ? buttonIndex : -1;
-    setup.menuBarOff = menuBarOff;
-    setup.helpOn = !helpOff;
-    pl_Controller *controller = pl_Session::makeController(connection, login, setup, this);
+    pl_Controller *controller = pl_Session::makeController(
+        connection, login, sessionSetupFor(n, page, button, buttonIndex), this);
     currentController = controller;
     controllers[size_t(n)] = controller;
     connections[size_t(n)] = connection;
     QApplication::setFont(JVglobals::getFont(NormalFont));
-
-    connect(controller, &pl_Controller::jvDisconnect, this, &jvMain::jvDisconnect);
-    connect(controller, &pl_Controller::sessionStarted, this, &jvMain::sessionStarted);
-    connect(controller, &pl_Controller::sessionStopped, this, &jvMain::sessionStopped);
-    connect(controller, &pl_Controller::serverREDIRECT, this, &jvMain::serverRedirect);
-    connect(controller, &pl_Controller::applicationTimedOut, this, &jvMain::applicationTimedOut);
-    // A server asks for a further session the way the launch bar does.
-    connect(controller, &pl_Controller::startSession, this,
-            [this](const QString &application, const QString &address) {
-                connect_server(application, address, -1);
-            });
+    linkController(controller);
 }
 
 void jvMain::afterDisconnect(const QString &)

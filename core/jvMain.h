@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <array>
 
+class LBAR;
 class QAction;
+class QColor;
 class QHBoxLayout;
 class QToolBar;
 class QVBoxLayout;
@@ -21,8 +23,11 @@ class SessionData;
 class jvGridLayout;
 class jvLoginScreen;
 class jvNetwork;
+class dropMenu;
 class jvWidgetStack;
 class pl_Controller;
+struct pl_LaunchPlaces;
+struct pl_SessionSetup;
 
 // Program-wide values of the main window.
 // The host last chosen in the server picker (or by a redirect).
@@ -73,7 +78,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // ---- used by the dispatcher ----
+    // ---- the sessions' launch bar and drop menu (placed through launchPlaces) ----
     void setLbarWidget(QPointer<QWidget> widget);
     void setDropMenu(QPointer<QMenu> menu);
 
@@ -143,8 +148,6 @@ protected:
 
 private:
     friend class JVmainWindowFixture;
-    // Until the dispatcher places its bars through its session set-up.
-    friend class pl_Controller;
 
     static QString translated(const QString &text);
     // The window's settings record, restored first when there is none (parent: `owner`).
@@ -168,6 +171,22 @@ private:
     QWidget *sessionPage(int i) const;
     // The next number a new session would take, or 0 when all 19 are in use.
     int nextSessionNumber() const;
+
+    // ---- the pieces of a new session ----
+    // The session's page in the stack and its toolbar button, kept by number; returns the page.
+    QWidget *addSessionPage(int n, const QString &startApplication);
+    // The server and port a new session connects to; an override given on the command line is
+    // saved in the settings first.
+    QString sessionAddress(const QString &server);
+    int sessionPort(QWidget *page);
+    // What the session's dispatcher is handed, and the links to its signals (jvMainLaunch.cpp).
+    pl_SessionSetup sessionSetupFor(int n, QWidget *page, SessionButton *button, int buttonIndex);
+    void linkController(pl_Controller *controller);
+    // What the dispatchers are handed to place the launch bar and the drop menu they build.
+    pl_LaunchPlaces launchPlaces();
+    LBAR *placeLaunchBar(bool left, const QString &orientation, const QColor &colour);
+    void placeDropMenu(dropMenu *menu);
+    void unplaceLaunchWidget(QObject *launchWidget);
 
     QStringList commandLine;
     std::array<QPointer<QAction>, SESSION_SLOTS> sessionButtonActions;

@@ -1,4 +1,7 @@
 #include "pl_Controller.h"
+#include "pl_ControllerCount.h"
+#include "pl_Inactivity.h"
+#include "pl_LookupStore.h"
 
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
@@ -7,19 +10,10 @@
 #include "core/JVqtLoops.h"
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
-#include "core/jvMain.h"
 #include "dispatcher/jvStatusBar.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
-
-int pl_Controller::liveControllers = 0;
-int pl_Controller::controllerSequence = 0;
-qint64 pl_Controller::lastActivityMinute = 0;
-qint64 pl_Controller::lastConfirmedMinute = 0;
-bool pl_Controller::inactivityWarningShown = false;
-std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> pl_Controller::lookupRequested = {};
-int pl_Controller::uacLevel = 0;
 
 namespace {
 
@@ -29,29 +23,17 @@ const QString CRASH_MESSAGE = QStringLiteral(
 const QString INPUT_TOO_LARGE = QStringLiteral("Command too large");
 } // namespace
 
-void pl_Controller::resetProgramWide()
-{
-    delete inactivityBox.data();
-    controllerSequence = 0;
-    lastActivityMinute = 0;
-    lastConfirmedMinute = 0;
-    inactivityWarningShown = false;
-    resetLookupLists();
-    uacLevel = 0;
-}
-
 pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &userName,
                              const QString &startApplication)
     : QObject(parent)
     , settingsUserName(userName)
     , connection(net)
 {
-    ++liveControllers;
-    controllerNumber = ++controllerSequence;
+    controllerNumber = pl_ControllerCount::add();
     // One inactivity question for the program: a new session keeps the one that is open.
-    inactivityWarningShown = !inactivityBox.isNull();
-    lastConfirmedMinute = 0;
-    lookupRequested.fill(false);
+    pl_Inactivity::setWarningShown(pl_Inactivity::question() != nullptr);
+    pl_Inactivity::setLastConfirmedMinute(0);
+    pl_LookupStore::forgetRequests();
     // The session's windows may be removed inside Qt's own loops as well.
     JVqtLoops::install();
 
@@ -96,22 +78,23 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
 pl_Controller::~pl_Controller()
 {
     disconnect();
-    --liveControllers;
+    pl_ControllerCount::remove();
     // The wait cursor is the program's: a session that ends while it holds it gives it back.
     if (busyCount > 0) {
         busyCount = 0;
         applyBusyCursor();
     }
-    if ((lbarOwner || liveControllers == 0) && lbarWidget) {
-        if (auto *bar = qobject_cast<LBAR *>(lbarWidget.data())) {
+    QWidget *placedBar = launchPlaces.placedLaunchBar ? launchPlaces.placedLaunchBar() : nullptr;
+    if ((lbarOwner || pl_ControllerCount::live() == 0) && placedBar) {
+        if (auto *bar = qobject_cast<LBAR *>(placedBar)) {
             bar->release();
         } else {
-            lbarWidget->hide();
-            JVdialogs::releaseWhenIdle(lbarWidget);
+            placedBar->hide();
+            JVdialogs::releaseWhenIdle(placedBar);
         }
         // The main window has shown the next session and its toolbar by now: the toolbar goes
         // only with the last session.
-        if (sessionToolbar && liveControllers == 0)
+        if (sessionToolbar && pl_ControllerCount::live() == 0)
             sessionToolbar->hide();
     }
     if (statusBarTexts)
@@ -133,9 +116,10 @@ void pl_Controller::attachSession(const pl_SessionSetup &setup)
     lbarIndex = setup.lbarIndex;
     menuBarOff = setup.menuBarOff;
     helpOn = setup.helpOn;
+    launchPlaces = setup.launchPlaces;
     // A session started from the launch bar follows that bar's button.
-    if (lbarIndex >= 0 && mainWindow) {
-        if (auto *bar = qobject_cast<LBAR *>(lbarWidget.data())) {
+    if (lbarIndex >= 0 && mainWindow && launchPlaces.placedLaunchBar) {
+        if (auto *bar = qobject_cast<LBAR *>(launchPlaces.placedLaunchBar())) {
             if (QPointer<LBarButton> button = bar->buttonAt(lbarIndex))
                 setCurrentButton(button);
         }
@@ -154,6 +138,7 @@ pl_SessionSetup pl_Controller::sessionSetup() const
     setup.lbarIndex = lbarIndex;
     setup.menuBarOff = menuBarOff;
     setup.helpOn = helpOn;
+    setup.launchPlaces = launchPlaces;
     return setup;
 }
 
@@ -361,7 +346,7 @@ void pl_Controller::dispatch(int index, const QString &line)
         return;
     }
     if (index != CMD_OPERATE)
-        lastActivityMinute = currentMinute();
+        pl_Inactivity::setLastActivityMinute(currentMinute());
     if (handlers[index])
         handlers[index](args);
 }

@@ -18,6 +18,7 @@
 
 class Form;
 class TabForm;
+class QColor;
 class QGridLayout;
 class QLabel;
 class QMessageBox;
@@ -26,6 +27,25 @@ class QProcess;
 class QProgressDialog;
 class dropMenu;
 class jvStatusBar;
+
+// Where the main window puts the launch bar and the drop menu that the server's "<LBAR>" lines
+// build. The main window also links their launches to its new sessions itself: a click on the bar
+// must open a session even after the session that built it has ended. Without a main window none
+// is set: no launch bar is built, and a drop menu hangs nowhere.
+struct pl_LaunchPlaces
+{
+    // Makes the launch bar in the main window, in the session area's row when `left`, above it
+    // otherwise, and holds it as the sessions' bar; null when the window has no place for it.
+    std::function<LBAR *(bool left, const QString &orientation, const QColor &colour)>
+        placeLaunchBar;
+    // Hangs the drop menu on the main window's Menu button and holds it as the sessions' menu.
+    std::function<void(dropMenu *menu)> placeDropMenu;
+    // The main window lets go of this bar or menu when it is the one it holds.
+    std::function<void(QObject *launchWidget)> unplaceLaunchWidget;
+    // The sessions' launch bar the main window holds, or null. It must answer while the main
+    // window itself is being destroyed: the dispatchers go with it.
+    std::function<QWidget *()> placedLaunchBar;
+};
 
 // What the main window hands a session's dispatcher when it attaches it: the windows the session
 // works in and its switches. Windows are held by their Qt base so that the dispatcher needs none
@@ -43,11 +63,15 @@ struct pl_SessionSetup
     int lbarIndex = -1;
     bool menuBarOff = false;
     bool helpOn = true;
+    pl_LaunchPlaces launchPlaces;
 };
 
 class pl_Controller : public QObject
 {
     Q_OBJECT
+    // Tests reach the session's state through the session fixture's accessors.
+    friend class JVsessionFixture;
+
 public:
     using CommandHandler = std::function<void(const QStringList &args)>;
 
@@ -110,53 +134,9 @@ public:
     // The session has ended for this controller: no further text is dispatched.
     bool isStopped() const { return sessionEnded; }
 
-    // ---- per-session data shared with the handlers and the main window ----
-    QString authKey;
-    bool sessionActive = true;
-    int firstFormNumber = -1;
-    QPointer<QObject> currentButton;
-    QPointer<LBAR> launchBar;
-    QPointer<dropMenu> dropMenuPtr;
-    // The session button's text before the server's "<SBAR>" BUTTON replaced it.
-    QString savedButtonText;
-    QPointer<QProgressDialog> progressDialog;
-    bool lbarOwner = false;
-    QString settingsUserName;
-    QPointer<jvNetwork> connection;
-    QPointer<jvStatusBar> statusBarTexts;
-    int busyCount = 0;
-    bool layoutPending = false;
-    // The session's status texts (fields 4..7 of the last START or STATLINE), as the server sent
-    // them; the status line shows them while this session is the visible one.
-    QStringList statusTexts;
-    // The curtain that hides a form while the server rebuilds it, and the form it covers.
-    QPointer<QLabel> curtainLabel;
-    QPointer<QWidget> curtainForm;
-    int controllerNumber = 0;
-    std::array<QPointer<QWidget>, BROWSER_SLOTS> browsers;
-    // The program the server started last, and the box that waits for a started program to end.
-    QPointer<QProcess> localProcess;
-    QPointer<QMessageBox> waitBox;
-
-    // ---- program-wide values ----
-    static int liveControllers;
-    static int controllerSequence;
-    static qint64 lastActivityMinute;
-    static qint64 lastConfirmedMinute;
-    static bool inactivityWarningShown;
-    // The one inactivity question of the program while it is open.
-    static QPointer<QMessageBox> inactivityBox;
-    static std::array<bool, LOOKUP_LIST_COUNT> lookupRequested;
     // The lookup list of number n as the server sent it so far, or null when there is none
     // (never created, removed, or n outside the table). Shared by all sessions.
     static const QStringList *lookupList(int n);
-    // Forgets every lookup list and every outstanding request.
-    static void resetLookupLists();
-    // The user account control level the server reports with START; read by the browser.
-    static int uacLevel;
-    // The program-wide values back to their start (an open inactivity question is closed),
-    // except the count of live controllers, which their constructors and destructors keep.
-    static void resetProgramWide();
 
 signals:
     void updateProgress(int);
@@ -299,6 +279,35 @@ private:
     int lbarIndex = -1;
     bool menuBarOff = false;
     bool helpOn = true;
+    pl_LaunchPlaces launchPlaces;
+
+    // ---- per-session data ----
+    QString authKey;
+    bool sessionActive = true;
+    int firstFormNumber = -1;
+    QPointer<QObject> currentButton;
+    QPointer<LBAR> launchBar;
+    QPointer<dropMenu> dropMenuPtr;
+    // The session button's text before the server's "<SBAR>" BUTTON replaced it.
+    QString savedButtonText;
+    QPointer<QProgressDialog> progressDialog;
+    bool lbarOwner = false;
+    QString settingsUserName;
+    QPointer<jvNetwork> connection;
+    QPointer<jvStatusBar> statusBarTexts;
+    int busyCount = 0;
+    bool layoutPending = false;
+    // The session's status texts (fields 4..7 of the last START or STATLINE), as the server sent
+    // them; the status line shows them while this session is the visible one.
+    QStringList statusTexts;
+    // The curtain that hides a form while the server rebuilds it, and the form it covers.
+    QPointer<QLabel> curtainLabel;
+    QPointer<QWidget> curtainForm;
+    int controllerNumber = 0;
+    std::array<QPointer<QWidget>, BROWSER_SLOTS> browsers;
+    // The program the server started last, and the box that waits for a started program to end.
+    QPointer<QProcess> localProcess;
+    QPointer<QMessageBox> waitBox;
 
     std::array<CommandHandler, CMD_COUNT> handlers;
 

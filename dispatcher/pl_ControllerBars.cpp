@@ -9,7 +9,6 @@
 #include "core/LBAR.h"
 #include "core/SessionButton.h"
 #include "core/dropMenu.h"
-#include "core/jvMain.h"
 #include "core/jvWidgetStack.h"
 #include "dispatcher/jvStatusBar.h"
 
@@ -189,15 +188,14 @@ void pl_Controller::doLBAR(const QStringList &args)
             return;
         // Out of the main window's hands as well: its Menu button shows nothing until a new
         // CREATE, and a later session does not follow a bar that is gone.
-        auto *window = qobject_cast<jvMain *>(mainWindow.data());
         if (launchBar) {
-            if (window && lbarWidget == launchBar)
-                window->setLbarWidget(nullptr);
+            if (launchPlaces.unplaceLaunchWidget)
+                launchPlaces.unplaceLaunchWidget(launchBar);
             launchBar->release();
         }
         if (dropMenuPtr) {
-            if (window && serverDropMenu == dropMenuPtr)
-                window->setDropMenu(nullptr);
+            if (launchPlaces.unplaceLaunchWidget)
+                launchPlaces.unplaceLaunchWidget(dropMenuPtr);
             dropMenuPtr->release();
         }
         launchBar = nullptr;
@@ -215,7 +213,6 @@ void pl_Controller::doLBAR(const QStringList &args)
 void pl_Controller::doDropMenu(const QStringList &args)
 {
     const QString sub = field(args, 1);
-    auto *window = qobject_cast<jvMain *>(mainWindow.data());
     if (sub == QLatin1String("CREATE")) {
         if (dropMenuPtr)
             return;
@@ -226,11 +223,9 @@ void pl_Controller::doDropMenu(const QStringList &args)
         auto *menu = new dropMenu(nullptr);
         dropMenuPtr = menu;
         menu->activationWidget = sessionArea;
-        if (window)
-            connect(menu, &dropMenu::startSession, window, &jvMain::connect_server);
         lbarOwner = true;
-        if (window)
-            window->setDropMenu(menu);
+        if (launchPlaces.placeDropMenu)
+            launchPlaces.placeDropMenu(menu);
     } else if (sub == QLatin1String("BUTTON")) {
         if (!dropMenuPtr)
             return;
@@ -257,7 +252,6 @@ void pl_Controller::doDropMenu(const QStringList &args)
 void pl_Controller::doLaunchBar(const QStringList &args)
 {
     const QString sub = field(args, 1);
-    auto *window = qobject_cast<jvMain *>(mainWindow.data());
     if (sub == QLatin1String("CREATE")) {
         if (launchBar) {
             launchBar->show();
@@ -279,28 +273,17 @@ void pl_Controller::doLaunchBar(const QStringList &args)
             JVlauncher::quitProgram();
             return;
         }
-        if (!window || !window->mainWidget || (left && !window->lowerBox) ||
-            (!left && !window->upperBox))
+        if (!launchPlaces.placeLaunchBar)
             return;
-        const QColor colour = launchBarColour(args);
-        LBAR *bar = nullptr;
-        if (left) {
-            bar = new LBAR(window->mainWidget, QStringLiteral("LEFT"), colour);
-            window->lowerBox->insertWidget(0, bar);
-            bar->show();
-            if (menuBarOff)
-                bar->hide();
-        } else {
-            bar = new LBAR(window->mainWidget,
-                           useStyleSheets ? QStringLiteral("TOP") : QStringLiteral("LEFT"), colour);
-            window->upperBox->insertWidget(0, bar);
-            bar->show();
-        }
+        const QString orientation =
+            left || !useStyleSheets ? QStringLiteral("LEFT") : QStringLiteral("TOP");
+        LBAR *bar = launchPlaces.placeLaunchBar(left, orientation, launchBarColour(args));
+        if (!bar)
+            return;
+        if (left && menuBarOff)
+            bar->hide();
         launchBar = bar;
-        connect(bar, &LBAR::startSession, window, &jvMain::connect_server);
-        connect(window, &jvMain::toggleLbarView, bar, &LBAR::toggleView);
         lbarOwner = true;
-        window->setLbarWidget(bar);
     } else if (sub == QLatin1String("BUTTON")) {
         if (!launchBar)
             return;

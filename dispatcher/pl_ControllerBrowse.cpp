@@ -1,6 +1,7 @@
 // The "<BROWSE>" command: a server page in this session's embedded browser, as a window of its
 // own or as a pane of a form; any other address goes to the default application.
 
+#include "pl_AccountControl.h"
 #include "pl_Controller.h"
 
 #include "browser/JVbrowserFactory.h"
@@ -44,7 +45,7 @@ void pl_Controller::doBROWSE(const QStringList &args)
     const bool showWhenLoaded =
         !address.endsWith(QLatin1String(".jvp")) && !documents.match(address).hasMatch();
 
-    JVbrowserWidget::accountLevel = uacLevel;
+    JVbrowserWidget::accountLevel = pl_AccountControl::level();
     // Later sessions than the table holds share its last slot rather than go without a browser.
     const int slot = qBound(0, controllerNumber, BROWSER_SLOTS - 1);
     const int formNumber = args.size() > 3 ? fieldNumber(args, 3) : 0;

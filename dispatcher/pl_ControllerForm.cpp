@@ -1,7 +1,9 @@
 // The "<FORM>" command: the session's start, its status texts, message boxes, the creation,
 // focus and removal of forms, their sections and the curtain, and the wait cursor.
 
+#include "pl_AccountControl.h"
 #include "pl_Controller.h"
+#include "pl_ControllerCount.h"
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -95,7 +97,7 @@ void pl_Controller::doStart(const QStringList &args)
     const QString level = field(args, 9);
     if (level.contains(QLatin1String("UAC="))) {
         static const QRegularExpression marker(QStringLiteral("[UAC=]."));
-        uacLevel = numberFrom(QString(level).remove(marker));
+        pl_AccountControl::setLevel(numberFrom(QString(level).remove(marker)));
     }
 }
 
@@ -184,7 +186,7 @@ void pl_Controller::rusure(const QStringList &args)
 
 void pl_Controller::QuitPressed(int winid)
 {
-    if (sessionIndex == 1 && liveControllers > 1) {
+    if (sessionIndex == 1 && pl_ControllerCount::live() > 1) {
         // Nothing of this object is used once the box has closed: the session may be gone.
         JVdialogs::message(
             mainWindow, QMessageBox::Warning,

@@ -2,6 +2,7 @@
 // road by which fields and grid cells ask for them.
 
 #include "pl_Controller.h"
+#include "pl_LookupStore.h"
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -19,15 +20,17 @@ std::array<std::optional<QStringList>, pl_Controller::LOOKUP_LIST_COUNT> &lookup
 }
 
 // The lists whose refused items were reported once already; a new list reports again.
-std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &fullReported()
+std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &reportedLists()
 {
     static std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> reported = {};
     return reported;
 }
 
-bool isListNumber(int n)
+// The lists a field asked the server for; each is asked once until it came or a reset.
+std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &requestedLists()
 {
-    return n >= 0 && n < pl_Controller::LOOKUP_LIST_COUNT;
+    static std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> requested = {};
+    return requested;
 }
 
 // The items of a list: its records without the CREATE record that heads it.
@@ -40,25 +43,55 @@ int itemCount(const QStringList &list)
 
 } // namespace
 
-const QStringList *pl_Controller::lookupList(int n)
+bool pl_LookupStore::isListNumber(int n)
+{
+    return n >= 0 && n < pl_Controller::LOOKUP_LIST_COUNT;
+}
+
+const QStringList *pl_LookupStore::list(int n)
 {
     if (!isListNumber(n) || !lookupLists()[n])
         return nullptr;
     return &*lookupLists()[n];
 }
 
-void pl_Controller::resetLookupLists()
+std::optional<QStringList> &pl_LookupStore::entry(int n)
+{
+    return lookupLists()[size_t(n)];
+}
+
+bool &pl_LookupStore::fullReported(int n)
+{
+    return reportedLists()[size_t(n)];
+}
+
+bool &pl_LookupStore::requested(int n)
+{
+    return requestedLists()[size_t(n)];
+}
+
+void pl_LookupStore::forgetRequests()
+{
+    requestedLists().fill(false);
+}
+
+void pl_LookupStore::reset()
 {
     for (auto &list : lookupLists())
         list.reset();
-    fullReported().fill(false);
-    lookupRequested.fill(false);
+    reportedLists().fill(false);
+    forgetRequests();
+}
+
+const QStringList *pl_Controller::lookupList(int n)
+{
+    return pl_LookupStore::list(n);
 }
 
 void pl_Controller::doLOOKUP(const QStringList &args)
 {
     const int n = fieldNumber(args, 4);
-    if (!isListNumber(n)) {
+    if (!pl_LookupStore::isListNumber(n)) {
         JVdialogs::critical(mainWindow, QStringLiteral("Critical!"),
                             QStringLiteral("MAXLISTNUMBER EXCEEDED!"));
         return;
@@ -68,27 +101,27 @@ void pl_Controller::doLOOKUP(const QStringList &args)
     for (int k = 1; k < args.size(); ++k)
         record += args.at(k) + QLatin1Char('|');
 
-    std::optional<QStringList> &list = lookupLists()[n];
+    std::optional<QStringList> &list = pl_LookupStore::entry(n);
     const QString sub = field(args, 1);
     const QString askAgain = QStringLiteral("SENDCHOICE|0|") + QString::number(n);
     if (sub == QLatin1String("CREATE")) {
         list = QStringList{record};
-        fullReported()[n] = false;
+        pl_LookupStore::fullReported(n) = false;
     } else if (sub == QLatin1String("CLEAR")) {
         if (list)
             list->clear();
-        fullReported()[n] = false;
+        pl_LookupStore::fullReported(n) = false;
         respond(field(args, 0), askAgain);
     } else if (sub == QLatin1String("CLEARALL")) {
-        resetLookupLists();
+        pl_LookupStore::reset();
         respond(field(args, 0), QStringLiteral("ALLCLEARED"));
     } else if (sub == QLatin1String("ADDITEM")) {
         if (!list) {
             respond(field(args, 0), askAgain);
         } else if (itemCount(*list) < LOOKUP_LIST_ITEMS) {
             list->append(record);
-        } else if (!fullReported()[n]) {
-            fullReported()[n] = true;
+        } else if (!pl_LookupStore::fullReported(n)) {
+            pl_LookupStore::fullReported(n) = true;
             qCWarning(jvLogDispatcher,
                       "pl_Controller::doLOOKUP list %d holds %d items: further items refused", n,
                       LOOKUP_LIST_ITEMS);
@@ -111,7 +144,7 @@ void pl_Controller::doLOOKUP(const QStringList &args)
 
 void pl_Controller::checkList(ulong querId, int qNumber, int listnum)
 {
-    if (!isListNumber(listnum)) {
+    if (!pl_LookupStore::isListNumber(listnum)) {
         qCWarning(jvLogDispatcher, "pl_Controller::checkList list %d is outside 0..%d, refused",
                   listnum, LOOKUP_LIST_COUNT - 1);
         return;
@@ -121,10 +154,10 @@ void pl_Controller::checkList(ulong querId, int qNumber, int listnum)
         emit gotList(querId, qNumber, listnum, &copy, true);
         return;
     }
-    if (lookupRequested[listnum])
+    if (pl_LookupStore::requested(listnum))
         return;
     // Set before the answer leaves: a nested request for the same list is already under way.
-    lookupRequested[listnum] = true;
+    pl_LookupStore::requested(listnum) = true;
     respond(QStringLiteral("<LOOKUP>"),
             QStringLiteral("SENDCHOICE|%1|%2").arg(querId).arg(listnum));
 }

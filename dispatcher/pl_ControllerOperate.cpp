@@ -2,6 +2,7 @@
 // theme reload and the server's own disconnect.
 
 #include "pl_Controller.h"
+#include "pl_Inactivity.h"
 
 #include "core/JVglobals.h"
 #include "core/JVlogging.h"
@@ -9,8 +10,6 @@
 #include "core/SessionData.h"
 
 #include <QMessageBox>
-
-QPointer<QMessageBox> pl_Controller::inactivityBox;
 
 namespace {
 
@@ -20,13 +19,13 @@ const QString OPERATE_TAG = QStringLiteral("<OPERATE>");
 QString idleMinutes()
 {
     return QString::number(
-        qint32(pl_Controller::currentMinute() - pl_Controller::lastActivityMinute));
+        qint32(pl_Controller::currentMinute() - pl_Inactivity::lastActivityMinute()));
 }
 
 // The question is the program's, not its session's: whoever asked, closing it ends it.
 void inactivityQuestionClosed()
 {
-    pl_Controller::inactivityWarningShown = false;
+    pl_Inactivity::setWarningShown(false);
 }
 
 } // namespace
@@ -60,17 +59,17 @@ void pl_Controller::doOPERATE(const QStringList &args)
 
 void pl_Controller::expireCheckSlot()
 {
-    const qint64 elapsed = currentMinute() - lastConfirmedMinute;
-    if (inactivityWarningShown || inactivityBox)
+    const qint64 elapsed = currentMinute() - pl_Inactivity::lastConfirmedMinute();
+    if (pl_Inactivity::warningShown() || pl_Inactivity::question())
         return;
     qCDebug(jvLogDispatcher, "pl_Controller::expireCheckSlot() elapsedTime=%lld",
             static_cast<long long>(elapsed));
     if (elapsed <= 2 || !inactivityWarning)
         return;
 
-    inactivityWarningShown = true;
+    pl_Inactivity::setWarningShown(true);
     auto *box = new QMessageBox;
-    inactivityBox = box;
+    pl_Inactivity::setQuestion(box);
     box->setIcon(QMessageBox::Warning);
     if (sessionArea) {
         const QPoint origin = sessionArea->mapToGlobal(QPoint(0, 0));
@@ -99,6 +98,8 @@ void pl_Controller::expireCheckSlot()
 void pl_Controller::userIsActive()
 {
     respond(OPERATE_TAG, QStringLiteral("USERISACTIVE|"));
-    lastActivityMinute = lastConfirmedMinute = currentMinute();
-    inactivityWarningShown = false;
+    const qint64 now = currentMinute();
+    pl_Inactivity::setLastActivityMinute(now);
+    pl_Inactivity::setLastConfirmedMinute(now);
+    pl_Inactivity::setWarningShown(false);
 }

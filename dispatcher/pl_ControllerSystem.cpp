@@ -2,6 +2,7 @@
 // local directories and files, named by directory tags.
 
 #include "pl_Controller.h"
+#include "pl_ControllerCount.h"
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -202,12 +203,13 @@ void pl_Controller::requestSession(const QStringList &args)
         return;
     }
     // The main window makes a new dispatcher for every session it opens, and only then.
-    const int before = controllerSequence;
+    const int before = pl_ControllerCount::lastNumber();
     emit startSession(application, server);
     if (!self)
         return;
-    respond(SYS_TAG, controllerSequence != before ? QStringLiteral("SESSION|STARTED|0")
-                                                  : QStringLiteral("SESSION|NOSTART|0"));
+    respond(SYS_TAG, pl_ControllerCount::lastNumber() != before
+                         ? QStringLiteral("SESSION|STARTED|0")
+                         : QStringLiteral("SESSION|NOSTART|0"));
 }
 
 // ---- "<FILEDIR>" ----

@@ -1,5 +1,7 @@
 # Fails when an include crosses the layers the program is built in:
 #  - core/ (but the main window, core/jvMain*) never includes the dispatcher;
+#  - the dispatcher never includes the main window (core/jvMain*): it meets it through what
+#    pl_SessionSetup hands it and through its own signals;
 #  - the windows (forms/, lists/, files/, print/, browser/, core/widgets/) never include the
 #    dispatcher: they talk to it through signals;
 #  - the test server and the tools in tools/ include no client code but the settings-record writer;
@@ -52,6 +54,9 @@ foreach(file ${files})
 
         if(file MATCHES "^core/" AND NOT name MATCHES "^jvMain" AND top STREQUAL "dispatcher")
             list(APPEND failures "${file}: core includes the dispatcher (${inc})")
+        endif()
+        if(file MATCHES "^dispatcher/" AND target MATCHES "^core/jvMain")
+            list(APPEND failures "${file}: the dispatcher includes the main window (${inc})")
         endif()
         if(file MATCHES "^(forms|lists|files|print|browser|core/widgets)/" AND top STREQUAL "dispatcher")
             list(APPEND failures "${file}: a window includes the dispatcher (${inc})")

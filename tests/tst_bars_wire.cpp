@@ -3,6 +3,7 @@
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
+#include "core/LBAR.h"
 #include "core/SessionButton.h"
 #include "dispatcher/jvStatusBar.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,7 +97,7 @@ class BarsWireTest : public JVsessionTest
         attach([this](pl_SessionSetup &s) { s.mainWindow = window.get(); });
         return true;
     }
-    QProgressDialog *dialog() const { return controller()->progressDialog; }
+    QProgressDialog *dialog() const { return JVsessionFixture::progressDialog(controller()); }
 
 protected:
     void initTest() override
@@ -131,9 +133,9 @@ private slots:
         QCOMPARE(first->parent(), window->statusBar());
 
         // A second STATLINE changes the texts of the same object.
-        QPointer<jvStatusBar> texts = controller()->statusBarTexts;
+        QPointer<jvStatusBar> texts = JVsessionFixture::statusBarTexts(controller());
         QVERIFY(run(QStringLiteral("<FORM>|STATLINE|1| |<b>x</b>| | |\\u007c|</FORM>")));
-        QCOMPARE(controller()->statusBarTexts, texts);
+        QCOMPARE(JVsessionFixture::statusBarTexts(controller()), texts);
         QCOMPARE(jvStatusBar::label(1), first);
         QCOMPARE(first->text(), QStringLiteral("<b>x</b>"));
         // A "\u" sequence is no reference: it shows as it came.
@@ -272,7 +274,7 @@ private slots:
         // DELETE hides the toolbar only for the session that built the launch bar.
         QVERIFY(run(QStringLiteral("<SBAR>|DELETE|</SBAR>")));
         QVERIFY(toolbar.isVisible());
-        controller()->lbarOwner = true;
+        JVsessionFixture::lbarOwner(controller()) = true;
         QVERIFY(run(QStringLiteral("<SBAR>|DELETE|</SBAR>")));
         QVERIFY(toolbar.isHidden());
     }
@@ -291,6 +293,87 @@ private slots:
         QCOMPARE(box.buttons.size(), 2);
         QVERIFY(toolbar.isVisible());
         QCOMPARE(session->answersSince(0).filter(QStringLiteral("SBAR")), QStringList());
+    }
+
+    // ---- launch bar ----
+
+    // What the dispatcher asks of the main window for a new launch bar: its side, the bar's
+    // orientation and colour; hidden at the left while the menu bar is off. The bar goes back
+    // out of the window's hands when its owner deletes it.
+    void launchBarPlacement_data()
+    {
+        QTest::addColumn<QString>("alignment");
+        QTest::addColumn<bool>("styleSheets");
+        QTest::addColumn<bool>("menuBarOff");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("orientation");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("left") << "LEFT" << false << false << true << "LEFT" << true;
+        QTest::newRow("left, menu bar off") << "LEFT" << false << true << true << "LEFT" << false;
+        QTest::newRow("top, a column") << "TOP" << false << true << false << "LEFT" << true;
+        QTest::newRow("style sheets: a row on top")
+            << "LEFT" << true << false << false << "TOP" << true;
+    }
+
+    void launchBarPlacement()
+    {
+        QFETCH(QString, alignment);
+        QFETCH(bool, styleSheets);
+        QFETCH(bool, menuBarOff);
+        QFETCH(bool, left);
+        QFETCH(QString, orientation);
+        QFETCH(bool, shown);
+
+        QVERIFY(startWithWindow());
+        useStyleSheets = styleSheets;
+        QWidget host;
+        auto *box = new QVBoxLayout(&host);
+        host.show();
+        QList<QVariantList> placed;
+        QList<QObject *> unplaced;
+        attach([&](pl_SessionSetup &s) {
+            s.menuBarOff = menuBarOff;
+            s.launchPlaces.placeLaunchBar = [&](bool side, const QString &o, const QColor &c) {
+                placed << QVariantList{side, o, c};
+                auto *bar = new LBAR(&host, o, c);
+                box->insertWidget(0, bar);
+                bar->show();
+                return bar;
+            };
+            s.launchPlaces.unplaceLaunchWidget = [&](QObject *widget) { unplaced << widget; };
+        });
+
+        QVERIFY(run(QStringLiteral("<LBAR>|CREATE|%1|10.20.30| |</LBAR>").arg(alignment)));
+        QCOMPARE(placed, (QList<QVariantList>{{left, orientation, QColor(10, 20, 30)}}));
+        QPointer<LBAR> bar = LBAR::launchBarInstance();
+        QVERIFY(bar);
+        QCOMPARE(bar->parentWidget(), &host);
+        QCOMPARE(bar->orientation, orientation);
+        QCOMPARE(bar->isVisible(), shown);
+        QCOMPARE(JVsessionFixture::launchBar(controller()).data(), bar.data());
+        QVERIFY(JVsessionFixture::lbarOwner(controller()));
+
+        // A second CREATE shows the bar there is; nothing is placed again.
+        QVERIFY(run(QStringLiteral("<LBAR>|CREATE|LEFT| |</LBAR>")));
+        QCOMPARE(placed.size(), 1);
+        QVERIFY(bar->isVisible());
+
+        QObject *const made = bar.data();
+        QVERIFY(run(QStringLiteral("<LBAR>|DELETE| |</LBAR>")));
+        QCOMPARE(unplaced, QList<QObject *>{made});
+        QVERIFY(!LBAR::launchBarInstance());
+        QVERIFY(!JVsessionFixture::launchBar(controller()));
+    }
+
+    // A session whose main window gives the bar no place builds none.
+    void launchBarNeedsAPlace()
+    {
+        QVERIFY(startWithWindow());
+        QVERIFY(run(QStringLiteral("<LBAR>|CREATE|LEFT| |</LBAR>")));
+        QVERIFY(!LBAR::launchBarInstance());
+        QVERIFY(!JVsessionFixture::launchBar(controller()));
+        QVERIFY(!JVsessionFixture::lbarOwner(controller()));
     }
 };
 

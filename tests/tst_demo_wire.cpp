@@ -66,8 +66,9 @@ class DemoWireTest : public JVtestCase
         QVERIFY(session->start(1, script));
         QVERIFY(JVtestServer::waitUntil(
             [&] {
-                return session->controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 11"));
+                return JVsessionFixture::statusTexts(session->controller.get())
+                    .value(0)
+                    .startsWith(QLatin1String("Step 1 of 11"));
             },
             20000));
     }
@@ -112,7 +113,7 @@ private slots:
         startDemo(&script, &session);
         if (QTest::currentTestFailed())
             return;
-        Form *main = Form::getForm(session.controller->firstFormNumber);
+        Form *main = Form::getForm(JVsessionFixture::firstFormNumber(session.controller.get()));
         QVERIFY(main);
         auto *cancel = main->findChild<Trigger *>(QStringLiteral("Cancel"));
         QVERIFY(cancel);
@@ -133,7 +134,7 @@ private slots:
         startDemo(&script, &session);
         if (QTest::currentTestFailed())
             return;
-        Form *main = Form::getForm(session.controller->firstFormNumber);
+        Form *main = Form::getForm(JVsessionFixture::firstFormNumber(session.controller.get()));
         QVERIFY(main && main->getTitleLabel());
         session.page->resize(session.page->minimumSizeHint());
         QVERIFY(JVtestServer::waitUntil(
@@ -191,7 +192,7 @@ private slots:
             return;
         QCOMPARE(session.page->size(), pageSize);
         session.page->layout()->activate();
-        Form *main = Form::getForm(session.controller->firstFormNumber);
+        Form *main = Form::getForm(JVsessionFixture::firstFormNumber(session.controller.get()));
         QVERIFY(main && main->getTitleLabel());
         const QLabel *caption = main->getTitleLabel();
         const int captionBottom =
@@ -266,8 +267,8 @@ private slots:
         QVERIFY(JVtestServer::waitUntil(
             [&] { return !session.page->findChildren<JVmemo *>().isEmpty(); }, 5000));
         // Without a main window there is no launch bar to build.
-        QVERIFY(!session.controller->launchBar);
-        Form *main = Form::getForm(session.controller->firstFormNumber);
+        QVERIFY(!JVsessionFixture::launchBar(session.controller.get()));
+        Form *main = Form::getForm(JVsessionFixture::firstFormNumber(session.controller.get()));
         QVERIFY(main && main->isVisible());
         QVERIFY(main->getTitleLabel());
         QList<JVmenu *> menus = session.page->findChildren<JVmenu *>();
@@ -319,8 +320,9 @@ private slots:
         // The first step's hint comes once the screen is built and the web page has loaded.
         QVERIFY(JVtestServer::waitUntil(
             [&] {
-                return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 11"));
+                return JVsessionFixture::statusTexts(session.controller.get())
+                    .value(0)
+                    .startsWith(QLatin1String("Step 1 of 11"));
             },
             20000));
         // Its Space lands on the menu: the menu has the focus, after the page took it.
@@ -336,11 +338,13 @@ private slots:
         // keep the place the page's size gave them when they came.)
         QVERIFY(JVtestServer::waitUntil(
             [&] {
-                return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("Step 1 of 11"));
+                return JVsessionFixture::statusTexts(session.controller.get())
+                    .value(0)
+                    .startsWith(QLatin1String("Step 1 of 11"));
             },
             5000));
-        QCOMPARE(session.controller->statusTexts.mid(1, 2), (QStringList{"Main branch", "demo"}));
+        QCOMPARE(JVsessionFixture::statusTexts(session.controller.get()).mid(1, 2),
+                 (QStringList{"Main branch", "demo"}));
         const auto overlapsNone = [&] {
             QList<QWidget *> windows;
             for (Form *form : session.page->findChildren<Form *>()) {
@@ -463,7 +467,8 @@ private slots:
         const auto hint = [&](const QString &step, const QString &keys) {
             return JVtestServer::waitUntil(
                 [&] {
-                    const QString text = session.controller->statusTexts.value(0);
+                    const QString text =
+                        JVsessionFixture::statusTexts(session.controller.get()).value(0);
                     return text.startsWith(step) && text.contains(keys);
                 },
                 5000);
@@ -491,8 +496,9 @@ private slots:
         QVERIFY(JVdialogs::requests().at(9).text.startsWith(QLatin1String("That was the tour")));
         QVERIFY(JVtestServer::waitUntil(
             [&] {
-                return session.controller->statusTexts.value(0).startsWith(
-                    QLatin1String("The tour is done"));
+                return JVsessionFixture::statusTexts(session.controller.get())
+                    .value(0)
+                    .startsWith(QLatin1String("The tour is done"));
             },
             5000));
         QVERIFY(!JVdialogs::fatalRaised());

@@ -61,7 +61,8 @@ class FileCommandsBrowseWireTest : public JVsessionTest
 
     RecordingBrowser *browserIn(int slot) const
     {
-        return dynamic_cast<RecordingBrowser *>(controller()->browsers[slot].data());
+        return dynamic_cast<RecordingBrowser *>(
+            JVsessionFixture::browsers(controller())[slot].data());
     }
 
     void initTest() override
@@ -227,7 +228,7 @@ private slots:
                                             "Claim|") +
                              formField + QStringLiteral("</BROWSE>");
         QVERIFY(run(line));
-        const int slot = controller()->controllerNumber;
+        const int slot = JVsessionFixture::controllerNumber(controller());
         RecordingBrowser *browser = browserIn(slot);
         QVERIFY(browser);
         QCOMPARE(browser->parentWidget(),
@@ -298,7 +299,7 @@ private slots:
             QStringLiteral("<BROWSE>|https://<JVSERVER>/page.html|Page|%1|</BROWSE>").arg(number)));
         QVERIFY(!JVdialogs::fatalRaised());
         QCOMPARE(made.size(), 1);
-        RecordingBrowser *browser = browserIn(controller()->controllerNumber);
+        RecordingBrowser *browser = browserIn(JVsessionFixture::controllerNumber(controller()));
         QVERIFY(browser);
         QCOMPARE(browser->skipWindowFlag, 1);
         QCOMPARE(browser->parentWidget(), session->page.get());
@@ -318,7 +319,7 @@ private slots:
         QVERIFY(startSession());
         const QString line = QStringLiteral("<BROWSE>|https://<JVSERVER>/page.html|Page|</BROWSE>");
         QVERIFY(run(line));
-        QVERIFY(!browserIn(controller()->controllerNumber));
+        QVERIFY(!browserIn(JVsessionFixture::controllerNumber(controller())));
         QVERIFY(!JVbrowserFactory::moduleLoaded());
         // The box comes once the handler is done, which may be after the run's marker.
         QVERIFY(JVtestServer::waitUntil([] { return !JVdialogs::requests().isEmpty(); }, 5000));
@@ -344,7 +345,7 @@ private slots:
     void slotPastTheTable()
     {
         QVERIFY(startSession());
-        controller()->controllerNumber = pl_Controller::BROWSER_SLOTS + 20;
+        JVsessionFixture::controllerNumber(controller()) = pl_Controller::BROWSER_SLOTS + 20;
         QVERIFY(run(QStringLiteral("<BROWSE>|https://<JVSERVER>/page.html|Page|</BROWSE>")));
         RecordingBrowser *browser = browserIn(pl_Controller::BROWSER_SLOTS - 1);
         QVERIFY(browser);

@@ -5,6 +5,8 @@
 #include "JVseenBox.h"
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
+#include "dispatcher/pl_AccountControl.h"
+#include "dispatcher/pl_ControllerCount.h"
 
 #include <QApplication>
 #include <QHostInfo>
@@ -117,8 +119,9 @@ private slots:
         QCOMPARE(fields.at(10), QStringLiteral("localhost"));
         QCOMPARE(fields.at(11), QString::number(session->server->port()));
         QCOMPARE(fields.at(12), QStringLiteral("</FORM>"));
-        QCOMPARE(controller()->statusTexts, (QStringList{"Ready", "Company", "Branch", "User"}));
-        QCOMPARE(pl_Controller::uacLevel, 0);
+        QCOMPARE(JVsessionFixture::statusTexts(controller()),
+                 (QStringList{"Ready", "Company", "Branch", "User"}));
+        QCOMPARE(pl_AccountControl::level(), 0);
     }
 
     void startSetsTheAccountLevel_data()
@@ -138,28 +141,29 @@ private slots:
         QFETCH(QString, line);
         QFETCH(int, level);
         QVERIFY(startSession());
-        pl_Controller::uacLevel = 5;
+        pl_AccountControl::setLevel(5);
         QVERIFY(!session->ask(line, QStringLiteral("!<FORM>|STARTED")).isEmpty());
-        QCOMPARE(pl_Controller::uacLevel, level);
+        QCOMPARE(pl_AccountControl::level(), level);
     }
 
     void startEscapesTheLocalTexts()
     {
         QVERIFY(startSession());
-        controller()->settingsUserName = QStringLiteral("al|ice<x>");
+        JVsessionFixture::settingsUserName(controller()) = QStringLiteral("al|ice<x>");
         const QString line =
             session->ask(QStringLiteral("<FORM>|START|</FORM>"), QStringLiteral("!<FORM>|STARTED"));
         QCOMPARE(line.split(QLatin1Char('|')).size(), 13);
         QCOMPARE(line.split(QLatin1Char('|')).at(5), QStringLiteral("al&#124;ice&#060;x&#062;"));
         // Missing fields read as blanks.
-        QCOMPARE(controller()->statusTexts, (QStringList{" ", " ", " ", " "}));
+        QCOMPARE(JVsessionFixture::statusTexts(controller()), (QStringList{" ", " ", " ", " "}));
     }
 
     void statlineKeepsTheStatusTexts()
     {
         QVERIFY(startSession());
         QVERIFY(session->play({QStringLiteral("<FORM>|STATLINE|1| |One|Two|</FORM>")}));
-        QCOMPARE(controller()->statusTexts, (QStringList{"One", "Two", " ", " "}));
+        QCOMPARE(JVsessionFixture::statusTexts(controller()),
+                 (QStringList{"One", "Two", " ", " "}));
         QCOMPARE(session->answersSince(0), QStringList());
     }
 
@@ -171,7 +175,7 @@ private slots:
         QStringList seenAtTheEnd;
         connect(controller(), &pl_Controller::sessionStopped, this,
                 [&](int, const QString &message) {
-                    seenAtTheEnd = controller()->statusTexts;
+                    seenAtTheEnd = JVsessionFixture::statusTexts(controller());
                     seenAtTheEnd << message;
                 });
         peer()->send("<FORM>|STATLINE|1| |Bye|now|</FORM>\n");
@@ -267,7 +271,7 @@ private slots:
         QVERIFY(startSession());
         QSignalSpy verdicts(controller(), &pl_Controller::validationMessageArrived);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        controller()->busyCount = 1;
+        JVsessionFixture::busyCount(controller()) = 1;
 
         // The real box, closed by a real key or button.
         JVdialogs::setScripted(false);
@@ -291,7 +295,7 @@ private slots:
         QCOMPARE(verdicts.size(), 1);
         // The box gives the pointer back, whatever the busy count says.
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(controller()->busyCount, 1);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 1);
     }
 
     void messageBoxShowsMarkupAsText()
@@ -360,7 +364,7 @@ private slots:
         QVERIFY(startSession(1));
         {
             pl_Controller other(nullptr, nullptr, QStringLiteral("bob"), QStringLiteral("B"));
-            QCOMPARE(pl_Controller::liveControllers, 2);
+            QCOMPARE(pl_ControllerCount::live(), 2);
             const int before = peer()->answerLines().size();
             controller()->QuitPressed(3);
             const JVdialogs::Request box = JVdialogs::lastRequest();
@@ -433,7 +437,7 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         // Not limited below zero: one more "busy" does not bring the cursor back.
         c->setBusy(false);
-        QCOMPARE(c->busyCount, -1);
+        QCOMPARE(JVsessionFixture::busyCount(c), -1);
         c->setBusy(true);
         QVERIFY(!QApplication::overrideCursor());
         c->setBusy(true);

@@ -133,11 +133,12 @@ private slots:
         QCOMPARE(menu->button(0)->getCommand(), QStringLiteral("ORDERS"));
         QCOMPARE(menu->button(0)->getItemCount(), 0);
         QCOMPARE(Form::formCount, forms);
-        QVERIFY(!second->controller->curtainLabel);
+        QVERIFY(!JVsessionFixture::curtainLabel(second->controller.get()));
         QCOMPARE(second->answersSince(secondFrom), QStringList());
         QCOMPARE(first->answersSince(firstFrom), QStringList());
         // The second session goes on; no box was raised.
-        QVERIFY(second->controller->sessionActive && !second->controller->isStopped());
+        QVERIFY(JVsessionFixture::sessionActive(second->controller.get()) &&
+                !second->controller->isStopped());
         QVERIFY(!JVdialogs::fatalRaised());
         QCOMPARE(JVdialogs::requests().size(), 0);
 
@@ -153,8 +154,9 @@ private slots:
         // Its first form: the first session ends with it.
         first->peer->sendLine("<FORM>|DELETE|" + f + "|</FORM>");
         QVERIFY(JVtestServer::waitUntil([this] { return !form; }, 5000));
-        QVERIFY(!first->controller->sessionActive);
-        QVERIFY(second->controller->sessionActive && !second->controller->isStopped());
+        QVERIFY(!JVsessionFixture::sessionActive(first->controller.get()));
+        QVERIFY(JVsessionFixture::sessionActive(second->controller.get()) &&
+                !second->controller->isStopped());
     }
 
     void aWindowOfNoSessionIsReachedByNone()

@@ -101,7 +101,7 @@ private slots:
         // However far the server places it, the grid grows by one page at the most.
         QVERIFY(session->grid->rowCount() < 200);
         QVERIFY(session->grid->columnCount() < 200);
-        QCOMPARE(controller()->firstFormNumber, form->getFormNumber());
+        QCOMPARE(JVsessionFixture::firstFormNumber(controller()), form->getFormNumber());
         // Shown by FOCUS, not before.
         QVERIFY(form->isHidden());
     }
@@ -149,7 +149,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Form::formCount, Form::MAXFORMS - 1);
         QCOMPARE(session->grid->count(), 0);
-        QCOMPARE(controller()->firstFormNumber, -1);
+        QCOMPARE(JVsessionFixture::firstFormNumber(controller()), -1);
     }
 
     void pageDeletedDuringTheFullTableBox()
@@ -203,8 +203,8 @@ private slots:
         QFETCH(bool, pending);
         QVERIFY(startSession());
         QVERIFY(session->play(lines));
-        QCOMPARE(controller()->busyCount, busy);
-        QCOMPARE(controller()->layoutPending, pending);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), busy);
+        QCOMPARE(JVsessionFixture::layoutPending(controller()), pending);
         QCOMPARE(QApplication::overrideCursor() != nullptr, busy > 0);
         if (busy > 0)
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -474,7 +474,7 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([form] { return form->width() > 100; }, 5000));
 
         QVERIFY(run("<FORM>|CURTAIN|" + n + "|CREATE|</FORM>"));
-        QPointer<QLabel> first = controller()->curtainLabel;
+        QPointer<QLabel> first = JVsessionFixture::curtainLabel(controller());
         QVERIFY(first);
         QCOMPARE(first->parentWidget(), session->page.get());
         QCOMPARE(first->geometry(), form->geometry());
@@ -492,7 +492,7 @@ private slots:
         // A second curtain takes the place of the first.
         QVERIFY(run("<FORM>|CURTAIN|" + n + "|CREATE|</FORM>"));
         QVERIFY(!form->updatesEnabled());
-        QPointer<QLabel> second = controller()->curtainLabel;
+        QPointer<QLabel> second = JVsessionFixture::curtainLabel(controller());
         QVERIFY(second && second != first);
         QVERIFY(JVtestServer::waitUntil([&] { return !first; }, 5000));
         QCOMPARE(
@@ -501,7 +501,7 @@ private slots:
         QVERIFY(run("<FORM>|CURTAIN|" + n + "|DELETE|</FORM>"));
         QVERIFY(form->updatesEnabled());
         QVERIFY(JVtestServer::waitUntil([&] { return !second; }, 5000));
-        QVERIFY(!controller()->curtainLabel);
+        QVERIFY(!JVsessionFixture::curtainLabel(controller()));
     }
 
     void formDeletedUnderItsCurtainTakesItAlong()
@@ -512,12 +512,12 @@ private slots:
         QVERIFY(main && form);
         const QString n = QString::number(form->getFormNumber());
         QVERIFY(run("<FORM>|CURTAIN|" + n + "|CREATE|</FORM>"));
-        QPointer<QLabel> curtain = controller()->curtainLabel;
+        QPointer<QLabel> curtain = JVsessionFixture::curtainLabel(controller());
         QVERIFY(curtain);
         QVERIFY(run("<FORM>|DELETE|" + n + "|</FORM>"));
-        QVERIFY(!controller()->curtainLabel);
+        QVERIFY(!JVsessionFixture::curtainLabel(controller()));
         QVERIFY(JVtestServer::waitUntil([&] { return !curtain; }, 5000));
-        QVERIFY(controller()->sessionActive);
+        QVERIFY(JVsessionFixture::sessionActive(controller()));
     }
 
     void focusShowsTheForm()
@@ -557,7 +557,7 @@ private slots:
         Form *second = layout(layoutLine("1", 50, 50, 10, 10));
         QVERIFY(first && second);
         QPointer<QWidget> browser = new QWidget;
-        controller()->browsers[0] = browser;
+        JVsessionFixture::browsers(controller())[0] = browser;
         QList<QString> events;
         connect(controller(), &pl_Controller::applicationTimedOut, this,
                 [&events](int pings, int index) {
@@ -573,13 +573,13 @@ private slots:
         QVERIFY(run(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(second->getFormNumber())));
         QVERIFY(other && other->isHidden());
         QVERIFY(JVtestServer::waitUntil([&] { return !other; }, 5000));
-        QVERIFY(controller()->sessionActive);
+        QVERIFY(JVsessionFixture::sessionActive(controller()));
         QVERIFY(events.isEmpty());
 
         QPointer<Form> gone = first;
         peer()->sendLine(QStringLiteral("<FORM>|DELETE|%1").arg(first->getFormNumber()) + tail);
         QVERIFY(JVtestServer::waitUntil([&] { return !events.isEmpty(); }, 5000));
-        QVERIFY(!controller()->sessionActive);
+        QVERIFY(!JVsessionFixture::sessionActive(controller()));
         QVERIFY(gone && gone->isHidden());
         QStringList expected;
         if (!timedOut.isEmpty())
@@ -614,7 +614,7 @@ private slots:
         QVERIFY(run(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(number)));
         QCOMPARE(Form::formCount, count);
         QVERIFY(form->isVisible());
-        QVERIFY(controller()->sessionActive);
+        QVERIFY(JVsessionFixture::sessionActive(controller()));
         QVERIFY(!JVdialogs::fatalRaised());
     }
 

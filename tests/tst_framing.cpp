@@ -2,13 +2,19 @@
 // dispatch by tag, the handlers it owns itself, and the session's start and end.
 
 #include "JVnetworkFixture.h"
+#include "JVsessionFixture.h"
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVdialogs.h"
 #include "core/jvMain.h"
 #include "core/jvNetwork.h"
+#include "dispatcher/pl_AccountControl.h"
 #include "dispatcher/pl_Controller.h"
+#include "dispatcher/pl_ControllerCount.h"
+#include "dispatcher/pl_Inactivity.h"
+#include "dispatcher/pl_LookupStore.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QWidget>
@@ -346,13 +352,13 @@ private slots:
         pl_Controller controller(nullptr, nullptr, QString(), QString());
         Recorder recorder;
         recorder.attachAll(controller);
-        pl_Controller::lastActivityMinute = 7;
+        pl_Inactivity::setLastActivityMinute(7);
         controller.processText(line);
         QCOMPARE(recorder.indices, QList<int>{index});
         QCOMPARE(field(recorder.args.first(), 1), QStringLiteral("SUB"));
         QCOMPARE(fieldNumber(recorder.args.first(), 2), 2);
         // Every command but "<OPERATE>" counts as activity.
-        QCOMPARE(pl_Controller::lastActivityMinute, index == 0 ? 7 : 10000);
+        QCOMPARE(pl_Inactivity::lastActivityMinute(), index == 0 ? 7 : 10000);
     }
 
     void isCommand_data()
@@ -461,26 +467,27 @@ private slots:
 
     void construction()
     {
-        const int liveBefore = pl_Controller::liveControllers;
-        pl_Controller::lastConfirmedMinute = 99;
-        pl_Controller::inactivityWarningShown = true;
-        pl_Controller::lookupRequested.fill(true);
+        const int liveBefore = pl_ControllerCount::live();
+        pl_Inactivity::setLastConfirmedMinute(99);
+        pl_Inactivity::setWarningShown(true);
+        for (int n = 0; pl_LookupStore::isListNumber(n); ++n)
+            pl_LookupStore::requested(n) = true;
         jvNetwork net(QStringLiteral("localhost"), 443, nullptr, "net", jvNetwork::TextMode);
         int firstNumber = 0;
         {
             pl_Controller first(nullptr, &net, QStringLiteral("alice"), QStringLiteral("APP"));
-            firstNumber = first.controllerNumber;
-            QCOMPARE(first.settingsUserName, QStringLiteral("alice"));
+            firstNumber = JVsessionFixture::controllerNumber(&first);
+            QCOMPARE(JVsessionFixture::settingsUserName(&first), QStringLiteral("alice"));
             QCOMPARE(JVnetworkFixture::startApp(&net), QStringLiteral("APP"));
-            QCOMPARE(pl_Controller::liveControllers, liveBefore + 1);
-            QCOMPARE(pl_Controller::lastConfirmedMinute, qint64(0));
-            QCOMPARE(pl_Controller::inactivityWarningShown, false);
-            QVERIFY(std::none_of(pl_Controller::lookupRequested.begin(),
-                                 pl_Controller::lookupRequested.end(), [](bool b) { return b; }));
+            QCOMPARE(pl_ControllerCount::live(), liveBefore + 1);
+            QCOMPARE(pl_Inactivity::lastConfirmedMinute(), qint64(0));
+            QCOMPARE(pl_Inactivity::warningShown(), false);
+            for (int n = 0; pl_LookupStore::isListNumber(n); ++n)
+                QVERIFY(!pl_LookupStore::requested(n));
         }
-        QCOMPARE(pl_Controller::liveControllers, liveBefore);
+        QCOMPARE(pl_ControllerCount::live(), liveBefore);
         pl_Controller second(nullptr, nullptr, QString(), QString());
-        QCOMPARE(second.controllerNumber, firstNumber + 1);
+        QCOMPARE(JVsessionFixture::controllerNumber(&second), firstNumber + 1);
     }
 
     // Text reaches the framing only once the connection reports the login.
@@ -545,7 +552,7 @@ private slots:
             else if (how == QLatin1String("stopSession"))
                 controller.stopSession(message);
             else
-                controller.sessionActive = false;
+                JVsessionFixture::sessionActive(&controller) = false;
         };
         QSignalSpy stopped(&controller, &pl_Controller::sessionStopped);
         controller.processText(QStringLiteral("<FORM>|A|</FORM>\n<LBAR>|DELETE|</LBAR>\n"
@@ -589,22 +596,59 @@ private slots:
         QPointer<QWidget> browser = new QWidget;
         QScopedPointer<pl_Controller> other(otherAlive ? new pl_Controller(nullptr, nullptr, {}, {})
                                                        : nullptr);
-        const int liveBefore = pl_Controller::liveControllers;
+        const int liveBefore = pl_ControllerCount::live();
         auto *controller = new pl_Controller(nullptr, nullptr, QString(), QString());
-        controller->lbarOwner = owner;
-        lbarWidget = bar;
+        JVsessionFixture::lbarOwner(controller) = owner;
         pl_SessionSetup setup;
         setup.sessionToolbar = &toolbar;
+        setup.launchPlaces.placedLaunchBar = [&bar] { return bar.data(); };
         controller->attachSession(setup);
-        controller->browsers[1] = browser;
+        JVsessionFixture::browsers(controller)[1] = browser;
         delete controller;
-        QCOMPARE(pl_Controller::liveControllers, liveBefore);
+        QCOMPARE(pl_ControllerCount::live(), liveBefore);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QVERIFY(browser.isNull());
         QCOMPARE(bar.isNull(), barRemoved);
         QCOMPARE(toolbar.isVisible(), !toolbarHidden);
         delete bar;
+    }
+
+    // The one list of program-wide state a test starts from reaches every value the dispatchers
+    // share; only the live count stays, as the dispatchers' lives keep it.
+    void programWideValuesReset()
+    {
+        pl_Inactivity::setLastActivityMinute(5);
+        pl_Inactivity::setLastConfirmedMinute(6);
+        pl_Inactivity::setWarningShown(true);
+        QPointer<QMessageBox> question = new QMessageBox;
+        pl_Inactivity::setQuestion(question);
+        pl_LookupStore::entry(3) = QStringList{QStringLiteral("CREATE|")};
+        pl_LookupStore::fullReported(3) = true;
+        pl_LookupStore::requested(4) = true;
+        pl_AccountControl::setLevel(2);
+        pl_Controller kept(nullptr, nullptr, QString(), QString());
+        {
+            pl_Controller gone(nullptr, nullptr, QString(), QString());
+        }
+        const int live = pl_ControllerCount::live();
+        QVERIFY(pl_ControllerCount::lastNumber() > 0);
+
+        JVtest::resetProgramState();
+
+        QCOMPARE(pl_Inactivity::lastActivityMinute(), qint64(0));
+        QCOMPARE(pl_Inactivity::lastConfirmedMinute(), qint64(0));
+        QVERIFY(!pl_Inactivity::warningShown());
+        QVERIFY(question.isNull());
+        QVERIFY(!pl_Inactivity::question());
+        QVERIFY(!pl_LookupStore::list(3));
+        QVERIFY(!pl_LookupStore::fullReported(3));
+        QVERIFY(!pl_LookupStore::requested(4));
+        QCOMPARE(pl_AccountControl::level(), 0);
+        QCOMPARE(pl_ControllerCount::lastNumber(), 0);
+        QCOMPARE(pl_ControllerCount::live(), live);
+        pl_Controller next(nullptr, nullptr, QString(), QString());
+        QCOMPARE(JVsessionFixture::controllerNumber(&next), 1);
     }
 };
 

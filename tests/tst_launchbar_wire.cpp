@@ -4,6 +4,7 @@
 
 #include "JVmainWindowFixture.h"
 #include "JVmenuClick.h"
+#include "JVsessionFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "browser/JVbrowserFactory.h"
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(bar->palette().color(bar->backgroundRole()), QColor(10, 20, 30));
         QCOMPARE(bar->firstId, 2);
         QVERIFY(bar->buttonAt(2)->isFocused() && bar->buttonAt(2)->isActivated());
-        QCOMPARE(JVmainWindowFixture::controllers(*w)[1]->currentButton.data(),
+        QCOMPARE(JVsessionFixture::currentButton(JVmainWindowFixture::controllers(*w)[1]).data(),
                  bar->buttonAt(2).data());
 
         bar->buttonAt(5)->click();
@@ -210,13 +211,13 @@ private slots:
         QCOMPARE(JVmainWindowFixture::sessionCount(*w), 2);
         QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 3));
         QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->sessionSetup().lbarIndex, 2);
-        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->currentButton.data(),
+        QCOMPARE(JVsessionFixture::currentButton(JVmainWindowFixture::controllers(*w)[2]).data(),
                  bar->buttonAt(2).data());
 
         // The second session takes the bar over and cannot delete it.
         QVERIFY(play(second, {"<LBAR>|CREATE|TOP| |</LBAR>", "<LBAR>|DELETE|TIMEOUT|</LBAR>"}));
-        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->launchBar.data(), bar);
-        QVERIFY(!JVmainWindowFixture::controllers(*w)[2]->lbarOwner);
+        QCOMPARE(JVsessionFixture::launchBar(JVmainWindowFixture::controllers(*w)[2]).data(), bar);
+        QVERIFY(!JVsessionFixture::lbarOwner(JVmainWindowFixture::controllers(*w)[2]));
         QVERIFY(lbarWidget);
         QVERIFY(JVmainWindowFixture::isSessionLive(*w, 2));
 
@@ -332,7 +333,7 @@ private slots:
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
         QVERIFY(play(second, {"<LBAR>|CREATE|LEFT| |</LBAR>"}));
-        QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->dropMenuPtr.data(), menu);
+        QCOMPARE(JVsessionFixture::dropMenuPtr(JVmainWindowFixture::controllers(*w)[2]).data(), menu);
         QCOMPARE(dropMenu::dropMenuInstance(), menu);
         QCOMPARE(server->connections().size(), 2);
 
@@ -402,7 +403,7 @@ private slots:
         QVERIFY(first);
         QVERIFY(play(first, {"<LBAR>|CREATE|LEFT| |</LBAR>",
                              "<LBAR>|BUTTON|0| | |S|Orders|t|ORDERS| |</LBAR>"}));
-        QVERIFY(JVmainWindowFixture::controllers(*w)[1]->lbarOwner);
+        QVERIFY(JVsessionFixture::lbarOwner(JVmainWindowFixture::controllers(*w)[1]));
         w->connect_server(QStringLiteral("OTHER"), QString(), -1);
         QVERIFY(waitForSession(w.get(), 1, 2));
         QVERIFY(!JVmainWindowFixture::sessionToolbar(*w)->isHidden());

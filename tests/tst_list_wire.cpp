@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(view->topLevelItemCount(), 120);
         QCOMPARE(view->getItem("301")->text(0), QStringLiteral("Line | one"));
         QCOMPARE(view->getItem("3")->text(1), QStringLiteral("Smith"));
-        QCOMPARE(controller()->busyCount, 0);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
 
         QVERIFY(run("<LV>|CHG|1001|0|7|Changed^x|3|</LV>"));
         QCOMPARE(view->getItem("7")->text(0), QStringLiteral("Changed"));
@@ -263,9 +263,9 @@ private slots:
         QVERIFY(openForm("2"));
         QCOMPARE(create(createOnForm1.arg(0)), lvAnswer("CREATED|1001"));
         QVERIFY(run("<LV>|ADD|1001|0|1|a|</LV>"));
-        QCOMPARE(controller()->busyCount, 1);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 1);
         QVERIFY(run("<FORM>|DELETE|1001|</FORM>"));
-        QCOMPARE(controller()->busyCount, 0);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(LView::getLView(1001, controller()), static_cast<LView *>(nullptr));
         JVdialogs::resetFatal();
@@ -282,7 +282,7 @@ private slots:
         ListView *view = list1001()->getListView();
         QCOMPARE(view->currentKey, QStringLiteral("2"));
         QCOMPARE(static_cast<JVLVItem *>(view->currentItem())->key, QStringLiteral("2"));
-        QCOMPARE(controller()->busyCount, 0);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
     }
 
     void deleteTabFormTakesItsPane()
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(timedOut.at(0).at(0).toInt(), 3);
         QTRY_COMPARE(stopped.size(), 1);
         // The form's list window left its table at once and gave back its busy count.
-        QCOMPARE(controller()->busyCount, 0);
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
     }
 };
 

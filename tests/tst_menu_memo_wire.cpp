@@ -66,17 +66,17 @@ private slots:
         QFETCH(int, columnSpan);
         QFETCH(JVgridCell, cell);
         QVERIFY(startSession(2));
-        controller()->layoutPending = true;
-        controller()->busyCount = 1;
+        JVsessionFixture::layoutPending(controller()) = true;
+        JVsessionFixture::busyCount(controller()) = 1;
         JVmenu *menu = createMenu(createLine(6, rowSpan, columnSpan, 2, 3));
         QVERIFY(menu);
         QCOMPARE(cellOf(session->grid, menu), cell);
         QVERIFY(menu->isVisible());
         QCOMPARE(buttonsOf(menu).size(), 6);
-        QCOMPARE(controller()->firstFormNumber, menu->getFormNumber());
+        QCOMPARE(JVsessionFixture::firstFormNumber(controller()), menu->getFormNumber());
         // Every menu command releases the layout hold.
-        QVERIFY(!controller()->layoutPending);
-        QCOMPARE(controller()->busyCount, 0);
+        QVERIFY(!JVsessionFixture::layoutPending(controller()));
+        QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
     }
 
     void buttonCountBelowOneMakesFour_data()
@@ -109,11 +109,11 @@ private slots:
         const QString answer = session->ask(createLine(4, 50, 40), QStringLiteral("!<MENU>"));
         QCOMPARE(answer, QStringLiteral("!<MENU>|CREATED|1|</MENU>"));
         QCOMPARE(Form::formCount, 2);
-        QCOMPARE(controller()->firstFormNumber, 1);
+        QCOMPARE(JVsessionFixture::firstFormNumber(controller()), 1);
         // A second menu leaves the session's first form alone.
         const QString again = session->ask(createLine(4, 50, 40), QStringLiteral("!<MENU>"));
         QCOMPARE(again, QStringLiteral("!<MENU>|CREATED|3|</MENU>"));
-        QCOMPARE(controller()->firstFormNumber, 1);
+        QCOMPARE(JVsessionFixture::firstFormNumber(controller()), 1);
     }
 
     void fullFormTableMakesNoMenu()
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(session->answersSince(before), QStringList());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Form::formCount, Form::MAXFORMS - 1);
-        QCOMPARE(controller()->firstFormNumber, -1);
+        QCOMPARE(JVsessionFixture::firstFormNumber(controller()), -1);
     }
 
     void buttonsAndItemsAnswerActions()
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(JVtestServer::waitUntil([&] { return !memo; }, 5000));
         QCOMPARE(Form::formCount, count);
         // A memo is not the session's first window.
-        QVERIFY(controller()->sessionActive);
+        QVERIFY(JVsessionFixture::sessionActive(controller()));
     }
 
     void oddLinesMakeWindowsThatWork_data()
@@ -321,8 +321,9 @@ private slots:
         const QString n = QString::number(menu->getFormNumber());
         QVERIFY(session->play(
             {"<FORM>|FOCUS|" + n + "|</FORM>", "<FORM>|CURTAIN|" + n + "|CREATE|</FORM>"}));
-        QVERIFY(controller()->curtainLabel);
-        const QSize picture = controller()->curtainLabel->pixmap(Qt::ReturnByValue).size();
+        QVERIFY(JVsessionFixture::curtainLabel(controller()));
+        const QSize picture =
+            JVsessionFixture::curtainLabel(controller())->pixmap(Qt::ReturnByValue).size();
         QCOMPARE(picture, menu->size());
         // The menu's frame of grid cells around the panel adds a pixel or two per cell at most.
         QVERIFY2(qint64(picture.width()) * picture.height() <=

@@ -6,6 +6,7 @@
 #include "core/JVtheme.h"
 #include "core/SessionData.h"
 #include "core/ThemeDialog.h"
+#include "dispatcher/pl_Inactivity.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -35,8 +36,8 @@ class TestOperateWire : public JVsessionTest
 
     static void closeQuestion()
     {
-        if (pl_Controller::inactivityBox)
-            pl_Controller::inactivityBox->close();
+        if (pl_Inactivity::question())
+            pl_Inactivity::question()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -153,14 +154,14 @@ private slots:
         QFETCH(bool, asks);
         inactivityWarning = setting;
         if (minutesSinceConfirmed >= 0)
-            pl_Controller::lastConfirmedMinute =
-                pl_Controller::currentMinute() - minutesSinceConfirmed;
+            pl_Inactivity::setLastConfirmedMinute(pl_Controller::currentMinute() -
+                                                  minutesSinceConfirmed);
         else
-            QCOMPARE(pl_Controller::lastConfirmedMinute, qint64(0));
+            QCOMPARE(pl_Inactivity::lastConfirmedMinute(), qint64(0));
         const int from = peer()->answerLines().size();
         QVERIFY(run(QStringLiteral("<OPERATE>|EXPIRECHECK|</OPERATE>")));
         QCOMPARE(openQuestions().size(), asks ? 1 : 0);
-        QCOMPARE(pl_Controller::inactivityWarningShown, asks);
+        QCOMPARE(pl_Inactivity::warningShown(), asks);
         // The question answers only when it is closed.
         QCOMPARE(session->answersSince(from), QStringList());
         if (!asks)
@@ -188,7 +189,7 @@ private slots:
         QFETCH(QString, how);
         inactivityWarning = true;
         QVERIFY(run(QStringLiteral("<OPERATE>|EXPIRECHECK|</OPERATE>")));
-        QPointer<QMessageBox> box = pl_Controller::inactivityBox;
+        QPointer<QMessageBox> box = pl_Inactivity::question();
         QVERIFY(box);
         // Five idle minutes pass while the question is open; a second check asks nothing more.
         JVclock::setNow(START.addSecs(5 * 60));
@@ -203,10 +204,10 @@ private slots:
         else
             QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(session->answersSince(from), QStringList{"!<OPERATE>|USERISACTIVE||</OPERATE>"});
-        QVERIFY(!pl_Controller::inactivityWarningShown);
+        QVERIFY(!pl_Inactivity::warningShown());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!box);
-        QCOMPARE(pl_Controller::lastConfirmedMinute, pl_Controller::currentMinute());
+        QCOMPARE(pl_Inactivity::lastConfirmedMinute(), pl_Controller::currentMinute());
         QCOMPARE(ask(QStringLiteral("<OPERATE>|LASTACTIVITY|</OPERATE>"),
                      QStringLiteral("!<OPERATE>|LASTACTIVITY")),
                  QStringLiteral("!<OPERATE>|LASTACTIVITY|0||</OPERATE>"));
@@ -225,14 +226,14 @@ private slots:
 
         JVsessionFixture other;
         QVERIFY(other.start(2));
-        QCOMPARE(pl_Controller::lastConfirmedMinute, qint64(0));
+        QCOMPARE(pl_Inactivity::lastConfirmedMinute(), qint64(0));
         QVERIFY(other.run(QStringLiteral("<OPERATE>|EXPIRECHECK|</OPERATE>")));
         QCOMPARE(openQuestions().size(), 1);
 
         session.reset();
         closeQuestion();
-        QVERIFY(!pl_Controller::inactivityWarningShown);
-        QVERIFY(!pl_Controller::inactivityBox);
+        QVERIFY(!pl_Inactivity::warningShown());
+        QVERIFY(!pl_Inactivity::question());
         QVERIFY(other.run(QStringLiteral("<OPERATE>|EXPIRECHECK|</OPERATE>")));
         QCOMPARE(openQuestions().size(), 1);
     }

@@ -43,8 +43,9 @@ private slots:
     void initTestCase() { JVtest::trustTestServer(); }
     void cleanup()
     {
-        if (session && session->controller && session->controller->localProcess)
-            session->controller->localProcess->kill();
+        if (session && session->controller &&
+            JVsessionFixture::localProcess(session->controller.get()))
+            JVsessionFixture::localProcess(session->controller.get())->kill();
         session.reset();
     }
 
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(started.workingDirectory, directory);
 
         // The wait box: titled with the program, without any button the user could close it by.
-        QPointer<QMessageBox> box = controller()->waitBox;
+        QPointer<QMessageBox> box = JVsessionFixture::waitBox(controller());
         QVERIFY(box && box->isVisible());
         QCOMPARE(box->windowTitle(), QStringLiteral("tool"));
         QCOMPARE(box->text(), WAITING);
@@ -97,7 +98,7 @@ private slots:
         QVERIFY(JVdialogs::requests().isEmpty());
 
         // A process that never ran goes with its session.
-        QPointer<QProcess> process = controller()->localProcess;
+        QPointer<QProcess> process = JVsessionFixture::localProcess(controller());
         QVERIFY(process);
         session.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -110,7 +111,7 @@ private slots:
     {
         JVlauncher::setRecording(false);
         QVERIFY(run(QStringLiteral("<SYS>|EXEC|cat|-|WRKDIR|</SYS>")));
-        QPointer<QProcess> process = controller()->localProcess;
+        QPointer<QProcess> process = JVsessionFixture::localProcess(controller());
         QVERIFY(process);
         session.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,16 +132,16 @@ private slots:
         JVlauncher::setRecording(false);
         const int from = peer()->answerLines().size();
         QVERIFY(run(QStringLiteral("<SYS>|EXEC|cat|-|WRKDIR|</SYS>")));
-        QPointer<QProcess> process = controller()->localProcess;
+        QPointer<QProcess> process = JVsessionFixture::localProcess(controller());
         QVERIFY(process);
         QCOMPARE(process->workingDirectory(), QDir::currentPath());
-        QPointer<QMessageBox> box = controller()->waitBox;
+        QPointer<QMessageBox> box = JVsessionFixture::waitBox(controller());
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("cat"));
         QCOMPARE(process->state(), QProcess::Running);
         process->closeWriteChannel();
         QVERIFY(waitForAnswers(TERMINATED, 1, from));
-        QVERIFY(!controller()->waitBox);
+        QVERIFY(!JVsessionFixture::waitBox(controller()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!box);
         QVERIFY(!process);
@@ -178,7 +179,7 @@ private slots:
                                QStringLiteral("\ndoSYS: Call your support representative."));
         QCOMPARE(box.icon, int(QMessageBox::Critical));
         QCOMPARE(session->answersSince(from), QStringList{NOSTART});
-        QVERIFY(!controller()->waitBox);
+        QVERIFY(!JVsessionFixture::waitBox(controller()));
         QVERIFY(boxesOnPage().isEmpty());
     }
 
@@ -189,26 +190,26 @@ private slots:
         JVlauncher::setRecording(false);
         const int from = peer()->answerLines().size();
         QVERIFY(run(QStringLiteral("<SYS>|EXEC|cat|-|WRKDIR|</SYS>")));
-        QPointer<QProcess> first = controller()->localProcess;
+        QPointer<QProcess> first = JVsessionFixture::localProcess(controller());
         QVERIFY(run(QStringLiteral("<SYS>|EXEC|cat|-|WRKDIR|</SYS>")));
-        QPointer<QProcess> second = controller()->localProcess;
+        QPointer<QProcess> second = JVsessionFixture::localProcess(controller());
         QVERIFY(first && second && first != second);
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(boxesOnPage().size(), 1);
-        QCOMPARE(controller()->waitBox->windowTitle(), QStringLiteral("cat"));
+        QCOMPARE(JVsessionFixture::waitBox(controller())->windowTitle(), QStringLiteral("cat"));
 
         first->closeWriteChannel();
         QVERIFY(waitForAnswers(TERMINATED, 1, from));
-        QVERIFY(controller()->waitBox);
-        QCOMPARE(controller()->waitBox->windowTitle(), QStringLiteral("doSys"));
-        QCOMPARE(controller()->waitBox->text(),
+        QVERIFY(JVsessionFixture::waitBox(controller()));
+        QCOMPARE(JVsessionFixture::waitBox(controller())->windowTitle(), QStringLiteral("doSys"));
+        QCOMPARE(JVsessionFixture::waitBox(controller())->text(),
                  QStringLiteral("Application is still running!.\n\nPlease standby..."));
-        QVERIFY(controller()->waitBox->buttons().isEmpty());
+        QVERIFY(JVsessionFixture::waitBox(controller())->buttons().isEmpty());
         QCOMPARE(boxesOnPage().size(), 1);
 
         second->closeWriteChannel();
         QVERIFY(waitForAnswers(TERMINATED, 2, from));
-        QVERIFY(!controller()->waitBox);
+        QVERIFY(!JVsessionFixture::waitBox(controller()));
         QVERIFY(boxesOnPage().isEmpty());
         QCOMPARE(session->answersSince(from), (QStringList{TERMINATED, TERMINATED}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -282,7 +283,7 @@ private slots:
         QFETCH(QString, key);
         const int from = peer()->answerLines().size();
         QVERIFY(run(line));
-        QCOMPARE(controller()->authKey, key);
+        QCOMPARE(JVsessionFixture::authKey(controller()), key);
         QVERIFY(run(QStringLiteral("<SYS>|OTHER|x|</SYS>")));
         QCOMPARE(session->answersSince(from), QStringList());
     }

@@ -7,6 +7,7 @@
 #include "JVbrowserTestMain.h"
 #include "JVhttpServer.h"
 #include "JVmainWindowFixture.h"
+#include "JVsessionFixture.h"
 #include "JVtestServer.h"
 #include "core/JVlauncher.h"
 #include "core/jvMain.h"
@@ -174,7 +175,8 @@ private slots:
         bool hadBrowser = false;
         const auto remove = [&] {
             if (controller)
-                shown = controller->browsers[size_t(controller->controllerNumber)];
+                shown = JVsessionFixture::browsers(
+                    controller)[size_t(JVsessionFixture::controllerNumber(controller))];
             hadBrowser = !shown.isNull();
             if (ending == QLatin1String("cut")) {
                 peer->abort();
@@ -310,7 +312,8 @@ private slots:
         JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *) -> QVariant {
             if (request.text != QLatin1String("first") || removed)
                 return int(QMessageBox::Ok);
-            browser = controller->browsers[size_t(controller->controllerNumber)];
+            browser = JVsessionFixture::browsers(
+                controller)[size_t(JVsessionFixture::controllerNumber(controller))];
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 if (top->objectName() == QLatin1String("popupWindow") && top->isVisible())
                     pageWindow = top;

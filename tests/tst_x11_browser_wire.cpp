@@ -35,7 +35,9 @@ class BrowserWireTest : public JVsessionTest
     JVbrowserWidget *sessionBrowser() const
     {
         return qobject_cast<JVbrowserWidget *>(
-            controller()->browsers[controller()->controllerNumber].data());
+            JVsessionFixture::browsers(
+                controller())[JVsessionFixture::controllerNumber(controller())]
+                .data());
     }
 
     QString browseLine(const QString &path, const QString &title, int form = -1) const

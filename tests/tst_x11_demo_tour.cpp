@@ -4,6 +4,7 @@
 // Then the launch entries open more sessions, each played as fully as the first.
 
 #include "JVmainWindowFixture.h"
+#include "JVsessionFixture.h"
 #include "JVtestScript.h"
 #include "browser/JVbrowserFactory.h"
 #include "core/SessionButton.h"
@@ -260,8 +261,8 @@ void DemoTourTest::tourByKeys()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
     const auto status = [&w](int session) {
-        const pl_Controller *controller = JVmainWindowFixture::controllers(*w)[size_t(session)];
-        return controller ? controller->statusTexts.value(0) : QString();
+        pl_Controller *controller = JVmainWindowFixture::controllers(*w)[size_t(session)];
+        return controller ? JVsessionFixture::statusTexts(controller).value(0) : QString();
     };
     const auto showing = [&](int session, const QString &start) {
         return [&status, session, start] { return status(session).startsWith(start); };
@@ -449,7 +450,8 @@ void DemoTourTest::tourByKeys()
         QVERIFY(card->getTQuery(12));
         QVERIFY(card->windowNumber() != 5001);
         const Form *main =
-            Form::getForm(JVmainWindowFixture::controllers(*w)[size_t(session)]->firstFormNumber,
+            Form::getForm(JVsessionFixture::firstFormNumber(
+                              JVmainWindowFixture::controllers(*w)[size_t(session)]),
                           JVmainWindowFixture::controllers(*w)[size_t(session)]);
         QVERIFY(main && main->getTitleLabel());
     }

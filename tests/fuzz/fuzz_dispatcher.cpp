@@ -7,6 +7,7 @@
 // Each line of the input is one delivery.
 
 #include "FuzzHome.h"
+#include "JVsessionFixture.h"
 #include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -14,7 +15,11 @@
 #include "core/SessionButton.h"
 #include "core/jvNetwork.h"
 #include "core/widgets/jvGridLayout.h"
+#include "dispatcher/pl_AccountControl.h"
 #include "dispatcher/pl_Controller.h"
+#include "dispatcher/pl_ControllerCount.h"
+#include "dispatcher/pl_Inactivity.h"
+#include "dispatcher/pl_LookupStore.h"
 #include "files/FileMove.h"
 #include "print/JVprintSeam.h"
 
@@ -154,7 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     JVdialogs::clear();
     JVdialogs::setHandler(answer);
     JVlauncher::clear();
-    pl_Controller::resetProgramWide();
+    pl_Inactivity::reset();
+    pl_LookupStore::reset();
+    pl_ControllerCount::reset();
+    pl_AccountControl::reset();
     world->answerCount = 0;
     {
         auto *page = new QWidget;
@@ -164,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QPointer<QWidget> pagePointer(page);
         // Without its own connection: answers go nowhere, and no socket ends the session.
         auto controller = std::make_unique<pl_Controller>(nullptr, nullptr, QString(), QString());
-        controller->connection = world->connection;
+        JVsessionFixture::dispatcherConnection(controller.get()) = world->connection;
         pl_SessionSetup setup;
         setup.mainWindow = world->mainWindow;
         setup.sessionArea = page;

@@ -8,10 +8,14 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlauncher.h"
+#include "core/LaunchEntry.h"
 #include "core/SessionData.h"
 #include "core/jvMain.h"
 #include "core/jvNetwork.h"
-#include "dispatcher/pl_Controller.h"
+#include "dispatcher/pl_AccountControl.h"
+#include "dispatcher/pl_ControllerCount.h"
+#include "dispatcher/pl_Inactivity.h"
+#include "dispatcher/pl_LookupStore.h"
 #include "files/FileMove.h"
 #include "files/FilePik.h"
 #include "files/FileView.h"
@@ -42,7 +46,10 @@ void resetProgramState()
     JVbaseQuery::resetQueryIds();
     CheckBoxQuery::resetProgramWide();
 
-    pl_Controller::resetProgramWide();
+    pl_Inactivity::reset();
+    pl_LookupStore::reset();
+    pl_ControllerCount::reset();
+    pl_AccountControl::reset();
     jvNetwork::resetProgramWide();
     jvMain::resetProgramWide();
     SessionData::resetProgramWide();

@@ -15,6 +15,10 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QWidget>
 #include <memory>
@@ -38,7 +42,10 @@ JVgridCell cellOf(QGridLayout *grid, QWidget *widget);
 class FilePik;
 class FileView;
 class Form;
+class LBAR;
 class TQuery;
+class dropMenu;
+class jvStatusBar;
 
 class JVsessionFixture
 {
@@ -97,6 +104,30 @@ public:
 
     // The window number an answer such as "!<FORM>|LAYOUT|3|</FORM>" names, 0 when none.
     static int numberIn(const QString &answer);
+
+    // ---- a dispatcher's own state, to read or to set up ----
+    static QString &authKey(pl_Controller *c) { return c->authKey; }
+    static bool &sessionActive(pl_Controller *c) { return c->sessionActive; }
+    static int &firstFormNumber(pl_Controller *c) { return c->firstFormNumber; }
+    static QPointer<QObject> &currentButton(pl_Controller *c) { return c->currentButton; }
+    static QPointer<LBAR> &launchBar(pl_Controller *c) { return c->launchBar; }
+    static QPointer<dropMenu> &dropMenuPtr(pl_Controller *c) { return c->dropMenuPtr; }
+    static bool &lbarOwner(pl_Controller *c) { return c->lbarOwner; }
+    static QString &settingsUserName(pl_Controller *c) { return c->settingsUserName; }
+    static QPointer<jvNetwork> &dispatcherConnection(pl_Controller *c) { return c->connection; }
+    static QPointer<jvStatusBar> &statusBarTexts(pl_Controller *c) { return c->statusBarTexts; }
+    static QPointer<QProgressDialog> &progressDialog(pl_Controller *c) { return c->progressDialog; }
+    static int &busyCount(pl_Controller *c) { return c->busyCount; }
+    static bool &layoutPending(pl_Controller *c) { return c->layoutPending; }
+    static QStringList &statusTexts(pl_Controller *c) { return c->statusTexts; }
+    static QPointer<QLabel> &curtainLabel(pl_Controller *c) { return c->curtainLabel; }
+    static int &controllerNumber(pl_Controller *c) { return c->controllerNumber; }
+    static std::array<QPointer<QWidget>, pl_Controller::BROWSER_SLOTS> &browsers(pl_Controller *c)
+    {
+        return c->browsers;
+    }
+    static QPointer<QProcess> &localProcess(pl_Controller *c) { return c->localProcess; }
+    static QPointer<QMessageBox> &waitBox(pl_Controller *c) { return c->waitBox; }
 
     // The answer lines after `from`, once everything the client had sent so far has arrived: a
     // marker written on the connection itself follows them and is left out.
