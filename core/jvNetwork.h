@@ -91,7 +91,8 @@ public:
     // The server as the constructor was given it, not the name the socket connects to.
     QString serverHost() const { return host; }
     quint16 serverPort() const { return port; }
-    // The constructor already ended the connection (no TLS support): no receiver heard it.
+    // The connection has ended with an error. Asked right after construction: the constructor
+    // ended it (no TLS support) before any receiver was connected to hear it.
     bool hasConnectError() const { return connectError != NoError; }
     // Every write is pushed to the network at once while this is on.
     void setFlushAfterWrite(bool on) { flushAfterWrite = on; }

@@ -156,6 +156,4 @@ private:
     bool displayPending = false;
     // The "open afterwards" flag of the download in progress.
     bool openCurrentDownload = true;
-    // The folder and name the download in progress goes to.
-    QString downloadTarget;
 };
