@@ -63,9 +63,7 @@ public:
     static QString shortenEntities(const QString &text);
 
     // ---- errors ----
-    static void fatalError(const QString &message,
-                           const QString &buttonText = QStringLiteral(
-                               "Please call technical support!\n\nApplication will now exit."));
+    static void fatalError(const QString &message, const QString &buttonText = FATAL_BUTTON_TEXT);
 
     // ---- fonts ----
     static QFont getFont(int type);

@@ -18,7 +18,7 @@ int pl_Controller::controllerSequence = 0;
 qint64 pl_Controller::lastActivityMinute = 0;
 qint64 pl_Controller::lastConfirmedMinute = 0;
 bool pl_Controller::inactivityWarningShown = false;
-std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> pl_Controller::lookupRequested = {};
+std::array<bool, LOOKUP_LIST_COUNT> pl_Controller::lookupRequested = {};
 int pl_Controller::uacLevel = 0;
 
 namespace {

@@ -12,22 +12,22 @@
 namespace {
 
 // One entry per list number; an empty optional is a list the server has not created.
-std::array<std::optional<QStringList>, pl_Controller::LOOKUP_LIST_COUNT> &lookupLists()
+std::array<std::optional<QStringList>, LOOKUP_LIST_COUNT> &lookupLists()
 {
-    static std::array<std::optional<QStringList>, pl_Controller::LOOKUP_LIST_COUNT> lists;
+    static std::array<std::optional<QStringList>, LOOKUP_LIST_COUNT> lists;
     return lists;
 }
 
 // The lists whose refused items were reported once already; a new list reports again.
-std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &fullReported()
+std::array<bool, LOOKUP_LIST_COUNT> &fullReported()
 {
-    static std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> reported = {};
+    static std::array<bool, LOOKUP_LIST_COUNT> reported = {};
     return reported;
 }
 
 bool isListNumber(int n)
 {
-    return n >= 0 && n < pl_Controller::LOOKUP_LIST_COUNT;
+    return n >= 0 && n < LOOKUP_LIST_COUNT;
 }
 
 // The items of a list: its records without the CREATE record that heads it.
@@ -103,9 +103,7 @@ void pl_Controller::doLOOKUP(const QStringList &args)
         QStringList copy = *list;
         emit gotList(0, 0, n, &copy, false);
     } else {
-        JVglobals::fatalError(QStringLiteral("Unknown <LOOKUP> Subcommand Action=") + sub,
-                              QStringLiteral("Please call technical support!\n\n"
-                                             "Application will now exit."));
+        JVglobals::fatalError(QStringLiteral("Unknown <LOOKUP> Subcommand Action=") + sub);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "Tab.h"
 #include "Trigger.h"
 
+#include "core/jvprotocol.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -27,7 +29,7 @@ class TabForm : public QFrame, public SubmitTarget
     Q_OBJECT
 public:
     static constexpr int MAXTABFORMS = 100;
-    static constexpr int TABFORMOFFSET = 5000;
+    static constexpr int TABFORMOFFSET = windowRangeStarts[WINDOW_TABFORM];
     static constexpr int MAXPAGES = 50;
     static constexpr int MAXQUERIES = 200;
 

@@ -3,6 +3,7 @@
 // with title-bar buttons, a top display grid, the table and a bottom display grid. It frames the
 // table's reports as "<GEDIT>" answers and takes the later "<GEDIT>" sub-commands.
 
+#include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
@@ -26,7 +27,7 @@ public:
     // Window numbers are GEDITOFFSET + gridNumber, below the file pickers' range: numbers
     // 1..MAXGEDITS-1 are given in turn, then those of grid editors that are gone, the one free
     // longest first.
-    static constexpr int GEDITOFFSET = 10000;
+    static constexpr int GEDITOFFSET = windowRangeStarts[WINDOW_GEDIT];
     static constexpr int MAXGEDITS = 1000;
     static constexpr int MAXCOLUMNS = 25;
     static constexpr int MAXENTRYACTIONS = 33;

@@ -94,7 +94,7 @@ public:
 private:
     void paintColumn(int column, const QColor &background, const QColor &foreground);
     void paintRow();
-    static bool isTheme(int theme) { return theme >= 0 && theme < 1000; }
+    static bool isTheme(int theme);
 
     QColor rowBackground;
     QColor rowForeground;

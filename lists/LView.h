@@ -5,6 +5,7 @@
 
 #include "ListView.h"
 
+#include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
@@ -23,7 +24,7 @@ class LView : public QFrame
 public:
     // Size of the window table; slot 0 is never used.
     static constexpr int MAXLVIEWS = 500;
-    static constexpr int LVIEWOFFSET = 1000;
+    static constexpr int LVIEWOFFSET = windowRangeStarts[WINDOW_LVIEW];
 
     LView(const QStringList &fields, QObject *mainWindow, QWidget *parent, int formType);
     ~LView() override;

@@ -374,9 +374,9 @@ void TQuery::SpacePressed()
 
 void TQuery::setListNumber(int list)
 {
-    if (list < 0 || list >= LOOKUP_LISTS) {
+    if (list < 0 || list >= LOOKUP_LIST_COUNT) {
         qCWarning(jvLogFields, "TQuery::setListNumber query %d: list %d is outside 0..%d, refused",
-                  qn, list, LOOKUP_LISTS - 1);
+                  qn, list, LOOKUP_LIST_COUNT - 1);
         return;
     }
     listNumber = list;

@@ -26,9 +26,6 @@ class TQuery : public JVbaseQuery
 {
     Q_OBJECT
 public:
-    // The lookup lists are numbered 0..LOOKUP_LISTS-1.
-    static constexpr int LOOKUP_LISTS = 2500;
-
     enum Type {
         Text = 0,
         Date = 1,
@@ -59,7 +56,7 @@ public:
     };
 
     static bool isValid(int DataType);
-    // The "=" and digits option of a text field's options, else 5000.
+    // The "=" and digits option of a text field's options, else TEXT_FIELD_MAX_LENGTH.
     static int maximumLength(const QString &options);
 
     TQuery(int qn, int DataType, TabForm *tabForm, Tab *page, int tabIndex, int columnGroup,
