@@ -57,7 +57,6 @@ public:
     void setCurrentTab(int index);
 
     int windowNumber() const { return TABFORMOFFSET + slot; }
-    int getSlot() const { return slot; }
     int getThemeNumber() const { return themeNumber; }
     // The session that made this tab form (null once it is gone).
     QObject *owningController() const { return controller; }
@@ -67,7 +66,6 @@ public:
     QLabel *getTitleLabel() const { return titleLabel; }
     Trigger *titleButton(int index) const;
     JVTabWidget *getTabWidget() const { return tabWidget; }
-    QVBoxLayout *getFrameLayout() const { return frameLayout; }
     GridLabel *topDisplay() const { return tDisplay; }
     GridLabel *bottomDisplay() const { return bDisplay; }
     Tab *page(int index) const;
@@ -126,7 +124,6 @@ private:
     QString number() const { return QString::number(windowNumber()); }
 
     QPointer<QLabel> titleLabel;
-    QBoxLayout *buttonsBox = nullptr;
     bool validationPending = false;
     bool titleActive = false;
     int slot = 0;

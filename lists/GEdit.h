@@ -56,7 +56,6 @@ public:
     void doAction(const QStringList &fields);
 
     int windowNumber() const { return GEDITOFFSET + gridNumber; }
-    int getGridNumber() const { return gridNumber; }
     QObject *owningController() const { return controller; }
     QStringList getActionEntries() const { return actionEntries; }
     QLabel *getTitleLabel() const { return titleLabel; }
@@ -66,8 +65,6 @@ public:
     GridEdit *table() const;
     int columnType(int col) const;
     int columnList(int col) const;
-    int columnTheme(int col) const;
-    int gridTheme() const { return theme; }
 
     // The popup items of the table's menu last built.
     QPointer<QAction> helpAction;
@@ -107,8 +104,9 @@ private:
     QPointer<GridEdit> gridEdit;
     QPointer<GridLabel> bDisplay;
     QPointer<QVBoxLayout> frameLayout;
-    QBoxLayout *buttonsBox = nullptr;
     int gridNumber = 0;
+    // The grid's and the columns' themes are kept as the server sent them; the table's colours
+    // do not follow them.
     int theme = 0;
     std::array<QPointer<Trigger>, Trigger::MAXTRIGGERS> titleButtons;
     std::array<int, MAXCOLUMNS> columnTypes{};

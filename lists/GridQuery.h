@@ -32,8 +32,6 @@ public:
     void setText(const QString &value);
     QString getText() const { return text; }
     GridItem *getItem() const { return item; }
-    int getRow() const { return row; }
-    int getCol() const { return col; }
     int getType() const { return type; }
     int getListNumber() const { return listNumber; }
     // Asks for the cell's choice list unless this list number was asked for already; a number

@@ -81,7 +81,6 @@ public:
     int getRowTheme() const { return rowTheme; }
     int cellTheme(int column) const;
     QColor getRowBackground() const { return rowBackground; }
-    QColor getRowForeground() const { return rowForeground; }
 
     QString key;
     QString parentKey;

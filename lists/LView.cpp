@@ -297,7 +297,6 @@ void LView::setCaption(const QString &caption, const QColor &foreground, const Q
     }
     const CaptionBar bar = makeCaptionBar(this, frameLayout);
     titleLabel = bar.label;
-    buttonsBox = bar.buttonBox;
     if (JVglobals::isUsingStyleSheets()) {
         const QString sheet = JVglobals::loadStyleSheet(QStringLiteral("listviewtitle1"));
         if (!sheet.isEmpty())

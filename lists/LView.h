@@ -52,7 +52,6 @@ public:
     void release();
 
     int windowNumber() const { return LVIEWOFFSET + slot; }
-    int getSlot() const { return slot; }
     int getTheme() const { return theme; }
     bool isBusy() const { return busy; }
     QString getSettingsTag() const { return settingsTag; }
@@ -104,7 +103,6 @@ private:
     bool busy = false;
     QPointer<QObject> mainWindowRef;
     QPointer<QObject> controller;
-    QBoxLayout *buttonsBox = nullptr;
     bool settingsSaved = false;
 
     static std::array<QPointer<LView>, MAXLVIEWS> lviewTable;

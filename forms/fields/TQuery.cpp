@@ -42,12 +42,6 @@ TQuery::TQuery(int number, int type, TabForm *form, Tab *page, int index, int gr
 
 TQuery::~TQuery() = default;
 
-bool TQuery::isDisplayOnly() const
-{
-    return DataType == Display || DataType == None || DataType == BlankRow ||
-           DataType == ThemeButton;
-}
-
 // ----------------------------------------------------------------------------- the value
 
 QString TQuery::dateValue(const QString &shown)

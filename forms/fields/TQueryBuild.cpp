@@ -355,7 +355,6 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         blank->setFixedHeight(blank->sizeHint().height());
         tab->pageGrid->addWidget(blank, row, editorColumn);
         tab->pageGrid->setColumnStretch(editorColumn, 10);
-        blankRow = blank;
         connectReports();
         break;
     }
