@@ -68,10 +68,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void aListIsBuiltWithoutAnAnswer()
     {
         QVERIFY(startSession());

@@ -38,16 +38,13 @@ class TestSysWire : public JVsessionTest
 
 protected:
     void initTest() override { QVERIFY(startSession()); }
-
-private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup()
+    void cleanupTest() override
     {
         if (session && session->controller && session->controller->localProcess)
             session->controller->localProcess->kill();
-        session.reset();
     }
 
+private slots:
     void execStartsWithArgumentsInTheTagsDirectory_data()
     {
         QTest::addColumn<QString>("line");

@@ -86,10 +86,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void createBuildsPagesDisplaysAndButtons()
     {
         QVERIFY(openTabForm());
