@@ -41,6 +41,20 @@ bool writeVersionFile(const QString &path)
 {
     return JVglobals::saveFile(path, JVglobals::clientVersion().toUtf8() + '\n');
 }
+
+// Files missing from a fresh data folder would otherwise only show later, as lost settings or
+// pictures: the user hears of them once, at start-up.
+void reportNotCopied(const QString &dataDir, const QStringList &notCopied)
+{
+    constexpr int shown = 10;
+    QString text = QStringLiteral("These could not be copied into the data folder %1:\n")
+                       .arg(QDir::toNativeSeparators(dataDir));
+    for (const QString &path : notCopied.mid(0, shown))
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (notCopied.size() > shown)
+        text += QStringLiteral("\n... and %1 more.").arg(notCopied.size() - shown);
+    JVdialogs::warning(nullptr, QStringLiteral("Data folder"), text);
+}
 } // namespace
 
 static void registerEmbeddedImages()
@@ -129,9 +143,12 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
         versionWritten = writeVersionFile(versionPath);
     }
 
-    const bool copied = copyPath(applicationDir + QStringLiteral("/resources"), dataDir, false);
+    QStringList notCopied;
+    const bool copied =
+        copyPath(applicationDir + QStringLiteral("/resources"), dataDir, false, &notCopied);
     if (copied)
-        copyPath(applicationDir + QStringLiteral("/css"), dataDir + QStringLiteral("/css"), false);
+        copyPath(applicationDir + QStringLiteral("/css"), dataDir + QStringLiteral("/css"), false,
+                 &notCopied);
 
     // Without "resources" nothing created the data directory; it must exist to be worked in.
     if (!QDir(dataDir).exists())
@@ -152,9 +169,12 @@ void JVglobals::runStartup(const QString &applicationDir, const QString &dataDir
                 qCWarning(jvLogCore,
                           "JVglobals::JVglobals could not carry %s into the new data directory",
                           qPrintable(name));
+                notCopied << to;
             }
         }
     }
+    if (!notCopied.isEmpty())
+        reportNotCopied(dataDir, notCopied);
 
     QDir::setCurrent(dataDir);
 
@@ -493,7 +513,7 @@ QDate JVglobals::dateFromString(const QString &text)
 }
 
 bool JVglobals::copyPath(const QString &sourceDir, const QString &destinationDir,
-                         bool overWriteDirectory)
+                         bool overWriteDirectory, QStringList *failed)
 {
     QDir source(sourceDir);
     if (!source.exists())
@@ -504,19 +524,29 @@ bool JVglobals::copyPath(const QString &sourceDir, const QString &destinationDir
             return false;
         destination.removeRecursively();
     }
-    if (!QDir().mkpath(destinationDir))
+    if (!QDir().mkpath(destinationDir)) {
+        if (failed)
+            failed->append(destinationDir);
         return false;
+    }
 
     const QStringList dirs = source.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &name : dirs) {
         const QString to = destinationDir + QLatin1Char('/') + name;
         QDir().mkpath(to);
-        // The folder was just created; its contents are copied over it.
-        copyPath(sourceDir + QLatin1Char('/') + name, to, true);
+        // The folder was just created; its contents are copied over it. A folder that cannot
+        // be made is reported there.
+        copyPath(sourceDir + QLatin1Char('/') + name, to, true, failed);
     }
     const QStringList files = source.entryList(QDir::Files);
-    for (const QString &name : files)
-        QFile::copy(sourceDir + QLatin1Char('/') + name, destinationDir + QLatin1Char('/') + name);
+    for (const QString &name : files) {
+        const QString to = destinationDir + QLatin1Char('/') + name;
+        // A file already there stays as it is.
+        if (QFileInfo::exists(to))
+            continue;
+        if (!QFile::copy(sourceDir + QLatin1Char('/') + name, to) && failed)
+            failed->append(to);
+    }
     return QDir(destinationDir).exists();
 }
 

@@ -63,9 +63,7 @@ public:
     static QString shortenEntities(const QString &text);
 
     // ---- errors ----
-    static void fatalError(const QString &message,
-                           const QString &buttonText = QStringLiteral(
-                               "Please call technical support!\n\nApplication will now exit."));
+    static void fatalError(const QString &message, const QString &buttonText = FATAL_BUTTON_TEXT);
 
     // ---- fonts ----
     static QFont getFont(int type);
@@ -106,8 +104,11 @@ public:
     // ("CON", "NUL.png", "com1": CON, PRN, AUX, NUL, COM1-9, LPT1-9 in any case).
     static bool isPlainFileName(const QString &name);
     static QDate dateFromString(const QString &text);
+    // Copies a folder tree; true when the destination folder exists afterwards. What it could
+    // not copy (a folder it could not make, with all below it, or a file) is added to `failed`
+    // by its destination path. A file already in the destination is left as it is.
     static bool copyPath(const QString &sourceDir, const QString &destinationDir,
-                         bool overWriteDirectory);
+                         bool overWriteDirectory, QStringList *failed = nullptr);
     // Writes a whole file beside the old one and renames it over it, so a failed write never
     // leaves a cut file behind. On failure the reason goes to `errorText`.
     static bool saveFile(const QString &path, const QByteArray &bytes,

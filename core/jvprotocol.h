@@ -127,6 +127,10 @@ inline const QString AK_BACKTAB = QStringLiteral("997");
 inline const QString AK_TAB = QStringLiteral("998");
 inline const QString AK_END = QStringLiteral("999");
 
+// The fatal-error box's button, unless a caller names another.
+inline const QString FATAL_BUTTON_TEXT =
+    QStringLiteral("Please call technical support!\n\nApplication will now exit.");
+
 // A text given to an entry field may carry this marker.
 inline const QString NLMODEON = QStringLiteral("^NLMODEON^");
 
@@ -135,6 +139,57 @@ inline const QColor COLOR_FORM_CAPTION(0, 84, 166);
 inline const QColor COLOR_CAPTION_TEXT(255, 255, 255);
 inline const QColor COLOR_TRIGGER(235, 235, 235);
 inline const QColor COLOR_TRIGGER_TEXT(0, 0, 0);
+
+// Window numbers: the range a number falls in tells the kind of window it names. A kind's range
+// starts at its entry of windowRangeStarts and ends where the next kind's begins; forms also
+// take every number below their start, negative ones included. Each kind with windows numbers
+// them from its start: start + slot, grid number or instance.
+enum WindowKind {
+    WINDOW_FORM = 0, // forms (1..99), server menus, memo windows
+    WINDOW_LVIEW,    // list windows
+    WINDOW_UNUSED_2,
+    WINDOW_TABFORM,  // tab forms
+    WINDOW_GEDIT,    // grid editors
+    WINDOW_FILEPIK,  // file pickers
+    WINDOW_FILEVIEW, // file viewers
+    WINDOW_UNUSED_7,
+    WINDOW_UNUSED_8,
+    WINDOW_UNUSED_9,
+    WINDOW_KIND_COUNT
+};
+
+inline constexpr int windowRangeStarts[WINDOW_KIND_COUNT] = {0,     1000,  2000,  5000,  10000,
+                                                             11000, 12000, 14000, 15000, 16000};
+// From here on a number names no window at all.
+constexpr int WINDOW_NUMBER_END = 20000;
+
+constexpr bool windowRangesAscend()
+{
+    for (int kind = 1; kind < WINDOW_KIND_COUNT; ++kind) {
+        if (windowRangeStarts[kind] <= windowRangeStarts[kind - 1])
+            return false;
+    }
+    return windowRangeStarts[WINDOW_KIND_COUNT - 1] < WINDOW_NUMBER_END;
+}
+static_assert(windowRangesAscend(), "each window range starts above the one before it");
+
+// The kind of window a number names, or -1 from WINDOW_NUMBER_END on.
+constexpr int windowKindOf(int number)
+{
+    if (number >= WINDOW_NUMBER_END)
+        return -1;
+    int kind = WINDOW_KIND_COUNT - 1;
+    while (kind > 0 && number < windowRangeStarts[kind])
+        --kind;
+    return kind;
+}
+
+// The lookup lists the server can fill, numbered 0..LOOKUP_LIST_COUNT-1; a grid's cells name the
+// same numbers.
+constexpr int LOOKUP_LIST_COUNT = 2500;
+
+// What a text field holds unless its "=" option says otherwise.
+constexpr int TEXT_FIELD_MAX_LENGTH = 5000;
 
 // Size of the key-code table: codes 0..999.
 constexpr int KEYMAP_SIZE = 1000;

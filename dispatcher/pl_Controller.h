@@ -75,7 +75,6 @@ class pl_Controller : public QObject
 public:
     using CommandHandler = std::function<void(const QStringList &args)>;
 
-    static constexpr int LOOKUP_LIST_COUNT = 2500;
     // The items one lookup list keeps; the popup shows 999 of them.
     static constexpr int LOOKUP_LIST_ITEMS = 100000;
     // Boxes, dialogs and menus open inside one another at most while server text is framed;
@@ -105,9 +104,8 @@ public:
     // Minutes since the epoch by the program clock.
     static qint64 currentMinute();
 
-    // The kind of window a number names: 0 forms, menus and memos; 1 list windows; 3 tab forms;
-    // 4 grid editors; 5 file pickers; 6 file viewers; 2, 7, 8, 9 unused ranges. 20000 and above
-    // is a fatal error and gives -1.
+    // The kind of window a number names (a WindowKind); from WINDOW_NUMBER_END on a fatal error
+    // and -1.
     static int WinType(int number);
 
     // The "<FORM>" START answer: what this client is, who uses it and where it is connected.

@@ -12,9 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString FATAL_BUTTON =
-    QStringLiteral("Please call technical support!\n\nApplication will now exit.");
-
 // The form of this session that a CREATE names: form 0 is the fatal error named after the
 // handler.
 Form *hostForm(const QStringList &args, const char *handler, const QObject *session)
@@ -22,8 +19,7 @@ Form *hostForm(const QStringList &args, const char *handler, const QObject *sess
     const int number = fieldNumber(args, 2);
     if (number == 0) {
         JVglobals::fatalError(
-            QStringLiteral("plController: %1 FORMNUMBER = 0!\n").arg(QLatin1String(handler)),
-            FATAL_BUTTON);
+            QStringLiteral("plController: %1 FORMNUMBER = 0!\n").arg(QLatin1String(handler)));
         return nullptr;
     }
     return Form::getForm(number, session);

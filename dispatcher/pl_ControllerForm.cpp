@@ -13,27 +13,18 @@
 #include <QApplication>
 #include <QCursor>
 #include <QRegularExpression>
-#include <iterator>
 
 namespace {
-const QString FATAL_BUTTON =
-    QStringLiteral("Please call technical support!\n\nApplication will now exit.");
 const QString ANSWER_YES = QStringLiteral("MSGBOX|Y");
 const QString ANSWER_NO = QStringLiteral("MSGBOX|N");
 } // namespace
 
 int pl_Controller::WinType(int number)
 {
-    // The first number past each kind's range, kind by kind from 0.
-    static constexpr int kindEnds[] = {1000,  2000,  5000,  10000, 11000,
-                                       12000, 14000, 15000, 16000, 20000};
-    for (int kind = 0; kind < int(std::size(kindEnds)); ++kind) {
-        if (number < kindEnds[kind])
-            return kind;
-    }
-    JVglobals::fatalError(QStringLiteral("pl_Controller::WinType error w=%1").arg(number),
-                          FATAL_BUTTON);
-    return -1;
+    const int kind = windowKindOf(number);
+    if (kind < 0)
+        JVglobals::fatalError(QStringLiteral("pl_Controller::WinType error w=%1").arg(number));
+    return kind;
 }
 
 QString pl_Controller::startedAnswer() const
@@ -197,10 +188,10 @@ void pl_Controller::QuitPressed(int winid)
     }
     QString tag;
     switch (WinType(winid)) {
-    case 0:
+    case WINDOW_FORM:
         tag = QStringLiteral("<FORM>");
         break;
-    case 3:
+    case WINDOW_TABFORM:
         tag = QStringLiteral("<TABFORM>");
         break;
     default:

@@ -13,9 +13,7 @@ namespace {
 
 void reportFormZero()
 {
-    JVglobals::fatalError(QStringLiteral("plController: doGEDIT FORMNUMBER = 0!\n"),
-                          QStringLiteral("Please call technical support!\n\nApplication will now "
-                                         "exit."));
+    JVglobals::fatalError(QStringLiteral("plController: doGEDIT FORMNUMBER = 0!\n"));
 }
 
 } // namespace

@@ -13,23 +13,23 @@
 namespace {
 
 // One entry per list number; an empty optional is a list the server has not created.
-std::array<std::optional<QStringList>, pl_Controller::LOOKUP_LIST_COUNT> &lookupLists()
+std::array<std::optional<QStringList>, LOOKUP_LIST_COUNT> &lookupLists()
 {
-    static std::array<std::optional<QStringList>, pl_Controller::LOOKUP_LIST_COUNT> lists;
+    static std::array<std::optional<QStringList>, LOOKUP_LIST_COUNT> lists;
     return lists;
 }
 
 // The lists whose refused items were reported once already; a new list reports again.
-std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &reportedLists()
+std::array<bool, LOOKUP_LIST_COUNT> &reportedLists()
 {
-    static std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> reported = {};
+    static std::array<bool, LOOKUP_LIST_COUNT> reported = {};
     return reported;
 }
 
 // The lists a field asked the server for; each is asked once until it came or a reset.
-std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> &requestedLists()
+std::array<bool, LOOKUP_LIST_COUNT> &requestedLists()
 {
-    static std::array<bool, pl_Controller::LOOKUP_LIST_COUNT> requested = {};
+    static std::array<bool, LOOKUP_LIST_COUNT> requested = {};
     return requested;
 }
 
@@ -45,7 +45,7 @@ int itemCount(const QStringList &list)
 
 bool pl_LookupStore::isListNumber(int n)
 {
-    return n >= 0 && n < pl_Controller::LOOKUP_LIST_COUNT;
+    return n >= 0 && n < LOOKUP_LIST_COUNT;
 }
 
 const QStringList *pl_LookupStore::list(int n)
@@ -136,9 +136,7 @@ void pl_Controller::doLOOKUP(const QStringList &args)
         QStringList copy = *list;
         emit gotList(0, 0, n, &copy, false);
     } else {
-        JVglobals::fatalError(QStringLiteral("Unknown <LOOKUP> Subcommand Action=") + sub,
-                              QStringLiteral("Please call technical support!\n\n"
-                                             "Application will now exit."));
+        JVglobals::fatalError(QStringLiteral("Unknown <LOOKUP> Subcommand Action=") + sub);
     }
 }
 

@@ -179,13 +179,13 @@ void pl_Controller::focus(const QStringList &args)
 {
     const int number = fieldNumber(args, 2);
     switch (WinType(number)) {
-    case 0:
+    case WINDOW_FORM:
         if (Form *form = Form::getForm(number, this)) {
             form->show();
             form->setFocus(Qt::OtherFocusReason);
         }
         break;
-    case 1:
+    case WINDOW_LVIEW:
         if (LView *list = LView::getLView(number, this)) {
             if (list->container)
                 list->container->show();
@@ -193,7 +193,7 @@ void pl_Controller::focus(const QStringList &args)
             list->focusItem(field(args, 4));
         }
         break;
-    case 3:
+    case WINDOW_TABFORM:
         if (TabForm *tabForm = TabForm::getTabForm(number, this)) {
             // The tab form shows even when the page or the field is not there; the lookups
             // log what they miss.
@@ -254,7 +254,7 @@ void pl_Controller::removeTabForm(TabForm *tabForm)
 bool pl_Controller::removeWindow(int number)
 {
     switch (WinType(number)) {
-    case 0: {
+    case WINDOW_FORM: {
         Form *form = Form::getForm(number, this);
         if (!form)
             return false;
@@ -268,14 +268,14 @@ bool pl_Controller::removeWindow(int number)
         releaseWindow(form, FORM_RELEASE_MS);
         return true;
     }
-    case 1: {
+    case WINDOW_LVIEW: {
         LView *list = LView::getLView(number, this);
         if (!list)
             return false;
         list->release();
         return true;
     }
-    case 3: {
+    case WINDOW_TABFORM: {
         TabForm *tabForm = TabForm::getTabForm(number, this);
         if (!tabForm)
             return false;

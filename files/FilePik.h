@@ -4,6 +4,8 @@
 
 #include "FileWindow.h"
 
+#include "core/jvprotocol.h"
+
 class DirectoryView;
 class ImageViewer;
 
@@ -11,7 +13,7 @@ class FilePik : public FileWindow
 {
     Q_OBJECT
 public:
-    static constexpr int FILEPIKOFFSET = 11000;
+    static constexpr int FILEPIKOFFSET = windowRangeStarts[WINDOW_FILEPIK];
 
     // `args` is the CREATE command's field list: 5 the caption, 6 the action entries. The form
     // type is not used.

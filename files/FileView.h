@@ -4,11 +4,13 @@
 
 #include "FileWindow.h"
 
+#include "core/jvprotocol.h"
+
 class FileView : public FileWindow
 {
     Q_OBJECT
 public:
-    static constexpr int FILEVIEWOFFSET = 12000;
+    static constexpr int FILEVIEWOFFSET = windowRangeStarts[WINDOW_FILEVIEW];
 
     // `args` is the CREATE command's field list: 5 the caption, 6 the action entries. The form
     // type is not used.

@@ -36,7 +36,6 @@ public:
     int rowCount() const { return rows; }
     int columnCount() const { return columns; }
     JV_Label *cell(int row, int column) const;
-    QWidget *cellArea() const { return inner; }
     jvGridLayout *cellGrid() const { return grid; }
 
 private:

@@ -225,7 +225,6 @@ void TabForm::setCaption(const QString &caption, const QColor &foreground, const
     }
     const CaptionBar bar = makeCaptionBar(this, frameLayout);
     titleLabel = bar.label;
-    buttonsBox = bar.buttonBox;
 
     titleLabel->setAlignment(actionEntries.isEmpty() ? Qt::AlignCenter
                                                      : (Qt::AlignLeft | Qt::AlignVCenter));

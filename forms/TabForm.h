@@ -9,6 +9,8 @@
 #include "Tab.h"
 #include "Trigger.h"
 
+#include "core/jvprotocol.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -27,7 +29,7 @@ class TabForm : public QFrame, public SubmitTarget
     Q_OBJECT
 public:
     static constexpr int MAXTABFORMS = 100;
-    static constexpr int TABFORMOFFSET = 5000;
+    static constexpr int TABFORMOFFSET = windowRangeStarts[WINDOW_TABFORM];
     static constexpr int MAXPAGES = 50;
     static constexpr int MAXQUERIES = 200;
 
@@ -55,7 +57,6 @@ public:
     void setCurrentTab(int index);
 
     int windowNumber() const { return TABFORMOFFSET + slot; }
-    int getSlot() const { return slot; }
     int getThemeNumber() const { return themeNumber; }
     // The session that made this tab form (null once it is gone).
     QObject *owningController() const { return controller; }
@@ -65,7 +66,6 @@ public:
     QLabel *getTitleLabel() const { return titleLabel; }
     Trigger *titleButton(int index) const;
     JVTabWidget *getTabWidget() const { return tabWidget; }
-    QVBoxLayout *getFrameLayout() const { return frameLayout; }
     GridLabel *topDisplay() const { return tDisplay; }
     GridLabel *bottomDisplay() const { return bDisplay; }
     Tab *page(int index) const;
@@ -124,7 +124,6 @@ private:
     QString number() const { return QString::number(windowNumber()); }
 
     QPointer<QLabel> titleLabel;
-    QBoxLayout *buttonsBox = nullptr;
     bool validationPending = false;
     bool titleActive = false;
     int slot = 0;

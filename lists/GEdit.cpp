@@ -150,11 +150,6 @@ int GEdit::columnList(int col) const
     return col >= 0 && col < MAXCOLUMNS ? columnLists[col] : 0;
 }
 
-int GEdit::columnTheme(int col) const
-{
-    return col >= 0 && col < MAXCOLUMNS ? columnThemes[col] : 0;
-}
-
 // ----------------------------------------------------------------------------- construction
 
 GridLabel *GEdit::makeDisplay(const QString &spec, const char *name)
@@ -199,7 +194,6 @@ void GEdit::setCaption(const QString &caption, const QColor &foreground, const Q
     }
     const CaptionBar bar = makeCaptionBar(this, frameLayout, QFrame::WinPanel | QFrame::Raised);
     titleLabel = bar.label;
-    buttonsBox = bar.buttonBox;
 
     titleLabel->setText(caption);
     const int line = QFontMetrics(titleLabel->font()).height();

@@ -3,6 +3,7 @@
 // with title-bar buttons, a top display grid, the table and a bottom display grid. It frames the
 // table's reports as "<GEDIT>" answers and takes the later "<GEDIT>" sub-commands.
 
+#include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
@@ -26,7 +27,7 @@ public:
     // Window numbers are GEDITOFFSET + gridNumber, below the file pickers' range: numbers
     // 1..MAXGEDITS-1 are given in turn, then those of grid editors that are gone, the one free
     // longest first.
-    static constexpr int GEDITOFFSET = 10000;
+    static constexpr int GEDITOFFSET = windowRangeStarts[WINDOW_GEDIT];
     static constexpr int MAXGEDITS = 1000;
     static constexpr int MAXCOLUMNS = 25;
     static constexpr int MAXENTRYACTIONS = 33;
@@ -55,7 +56,6 @@ public:
     void doAction(const QStringList &fields);
 
     int windowNumber() const { return GEDITOFFSET + gridNumber; }
-    int getGridNumber() const { return gridNumber; }
     QObject *owningController() const { return controller; }
     QStringList getActionEntries() const { return actionEntries; }
     QLabel *getTitleLabel() const { return titleLabel; }
@@ -65,8 +65,6 @@ public:
     GridEdit *table() const;
     int columnType(int col) const;
     int columnList(int col) const;
-    int columnTheme(int col) const;
-    int gridTheme() const { return theme; }
 
     // The popup items of the table's menu last built.
     QPointer<QAction> helpAction;
@@ -106,8 +104,9 @@ private:
     QPointer<GridEdit> gridEdit;
     QPointer<GridLabel> bDisplay;
     QPointer<QVBoxLayout> frameLayout;
-    QBoxLayout *buttonsBox = nullptr;
     int gridNumber = 0;
+    // The grid's and the columns' themes are kept as the server sent them; the table's colours
+    // do not follow them.
     int theme = 0;
     std::array<QPointer<Trigger>, Trigger::MAXTRIGGERS> titleButtons;
     std::array<int, MAXCOLUMNS> columnTypes{};

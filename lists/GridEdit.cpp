@@ -452,14 +452,14 @@ void GridEdit::keyPressEvent(QKeyEvent *event)
     if (held == Qt::NoModifier) {
         switch (key) {
         case Qt::Key_Escape:
-            report(QStringLiteral("888"));
+            report(AK_ESCAPE);
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             editorKey(key);
             return;
         case Qt::Key_End:
-            report(QStringLiteral("999"));
+            report(AK_END);
             return;
         default:
             break;
@@ -560,10 +560,10 @@ void GridEdit::entryChosen(QAction *r, int row, int col)
     QString code;
     bool found = false;
     if (r == owner->submitAction) {
-        code = QStringLiteral("999");
+        code = AK_END;
         found = true;
     } else if (r == owner->cancelAction) {
-        code = QStringLiteral("888");
+        code = AK_ESCAPE;
         found = true;
     } else if (r != owner->helpAction) {
         for (const QPointer<QAction> &entry : owner->entryActions) {

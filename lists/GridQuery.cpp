@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 
-std::array<bool, GridQuery::LIST_COUNT> GridQuery::gridListRequested = {};
+std::array<bool, LOOKUP_LIST_COUNT> GridQuery::gridListRequested = {};
 
 GridQuery::GridQuery(int cellType, GEdit *gridOwner, GridEdit *gridTable, int cellRow, int cellCol,
                      const QString &value, const QString &extra, const char *name)
@@ -59,10 +59,10 @@ void GridQuery::setText(const QString &value)
 
 void GridQuery::setListNumber(int number)
 {
-    if (number < 0 || number >= LIST_COUNT) {
+    if (number < 0 || number >= LOOKUP_LIST_COUNT) {
         qCWarning(jvLogLists,
                   "GridQuery: list number %d of cell row=%d col=%d is outside 0..%d, refused",
-                  number, row, col, LIST_COUNT - 1);
+                  number, row, col, LOOKUP_LIST_COUNT - 1);
         listNumber = -1;
         return;
     }
@@ -71,7 +71,7 @@ void GridQuery::setListNumber(int number)
 
 void GridQuery::requestList()
 {
-    if (listNumber < 0 || listNumber >= LIST_COUNT || gridListRequested[listNumber])
+    if (listNumber < 0 || listNumber >= LOOKUP_LIST_COUNT || gridListRequested[listNumber])
         return;
     gridListRequested[listNumber] = true;
     emit getList(1, 1, listNumber);

@@ -3,6 +3,7 @@
 // keeps the cell's item, remembers the cell's type, text and choice list, and asks once per list
 // number for that list.
 
+#include "core/jvprotocol.h"
 #include "forms/fields/JVbaseQuery.h"
 
 #include <QPointer>
@@ -17,8 +18,6 @@ class GridQuery : public JVbaseQuery
 {
     Q_OBJECT
 public:
-    static constexpr int LIST_COUNT = 2500;
-
     GridQuery(int type, GEdit *owner, GridEdit *table, int row, int col, const QString &text,
               const QString &extra, const char *name = nullptr);
     ~GridQuery() override;
@@ -33,17 +32,15 @@ public:
     void setText(const QString &value);
     QString getText() const { return text; }
     GridItem *getItem() const { return item; }
-    int getRow() const { return row; }
-    int getCol() const { return col; }
     int getType() const { return type; }
     int getListNumber() const { return listNumber; }
     // Asks for the cell's choice list unless this list number was asked for already; a number
-    // outside 0..LIST_COUNT-1 is refused with a diagnostic line.
+    // outside 0..LOOKUP_LIST_COUNT-1 is refused with a diagnostic line.
     void setListNumber(int number);
     void requestList();
 
     // The list numbers asked for since the program started.
-    static std::array<bool, LIST_COUNT> gridListRequested;
+    static std::array<bool, LOOKUP_LIST_COUNT> gridListRequested;
 
 signals:
     void getList(ulong qId, int queryId, int number);

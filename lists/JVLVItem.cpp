@@ -432,6 +432,11 @@ JVLVItem::CellColours *JVLVItem::storeCellColours(int theme, int column)
     return target;
 }
 
+bool JVLVItem::isTheme(int theme)
+{
+    return theme >= 0 && theme < THEME_COUNT;
+}
+
 int JVLVItem::cellTheme(int column) const
 {
     const CellColours *c = cellColours(column);

@@ -81,7 +81,6 @@ public:
     int getRowTheme() const { return rowTheme; }
     int cellTheme(int column) const;
     QColor getRowBackground() const { return rowBackground; }
-    QColor getRowForeground() const { return rowForeground; }
 
     QString key;
     QString parentKey;
@@ -94,7 +93,7 @@ public:
 private:
     void paintColumn(int column, const QColor &background, const QColor &foreground);
     void paintRow();
-    static bool isTheme(int theme) { return theme >= 0 && theme < 1000; }
+    static bool isTheme(int theme);
 
     QColor rowBackground;
     QColor rowForeground;

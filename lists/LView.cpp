@@ -297,7 +297,6 @@ void LView::setCaption(const QString &caption, const QColor &foreground, const Q
     }
     const CaptionBar bar = makeCaptionBar(this, frameLayout);
     titleLabel = bar.label;
-    buttonsBox = bar.buttonBox;
     if (JVglobals::isUsingStyleSheets()) {
         const QString sheet = JVglobals::loadStyleSheet(QStringLiteral("listviewtitle1"));
         if (!sheet.isEmpty())
@@ -414,7 +413,7 @@ void LView::slotLView(const QString &code, const QString &text, int)
 {
     const QString n = QString::number(windowNumber());
     const QString kind =
-        code == QLatin1String("604") ? QStringLiteral("MORERECS|") : QStringLiteral("RESPONSE|");
+        code == AK_DOWN ? QStringLiteral("MORERECS|") : QStringLiteral("RESPONSE|");
     emit LViewSend(QStringLiteral("<LV>"),
                    kind + n + QLatin1Char('|') + code + QLatin1Char('|') + text);
 }
@@ -464,11 +463,11 @@ void LView::keyPressEvent(QKeyEvent *event)
     const int c = event->key() | int(event->modifiers() &
                                      (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     if (c == Qt::Key_Escape)
-        slotLView(QStringLiteral("888"), QString(), 0);
+        slotLView(AK_ESCAPE, QString(), 0);
     else if (c == Qt::Key_End)
-        slotLView(QStringLiteral("999"), QString(), 0);
+        slotLView(AK_END, QString(), 0);
     else if (c == Qt::Key_F3)
-        slotLView(QStringLiteral("503"), QString(), 0);
+        slotLView(AK_F3, QString(), 0);
     else
         QFrame::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 
 #include "ListView.h"
 
+#include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
@@ -23,7 +24,7 @@ class LView : public QFrame
 public:
     // Size of the window table; slot 0 is never used.
     static constexpr int MAXLVIEWS = 500;
-    static constexpr int LVIEWOFFSET = 1000;
+    static constexpr int LVIEWOFFSET = windowRangeStarts[WINDOW_LVIEW];
 
     LView(const QStringList &fields, QObject *mainWindow, QWidget *parent, int formType);
     ~LView() override;
@@ -51,7 +52,6 @@ public:
     void release();
 
     int windowNumber() const { return LVIEWOFFSET + slot; }
-    int getSlot() const { return slot; }
     int getTheme() const { return theme; }
     bool isBusy() const { return busy; }
     QString getSettingsTag() const { return settingsTag; }
@@ -103,7 +103,6 @@ private:
     bool busy = false;
     QPointer<QObject> mainWindowRef;
     QPointer<QObject> controller;
-    QBoxLayout *buttonsBox = nullptr;
     bool settingsSaved = false;
 
     static std::array<QPointer<LView>, MAXLVIEWS> lviewTable;

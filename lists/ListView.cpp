@@ -615,9 +615,9 @@ void ListView::keyPressEvent(QKeyEvent *event)
         showCopyWindow();
         lookUp = true;
     } else if (c == Qt::Key_Left) {
-        send(QStringLiteral("606"), currentKeyText());
+        send(AK_LEFT, currentKeyText());
     } else if (c == Qt::Key_Right) {
-        send(QStringLiteral("605"), currentKeyText());
+        send(AK_RIGHT, currentKeyText());
     } else if (c == Qt::Key_Up || c == Qt::Key_PageUp || c == Qt::Key_Down ||
                c == Qt::Key_PageDown) {
         JVListView::keyPressEvent(event);
@@ -629,7 +629,7 @@ void ListView::keyPressEvent(QKeyEvent *event)
             send(JVglobals::escapeText(event->text()), currentKeyText());
     } else if (c == Qt::Key_F2) {
         if (current)
-            send(QStringLiteral("502"), current->key + QLatin1Char('|') + current->parentKey);
+            send(AK_F2, current->key + QLatin1Char('|') + current->parentKey);
     } else if (c == Qt::Key_Return || c == Qt::Key_Enter) {
         if (current)
             slot_ListView(current);
@@ -662,7 +662,7 @@ void ListView::mouseDoubleClickEvent(QMouseEvent *event)
     if (current && itemAt(event->pos()))
         emit doubleClicked(current);
     else
-        send(QStringLiteral("503"), QString());
+        send(AK_F3, QString());
 }
 
 void ListView::slotGotClicked(JVListViewItem *item)
@@ -675,7 +675,7 @@ void ListView::slotGotClicked(JVListViewItem *item)
     if (!row)
         return;
     row->setSelected(true);
-    send(QStringLiteral("560"), row->key + QLatin1Char('|') + row->parentKey);
+    send(AK_LV_SELECT, row->key + QLatin1Char('|') + row->parentKey);
 }
 
 void ListView::slot_ListView(JVListViewItem *item)
@@ -684,7 +684,7 @@ void ListView::slot_ListView(JVListViewItem *item)
         selectionTimer->stop();
     auto *row = dynamic_cast<JVLVItem *>(static_cast<QTreeWidgetItem *>(item));
     if (row) {
-        send(QStringLiteral("902"), row->key + QLatin1Char('|') + row->parentKey);
+        send(AK_LV_ACTIVATE, row->key + QLatin1Char('|') + row->parentKey);
         return;
     }
     JVdialogs::critical(this, QStringLiteral("LView::deleteItem Critical!"),
@@ -696,7 +696,7 @@ void ListView::timer_Selection()
     if (selectionTimer)
         selectionTimer->stop();
     if (auto *row = dynamic_cast<JVLVItem *>(currentItem()))
-        send(QStringLiteral("560"), row->key);
+        send(AK_LV_SELECT, row->key);
 }
 
 void ListView::scrollBarMoved(int value)
@@ -715,7 +715,7 @@ void ListView::scrollBarMoved(int value)
         row = lastVisibleRow();
     if (!row)
         return;
-    send(QStringLiteral("604"), row->key);
+    send(AK_DOWN, row->key);
     setAutoScroll(false);
 }
 
@@ -724,7 +724,7 @@ void ListView::HeaderGotClicked(int section)
     const QString title = headerItem()->text(section);
     if (title.contains(QLatin1Char('*'))) {
         header()->setSortIndicator(section, Qt::AscendingOrder);
-        send(QStringLiteral("903"), JVglobals::escapeText(title));
+        send(AK_LV_HEADER, JVglobals::escapeText(title));
     } else {
         header()->setSortIndicator(section, Qt::DescendingOrder);
     }
@@ -778,7 +778,7 @@ QMenu *ListView::buildPopupMenu()
         QAction *action = menu->addAction(JvTranslate::translateText(text));
         if (const int key = JVglobals::keyFromCode(code))
             action->setShortcut(QKeySequence(key));
-        if (!hasCurrent && (code == QLatin1String("666") || code == QLatin1String("502")))
+        if (!hasCurrent && (code == AK_DELETE || code == AK_F2))
             action->setEnabled(false);
         entryActions[i] = action;
     }
@@ -827,15 +827,15 @@ void ListView::entryChosen(QAction *action, const QString &rowKey)
     if (!action)
         return;
     if (action == helpAction) {
-        send(QStringLiteral("501"), QString());
+        send(AK_F1, QString());
         return;
     }
     if (action == submitAction) {
-        send(QStringLiteral("999"), QString());
+        send(AK_END, QString());
         return;
     }
     if (action == cancelAction) {
-        send(QStringLiteral("888"), QString());
+        send(AK_ESCAPE, QString());
         return;
     }
     for (int i = 0; i < MAXENTRYACTIONS && i < actionEntries.size(); ++i) {

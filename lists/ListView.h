@@ -57,7 +57,6 @@ public:
     int rowsIndexed();
     // The copy window shared by every list (null until the first Ctrl+C).
     static JVListView *getCopyWindow();
-    int getInactiveHighlightTheme() const { return inactiveHighlightTheme; }
 
 public slots:
     void HeaderGotClicked(int section);

@@ -106,15 +106,9 @@ protected:
         window = std::make_unique<QMainWindow>();
         window->show();
     }
+    void cleanupAfterSession() override { window.reset(); }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup()
-    {
-        session.reset();
-        window.reset();
-    }
-
     // ---- status line ----
 
     void statusTextsFillTheSixLabels()

@@ -46,9 +46,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void radioLettersSpaceAndClicks()
     {
         QVERIFY(openField(19, COLOURS, QStringLiteral("R")));

@@ -75,9 +75,6 @@ protected:
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void tabVisitsEveryFieldInTurn()
     {
         QVERIFY(openCard());

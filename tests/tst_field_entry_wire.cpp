@@ -86,15 +86,9 @@ class FieldEntryWireTest : public JVsessionTest
 
 protected:
     void initTest() override { useStyleSheets = false; }
+    void cleanupAfterSession() override { JVdialogs::setScripted(true); }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup()
-    {
-        session.reset();
-        JVdialogs::setScripted(true);
-    }
-
     void maskedEditorsTakeTextOnlyThroughTheMask_data()
     {
         QTest::addColumn<QString>("mask");

@@ -111,9 +111,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void maskTakesAValueWholeOrNotAtAll_data()
     {
         QTest::addColumn<Road>("road");

@@ -140,9 +140,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void untouchedFieldsSendNothing_data()
     {
         QTest::addColumn<int>("type");

@@ -132,16 +132,9 @@ class FieldMenuWireTest : public JVsessionTest
 
 protected:
     void initTest() override { useStyleSheets = false; }
+    void cleanupTest() override { JVdialogs::setHandler({}); }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup()
-    {
-        JVdialogs::setHandler({});
-        session.reset();
-    }
-
     void contextMenuListsItsEntries()
     {
         QVERIFY(openTabForm());

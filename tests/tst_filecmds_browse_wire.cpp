@@ -84,9 +84,6 @@ class FileCommandsBrowseWireTest : public JVsessionTest
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void upgradeThroughTheBrowser_data()
     {
         QTest::addColumn<QString>("user");

@@ -55,19 +55,11 @@ class FileCommandsWireTest : public JVsessionTest
         QVERIFY(startSession());
     }
 
+protected:
+    void prepareTestCase() override { QVERIFY(QDir().mkpath(JVglobals::dataDirectory())); }
+    void cleanupTest() override { QSettings().remove(pl_Controller::companionProgramKey); }
+
 private slots:
-    void initTestCase()
-    {
-        JVtest::trustTestServer();
-        QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
-    }
-
-    void cleanup()
-    {
-        QSettings().remove(pl_Controller::companionProgramKey);
-        session.reset();
-    }
-
     void opened_data()
     {
         QTest::addColumn<QString>("localDir");

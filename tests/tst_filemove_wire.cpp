@@ -129,24 +129,20 @@ class FileMoveWireTest : public JVsessionTest
 
 protected:
     void initTest() override { QVERIFY(startSession()); }
-
-private slots:
-    void initTestCase()
+    void prepareTestCase() override
     {
-        JVtest::trustTestServer();
         QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
         work = JVtest::rootDir() + QStringLiteral("/transfers");
         QVERIFY(QDir().mkpath(work));
     }
-
-    void cleanup()
+    void cleanupAfterSession() override
     {
-        session.reset();
         QSettings settings;
         settings.remove(QLatin1String(JVsettingsKeys::transferConnectTimeoutMs));
         settings.remove(QLatin1String(JVsettingsKeys::transferIdleTimeoutMs));
     }
 
+private slots:
     // An empty folder of its own for one test.
     QString freshFolder(const QString &name) const
     {

@@ -42,10 +42,6 @@ class FilePikWireTest : public JVsessionTest
     Q_OBJECT
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void createdPickersAnswerTheirNumbers()
     {
         QVERIFY(startWithForm());

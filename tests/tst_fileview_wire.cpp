@@ -33,10 +33,6 @@ class FileViewWireTest : public JVsessionTest
     Q_OBJECT
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void createdViewersAnswerTheirNumbersAndLookTheirOwn()
     {
         QVERIFY(startWithForm());

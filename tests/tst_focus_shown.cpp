@@ -17,9 +17,6 @@ class FocusShownTest : public JVsessionTest
     Q_OBJECT
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void buttonsMarkTheirFocus_data()
     {
         QTest::addColumn<QString>("kind");

@@ -40,10 +40,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void windowKinds_data()
     {
         QTest::addColumn<int>("number");

@@ -44,10 +44,6 @@ class FormWindowsWireTest : public JVsessionTest
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void layoutPlacesTheForm_data()
     {
         QTest::addColumn<QString>("line");

@@ -36,6 +36,8 @@ private slots:
     void plainFileName_data();
     void plainFileName();
     void copyPathRules();
+    void copyPathNamesWhatFailed_data();
+    void copyPathNamesWhatFailed();
     void hardwareAddress_data();
     void hardwareAddress();
     void systemInfoShape();
@@ -319,6 +321,80 @@ void TestGlobals::copyPathRules()
     QVERIFY(!QFile::exists(dst + QStringLiteral("/a.txt")));
     QVERIFY(JVglobals::copyPath(src, dst, true));
     QVERIFY(QFile::exists(dst + QStringLiteral("/a.txt")));
+}
+
+// Each fault must hold for root too, who reads and writes past any file mode: a folder nobody
+// can write in, a file standing where a folder goes, a file even root cannot read, and a folder
+// whose path grows past what the system takes.
+void TestGlobals::copyPathNamesWhatFailed_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("read-only target folder") << "read-only target" << false;
+    QTest::newRow("a file where the target folder goes") << "file in the way" << false;
+    QTest::newRow("a file that cannot be read") << "unreadable file" << true;
+    QTest::newRow("a sub-folder that cannot be made") << "sub-folder" << true;
+}
+
+void TestGlobals::copyPathNamesWhatFailed()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, copied);
+    QTemporaryDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/src");
+    QVERIFY(QDir().mkpath(src));
+    QVERIFY(JVtest::writeFile(src + QStringLiteral("/a.txt"), "A"));
+    QString dst = tmp.path() + QStringLiteral("/dst");
+    QString unmade;
+    if (fault == QLatin1String("read-only target")) {
+        // Nothing can be made in /proc, whoever asks.
+        dst = QStringLiteral("/proc/jolvane-copy-test/dst");
+    } else if (fault == QLatin1String("file in the way")) {
+        QVERIFY(JVtest::writeFile(tmp.path() + QStringLiteral("/blocker"), "not a folder"));
+        dst = tmp.path() + QStringLiteral("/blocker/dst");
+    } else if (fault == QLatin1String("unreadable file")) {
+        // A write-only kernel attribute: opening it to read is refused even to root.
+        QDir bus(QStringLiteral("/sys/bus"));
+        QString writeOnly;
+        for (const QString &name : bus.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString candidate = bus.filePath(name + QStringLiteral("/uevent"));
+            QFile probe(candidate);
+            if (QFileInfo(candidate).isFile() && !probe.open(QIODevice::ReadOnly)) {
+                writeOnly = candidate;
+                break;
+            }
+        }
+        if (writeOnly.isEmpty())
+            QSKIP("no write-only kernel attribute to stand for an unreadable file");
+        QVERIFY(QFile::link(writeOnly, src + QStringLiteral("/locked.txt")));
+    } else {
+        // The source's folders fit in a path; below the longer target they do not.
+        const QString part = QString(200, QLatin1Char('n'));
+        for (int level = 0; level < 10; ++level)
+            dst += QLatin1Char('/') + part;
+        QString deep = src;
+        for (int level = 0; level < 12; ++level)
+            deep += QLatin1Char('/') + part;
+        QVERIFY(QDir().mkpath(deep));
+        QVERIFY(JVtest::writeFile(deep + QStringLiteral("/b.txt"), "B"));
+    }
+
+    QStringList failed;
+    QCOMPARE(JVglobals::copyPath(src, dst, false, &failed), copied);
+    QCOMPARE(failed.size(), 1);
+    if (fault == QLatin1String("unreadable file")) {
+        QCOMPARE(failed.at(0), dst + QStringLiteral("/locked.txt"));
+    } else if (fault == QLatin1String("sub-folder")) {
+        // The deepest folder that could be made holds nothing of what belongs below it.
+        QVERIFY(failed.at(0).startsWith(dst + QStringLiteral("/n")));
+        QVERIFY(!QFileInfo::exists(failed.at(0)));
+        QVERIFY(QFileInfo(QFileInfo(failed.at(0)).path()).isDir());
+    } else {
+        QCOMPARE(failed.at(0), dst);
+    }
+    // What could be copied was.
+    if (copied)
+        QCOMPARE(JVtest::readFile(dst + QStringLiteral("/a.txt")), QByteArray("A"));
 }
 
 void TestGlobals::hardwareAddress_data()

@@ -181,10 +181,7 @@ class GridWireTest : public JVsessionTest
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
     void initTest() override { JVglobals::fillKeyMap(); }
-
-    void cleanup() { session.reset(); }
 
     void createBuildsTheWindow_data()
     {

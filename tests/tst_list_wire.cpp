@@ -50,16 +50,9 @@ class ListWireTest : public JVsessionTest
 
 protected:
     void initTest() override { useStyleSheets = false; }
+    void prepareTestCase() override { JVglobals::initThemes(); }
 
 private slots:
-    void initTestCase()
-    {
-        JVtest::trustTestServer();
-        JVglobals::initThemes();
-    }
-
-    void cleanup() { session.reset(); }
-
     void createInEachContainer_data()
     {
         QTest::addColumn<QString>("kind");

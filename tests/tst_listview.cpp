@@ -86,21 +86,17 @@ protected:
         useStyleSheets = false;
         JVdialogs::resetFatal();
     }
-
-private slots:
-    void initTestCase()
+    void prepareTestCase() override
     {
-        JVtest::trustTestServer();
         JVglobals::initThemes();
         JVglobals::fillKeyMap();
     }
-
-    void cleanup()
+    void cleanupAfterSession() override
     {
-        session.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+private slots:
     void cellMarkup_data()
     {
         QTest::addColumn<QString>("rowText");

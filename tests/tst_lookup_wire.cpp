@@ -68,10 +68,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void aListIsBuiltWithoutAnAnswer()
     {
         QVERIFY(startSession());
@@ -176,7 +172,7 @@ private slots:
         QCOMPARE(JVdialogs::requests().size(), 3);
         QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("Critical!"));
         QCOMPARE(JVdialogs::lastRequest().text, QStringLiteral("MAXLISTNUMBER EXCEEDED!"));
-        for (int n = 0; n < pl_Controller::LOOKUP_LIST_COUNT; ++n)
+        for (int n = 0; n < LOOKUP_LIST_COUNT; ++n)
             QVERIFY(!pl_Controller::lookupList(n));
         // A field's request outside the table indexes nothing and asks nothing.
         const int from = peer()->answerLines().size();

@@ -39,9 +39,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void returnLeavesUntilTheFirstEdit()
     {
         QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral("=100")));

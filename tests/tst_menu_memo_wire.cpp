@@ -44,10 +44,6 @@ class MenuMemoWireTest : public JVsessionTest
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void createCentresTheMenu_data()
     {
         QTest::addColumn<int>("rowSpan");

@@ -49,9 +49,6 @@ protected:
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     // Idle minutes count from the last command other than "<OPERATE>", by the program clock.
     void idleMinutesFollowTheClock()
     {

@@ -75,21 +75,16 @@ class PrintWireTest : public JVsessionTest
         QVERIFY(startSession());
     }
 
-private slots:
-    void initTestCase()
+protected:
+    void prepareTestCase() override
     {
-        JVtest::trustTestServer();
         QVERIFY(QDir().mkpath(JVglobals::dataDirectory()));
         work = JVtest::rootDir() + QStringLiteral("/printwire");
         QVERIFY(QDir().mkpath(work));
     }
+    void cleanupTest() override { JVdialogs::setHandler(nullptr); }
 
-    void cleanup()
-    {
-        JVdialogs::setHandler(nullptr);
-        session.reset();
-    }
-
+private slots:
     void fetchAndPrint_data()
     {
         QTest::addColumn<QString>("localName");

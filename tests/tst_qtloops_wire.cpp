@@ -90,9 +90,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void scrollBarHasNoMenu_data()
     {
         QTest::addColumn<QString>("window");

@@ -129,20 +129,10 @@ class RemovalWireTest : public JVsessionTest
 
 protected:
     void initTest() override { useStyleSheets = false; }
+    void prepareTestCase() override { JVglobals::initThemes(); }
+    void cleanupTest() override { JVdialogs::setHandler(nullptr); }
 
 private slots:
-    void initTestCase()
-    {
-        JVtest::trustTestServer();
-        JVglobals::initThemes();
-    }
-
-    void cleanup()
-    {
-        JVdialogs::setHandler(nullptr);
-        session.reset();
-    }
-
     // Hiding a removed window moves the keyboard out of the field the user typed in; that
     // field's report must not reach the server.
     void typedTextIsNotSentAfterTheRemoval_data()

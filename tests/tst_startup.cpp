@@ -1,6 +1,7 @@
 #include "JVfailingSave.h"
 #include "JVtestenv.h"
 
+#include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 
 #include <QDir>
@@ -69,6 +70,8 @@ private slots:
     void versionCheck_data();
     void versionCheck();
     void failedCarryKeepsTheDefault();
+    void whatWasNotCopiedIsShown_data();
+    void whatWasNotCopiedIsShown();
     void existingDirectoryWithoutVersionFile();
     void installationWithoutResources();
     void unsafeVersionTextIsNeverAPath_data();
@@ -156,6 +159,50 @@ void TestStartup::failedCarryKeepsTheDefault()
     QCOMPARE(readFile(dataDir + QStringLiteral("/sessionsettings.dat")), QByteArray("defaults"));
     QCOMPARE(readFile(dataDir + QStringLiteral("/jvservers.dat")), QByteArray("user servers"));
     QVERIFY(!QFile::exists(dataDir + QStringLiteral("/sessionsettings.dat.carried")));
+}
+
+void TestStartup::whatWasNotCopiedIsShown_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("first use, nothing in the way") << "none" << QString();
+    QTest::newRow("old settings not carried") << "settings"
+                                              << "/sessionsettings.dat";
+    QTest::newRow("css folder cannot be made") << "css"
+                                               << "/css";
+}
+
+// One warning box names what did not reach the new data folder; a clean start shows none.
+void TestStartup::whatWasNotCopiedIsShown()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, missing);
+    makeInstallation(true);
+    if (fault == QLatin1String("settings")) {
+        writeFile(dataDir + QStringLiteral("/version.txt"), "5.9.4\n");
+        // A folder where the old settings file should be: it cannot be carried.
+        QDir().mkpath(dataDir + QStringLiteral("/sessionsettings.dat"));
+    } else if (fault == QLatin1String("css")) {
+        // A file of that name among the resources stands where the css folder goes.
+        writeFile(appDir + QStringLiteral("/resources/css"), "not a folder");
+    }
+    JVdialogs::queueAnswer(int(QMessageBox::Ok));
+    JVglobals::runStartup(appDir, dataDir);
+
+    const QList<JVdialogs::Request> boxes = JVdialogs::requests();
+    if (missing.isEmpty()) {
+        QCOMPARE(boxes.size(), 0);
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).kind, JVdialogs::MessageBox);
+    QCOMPARE(boxes.at(0).icon, int(QMessageBox::Warning));
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Data folder"));
+    QVERIFY2(boxes.at(0).text.contains(QDir::toNativeSeparators(dataDir + missing)),
+             qPrintable(boxes.at(0).text));
+    // The rest of the start went on as before.
+    QCOMPARE(readFile(dataDir + QStringLiteral("/jvbg.png")), QByteArray("picture"));
+    QCOMPARE(QDir::currentPath(), QDir(dataDir).canonicalPath());
 }
 
 void TestStartup::existingDirectoryWithoutVersionFile()

@@ -112,16 +112,13 @@ protected:
             settings.remove(QLatin1String(tag));
         QVERIFY(startSession());
     }
-
-private slots:
-    void initTestCase()
+    void prepareTestCase() override
     {
-        JVtest::trustTestServer();
         QVERIFY(folder.isValid());
         QVERIFY(QDir().mkpath(dataLocation()));
     }
-    void cleanup() { session.reset(); }
 
+private slots:
     void directoryQuestions_data()
     {
         QTest::addColumn<QString>("line");

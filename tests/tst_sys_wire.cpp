@@ -38,17 +38,14 @@ class TestSysWire : public JVsessionTest
 
 protected:
     void initTest() override { QVERIFY(startSession()); }
-
-private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup()
+    void cleanupTest() override
     {
         if (session && session->controller &&
             JVsessionFixture::localProcess(session->controller.get()))
             JVsessionFixture::localProcess(session->controller.get())->kill();
-        session.reset();
     }
 
+private slots:
     void execStartsWithArgumentsInTheTagsDirectory_data()
     {
         QTest::addColumn<QString>("line");

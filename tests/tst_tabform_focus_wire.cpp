@@ -66,9 +66,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void aSaveBelongsToTheWindowThatHeldTheFocus()
     {
         QVERIFY(openCard());

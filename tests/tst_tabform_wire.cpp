@@ -87,10 +87,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-
-    void cleanup() { session.reset(); }
-
     void createBuildsPagesDisplaysAndButtons()
     {
         QVERIFY(openTabForm());

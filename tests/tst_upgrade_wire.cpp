@@ -44,9 +44,6 @@ class UpgradeWireTest : public JVsessionTest
     }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     // Cancel in the first box ends the upgrade: nothing is fetched, started or quit.
     void cancelled()
     {

@@ -49,9 +49,10 @@ class BrowserWireTest : public JVsessionTest
         return line + QStringLiteral("</BROWSE>");
     }
 
-private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
+protected:
+    void cleanupAfterSession() override { JVtest::resetProgramState(); }
 
+private slots:
     void init()
     {
         JVtest::resetProgramState();
@@ -61,12 +62,6 @@ private slots:
                   "<html><head><title>Second</title></head><body>Again</body></html>");
         http.requests.clear();
         QVERIFY(startSession());
-    }
-
-    void cleanup()
-    {
-        session.reset();
-        JVtest::resetProgramState();
     }
 
     // An engine that cannot start (its helper program missing) would end the whole program: it

@@ -52,9 +52,6 @@ protected:
     void initTest() override { useStyleSheets = false; }
 
 private slots:
-    void initTestCase() { JVtest::trustTestServer(); }
-    void cleanup() { session.reset(); }
-
     void middleButtonPasteIsAnEdit_data()
     {
         QTest::addColumn<QString>("selection");

@@ -31,7 +31,6 @@ public:
 
     virtual QString value() const = 0;
     virtual void setValue(const QString &text) = 0;
-    bool enterFlag() const { return enterPressed; }
 
 signals:
     void focusChange();

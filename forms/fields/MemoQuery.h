@@ -27,7 +27,6 @@ public:
     // The value before encoding: control characters as blanks, cut so that its encoded form
     // fits the maximum length without splitting a character reference.
     QString plainValue();
-    bool isTruncated() const { return truncated; }
 
 signals:
     void focusChange();

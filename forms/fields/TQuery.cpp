@@ -42,12 +42,6 @@ TQuery::TQuery(int number, int type, TabForm *form, Tab *page, int index, int gr
 
 TQuery::~TQuery() = default;
 
-bool TQuery::isDisplayOnly() const
-{
-    return DataType == Display || DataType == None || DataType == BlankRow ||
-           DataType == ThemeButton;
-}
-
 // ----------------------------------------------------------------------------- the value
 
 QString TQuery::dateValue(const QString &shown)
@@ -374,9 +368,9 @@ void TQuery::SpacePressed()
 
 void TQuery::setListNumber(int list)
 {
-    if (list < 0 || list >= LOOKUP_LISTS) {
+    if (list < 0 || list >= LOOKUP_LIST_COUNT) {
         qCWarning(jvLogFields, "TQuery::setListNumber query %d: list %d is outside 0..%d, refused",
-                  qn, list, LOOKUP_LISTS - 1);
+                  qn, list, LOOKUP_LIST_COUNT - 1);
         return;
     }
     listNumber = list;

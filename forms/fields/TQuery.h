@@ -26,9 +26,6 @@ class TQuery : public JVbaseQuery
 {
     Q_OBJECT
 public:
-    // The lookup lists are numbered 0..LOOKUP_LISTS-1.
-    static constexpr int LOOKUP_LISTS = 2500;
-
     enum Type {
         Text = 0,
         Date = 1,
@@ -59,7 +56,7 @@ public:
     };
 
     static bool isValid(int DataType);
-    // The "=" and digits option of a text field's options, else 5000.
+    // The "=" and digits option of a text field's options, else TEXT_FIELD_MAX_LENGTH.
     static int maximumLength(const QString &options);
 
     TQuery(int qn, int DataType, TabForm *tabForm, Tab *page, int tabIndex, int columnGroup,
@@ -108,12 +105,8 @@ public:
     int getQn() const { return qn; }
     int dataType() const { return DataType; }
     int getTabIndex() const { return tabIndex; }
-    int getColumnGroup() const { return columnGroup; }
-    int getRow() const { return row; }
     int getListNumber() const { return listNumber; }
     QString getStoredValue() const { return storedValue; }
-    QString getPrompt() const { return prompt; }
-    QString getFormat() const { return format; }
     TabForm *getTabForm() const { return tabForm; }
     Tab *getTab() const { return tab; }
     buttonEdit *getEditor() const { return editor; }
@@ -121,7 +114,6 @@ public:
     QLabel *getPromptLabel() const { return promptLabel; }
     QLabel *getDescriptionLabel() const { return descriptionLabel; }
     TQButton *getButton() const { return button; }
-    QWidget *getBlankRow() const { return blankRow; }
     YesNo *getYesNo() const { return yesNo; }
     RadioQuery *getRadio() const { return radio; }
     CheckBoxQuery *getCheckBoxes() const { return checkBoxes; }
@@ -131,8 +123,6 @@ public:
     QStringList getChoices() const { return choices; }
     // The stored value is set by the choice groups' own reports.
     void setStoredValue(const QString &value) { storedValue = value; }
-    // A type whose line editor never takes the focus, or that has none.
-    bool isDisplayOnly() const;
 
 signals:
     void TQuerySend(const QString &actionkey, const QString &text, int qn);
@@ -195,7 +185,6 @@ private:
     QPointer<QLabel> promptLabel;
     QPointer<buttonEdit> editor;
     QPointer<QLabel> descriptionLabel;
-    QPointer<QWidget> blankRow;
     QPointer<MemoQuery> memo;
     QPointer<YesNo> yesNo;
     QPointer<RadioQuery> radio;

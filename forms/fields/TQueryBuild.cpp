@@ -7,6 +7,7 @@
 
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
+#include "core/jvprotocol.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 
@@ -15,8 +16,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-constexpr int DEFAULT_MAX_LENGTH = 5000;
 
 QLabel *pageLabel(const QString &text, Tab *page)
 {
@@ -52,7 +51,7 @@ int TQuery::maximumLength(const QString &options)
 {
     // "=" and digits; the word "STRETCH=" is no length.
     static const QRegularExpression length(QStringLiteral("(?<!STRETCH)=(\\d{1,4})"));
-    int result = DEFAULT_MAX_LENGTH;
+    int result = TEXT_FIELD_MAX_LENGTH;
     for (const QString &item : options.split(QLatin1Char(','))) {
         const QRegularExpressionMatch m = length.match(item);
         if (m.hasMatch())
@@ -356,7 +355,6 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         blank->setFixedHeight(blank->sizeHint().height());
         tab->pageGrid->addWidget(blank, row, editorColumn);
         tab->pageGrid->setColumnStretch(editorColumn, 10);
-        blankRow = blank;
         connectReports();
         break;
     }

@@ -53,7 +53,7 @@ TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, con
     , owner(field)
 {
     setObjectName(QString::fromLatin1(name));
-    setMaxLength(5000);
+    setMaxLength(TEXT_FIELD_MAX_LENGTH);
     // The value arrives decoded; it is never decoded twice. The field shows it in its type's
     // form once it is built.
     setText(value);

@@ -31,13 +31,11 @@ public:
     void setText(const QString &text);
     QString unmaskedText() const;
     void setExtraBox(QLineEdit *box) { extraBox = box; }
-    QLineEdit *getExtraBox() const { return extraBox; }
     // The 24-hour form of the editor's time, " " when it holds none.
     QString timeValue() const;
     void setNOEDIT(bool on);
     bool isNOEDIT() const { return noEdit; }
     Calendar *calendar() const { return calendarPopup; }
-    JVTime *timePicker() const { return timePopup; }
 
     // The mask filled with a text, as setText shows it (no widget needed): empty when the text
     // does not fit.

@@ -13,7 +13,6 @@ public:
     YesNo(QWidget *page, TQuery *owner);
 
     QRadioButton *yesButton() const { return yes; }
-    QRadioButton *noButton() const { return no; }
 
 public slots:
     void setValue(const QString &text) override;

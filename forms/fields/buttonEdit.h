@@ -44,8 +44,6 @@ public:
     TQueryEdit *lineEditor() const { return lineEdit; }
     QLineEdit *extra() const { return extraBox; }
     JVLineEdit *subField(int index) const;
-    QPushButton *actionButton() const { return action; }
-    QPushButton *openButton() const { return open; }
 
 public slots:
     void calcAge(int month, int day, int year);

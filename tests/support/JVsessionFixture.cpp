@@ -183,6 +183,19 @@ QStringList JVsessionFixture::answersSince(int from)
     return peer->answerLines().mid(from, marker - from);
 }
 
+void JVsessionTest::initTestCase()
+{
+    JVtest::trustTestServer();
+    prepareTestCase();
+}
+
+void JVsessionTest::cleanup()
+{
+    cleanupTest();
+    session.reset();
+    cleanupAfterSession();
+}
+
 bool JVsessionTest::startSession(int index)
 {
     session = std::make_unique<JVsessionFixture>();

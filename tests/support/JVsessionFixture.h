@@ -188,11 +188,21 @@ private:
 };
 
 // The base of the tests that drive one session: the session and short roads to its parts. The
-// test class adds Q_OBJECT and its slots.
+// test class adds Q_OBJECT and its slots. The base trusts the test server once and closes the
+// session after each test function; a test class adds to that through the hooks below, never by
+// slots of its own of those names (they would hide the base's).
 class JVsessionTest : public JVtestCase
 {
+    Q_OBJECT
 protected:
     std::unique_ptr<JVsessionFixture> session;
+
+    // The test class's own preparation, once, after the test server is trusted.
+    virtual void prepareTestCase() {}
+    // After each test function: what the test class tidies while its session still runs, and
+    // what it tidies once the session has closed.
+    virtual void cleanupTest() {}
+    virtual void cleanupAfterSession() {}
 
     bool startSession(int index = 1);
     JVtestConnection *peer() const { return session->peer; }
@@ -221,6 +231,10 @@ protected:
     template<class Window>
     Window *create(const QString &line, int expectedNumber);
     Form *form = nullptr;
+
+private slots:
+    void initTestCase();
+    void cleanup();
 };
 
 template<>

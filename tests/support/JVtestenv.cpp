@@ -139,6 +139,21 @@ void checkTestCase(const QObject *testObject)
     if (testObject->metaObject()->indexOfMethod("init()") >= own)
         qFatal("%s declares init(): it hides the program reset, override initTest() instead",
                testObject->metaObject()->className());
+    // QtTest calls only the most derived of these: one a base class declares as well would be
+    // skipped without a word.
+    for (const char *slot : {"initTestCase()", "cleanup()", "cleanupTestCase()"}) {
+        const QMetaObject *found = testObject->metaObject();
+        const int index = found->indexOfMethod(slot);
+        if (index < 0)
+            continue;
+        while (found->methodOffset() > index)
+            found = found->superClass();
+        for (const QMetaObject *base = found->superClass(); base; base = base->superClass()) {
+            if (base->indexOfMethod(slot) >= 0)
+                qFatal("%s declares %s: it hides the one of %s, override its hook instead",
+                       found->className(), slot, base->className());
+        }
+    }
 }
 
 } // namespace JVtest
