@@ -715,8 +715,15 @@ private slots:
 
     // The session ends half way through a download: no result, and no file of the download's
     // stays behind; the target is as it was.
+    void sessionEndsDuringDownload_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("the session ends") << false;
+        QTest::newRow("the program quits") << true;
+    }
     void sessionEndsDuringDownload()
     {
+        QFETCH(bool, quit);
         const QString dir = freshFolder(QStringLiteral("ended"));
         QVERIFY(!dir.isEmpty());
         const QString target = dir + QStringLiteral("/t.bin");
@@ -734,7 +741,11 @@ private slots:
             [&] { return move && JVtransferFixture::bytesReceived(move) >= 1000; }, 5000));
         QVERIFY(filesIn(dir).size() <= 2);
         const int from = peer()->answerLines().size();
-        session->controller.reset();
+        if (quit)
+            // What QCoreApplication::exit gives every object before the loop ends.
+            QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        else
+            session->controller.reset();
         QCOMPARE(filesIn(dir), QStringList{"t.bin"});
         QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
         QVERIFY(!move || !JVtransferFixture::progressDialog(move) ||
