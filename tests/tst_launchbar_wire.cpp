@@ -333,7 +333,8 @@ private slots:
         QVERIFY(second);
         QCOMPARE(second->loginFields().at(6), QStringLiteral("STOCK"));
         QVERIFY(play(second, {"<LBAR>|CREATE|LEFT| |</LBAR>"}));
-        QCOMPARE(JVsessionFixture::dropMenuPtr(JVmainWindowFixture::controllers(*w)[2]).data(), menu);
+        QCOMPARE(JVsessionFixture::dropMenuPtr(JVmainWindowFixture::controllers(*w)[2]).data(),
+                 menu);
         QCOMPARE(dropMenu::dropMenuInstance(), menu);
         QCOMPARE(server->connections().size(), 2);
 

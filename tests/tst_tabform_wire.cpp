@@ -314,7 +314,8 @@ private slots:
     void focusReportsFollowTheFocus()
     {
         QVERIFY(openTabForm(QStringLiteral("T")));
-        QVERIFY(JVnetworkFixture::flushAfterWrite(JVsessionFixture::dispatcherConnection(controller())));
+        QVERIFY(JVnetworkFixture::flushAfterWrite(
+            JVsessionFixture::dispatcherConnection(controller())));
         QVERIFY(threeFields(0, QStringLiteral("x"), QStringLiteral(" "), QStringLiteral(" ")));
         const int from = peer()->answerLines().size();
         QVERIFY(run(QStringLiteral("<TF>|SD|5001| |1|1|x| | | |1|</TF>")));

@@ -449,10 +449,9 @@ void DemoTourTest::tourByKeys()
         const TabForm *card = page->findChild<TabForm *>();
         QVERIFY(card->getTQuery(12));
         QVERIFY(card->windowNumber() != 5001);
-        const Form *main =
-            Form::getForm(JVsessionFixture::firstFormNumber(
-                              JVmainWindowFixture::controllers(*w)[size_t(session)]),
-                          JVmainWindowFixture::controllers(*w)[size_t(session)]);
+        const Form *main = Form::getForm(JVsessionFixture::firstFormNumber(
+                                             JVmainWindowFixture::controllers(*w)[size_t(session)]),
+                                         JVmainWindowFixture::controllers(*w)[size_t(session)]);
         QVERIFY(main && main->getTitleLabel());
     }
     QVERIFY(sessions.at(2)->waitForAnswer(QStringLiteral("!<MENU>|ACTION|ORDERS|")) >= 0);
