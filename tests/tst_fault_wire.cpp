@@ -92,11 +92,10 @@ bool isEndedSessionBox(const JVdialogs::Request &request)
 
 } // namespace
 
-class TestFaultWire : public JVtestCase
+class TestFaultWire : public JVmainWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<JVtestServer> server;
     // The connections a server box still cuts, in order.
     QList<QPointer<JVtestConnection>> toCut;
     JVdataLocation::Snapshot dataBefore;
@@ -168,27 +167,10 @@ class TestFaultWire : public JVtestCase
     }
 
 protected:
-    void initTest() override
-    {
-        resetWorld();
-        server = startServer();
-        QVERIFY(server);
-        writeSettings(settingsFor(*server, QStringLiteral("SETAPP")));
-    }
+    void initTest() override { QVERIFY(startWorld(QStringLiteral("SETAPP"))); }
+    void cleanupTest() override { toCut.clear(); }
 
 private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void cleanup()
-    {
-        JVdialogs::setHandler(nullptr);
-        JVdialogs::setRealBoxes(-1);
-        toCut.clear();
-        server.reset();
-    }
 
     void connectionsCut_data()
     {

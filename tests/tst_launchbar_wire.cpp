@@ -45,11 +45,10 @@ public:
     void setSessionHost(const QString &) override {}
 };
 
-class LaunchBarWireTest : public JVtestCase
+class LaunchBarWireTest : public JVmainWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<JVtestServer> server;
     // The browser windows the launch entries opened.
     QList<QPointer<QWidget>> launchWindows;
 
@@ -147,32 +146,22 @@ class LaunchBarWireTest : public JVtestCase
     }
 
 protected:
-    void initTest() override
+    void initTest() override { QVERIFY(startWorld()); }
+    void cleanupTest() override
     {
-        resetWorld();
-        server = startServer();
-        QVERIFY(server);
-    }
-
-private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void cleanup()
-    {
-        JVdialogs::setHandler(nullptr);
-        JVdialogs::setRealBoxes(-1);
         // A window nothing owned would outlive the test.
         for (const QPointer<QWidget> &window : qAsConst(launchWindows))
             delete window.data();
         launchWindows.clear();
-        server.reset();
+    }
+    void cleanupAfterServer() override
+    {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir(QStringLiteral("css")).removeRecursively();
         useStyleSheets = false;
     }
+
+private slots:
 
     void launchBarOpensOneFurtherSession()
     {

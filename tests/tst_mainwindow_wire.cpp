@@ -27,11 +27,9 @@ int countLines(const JVtestConnection *peer, const QString &line)
 }
 } // namespace
 
-class TestMainWindowWire : public JVtestCase
+class TestMainWindowWire : public JVmainWindowTest
 {
     Q_OBJECT
-
-    std::unique_ptr<JVtestServer> server;
 
     Settings serverSettings() const { return settingsFor(*server, QStringLiteral("SETAPP")); }
 
@@ -80,19 +78,11 @@ class TestMainWindowWire : public JVtestCase
 protected:
     void initTest() override
     {
-        resetWorld();
-        server = startServer();
-        QVERIFY(server);
+        QVERIFY(startWorld());
         writeSettings(serverSettings());
     }
 
 private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void cleanup() { server.reset(); }
 
     void commandLineLogsInAtOnce_data()
     {

@@ -9,11 +9,9 @@
 
 using namespace JVmainTest;
 
-class TestSysSessionWire : public JVtestCase
+class TestSysSessionWire : public JVmainWindowTest
 {
     Q_OBJECT
-
-    std::unique_ptr<JVtestServer> server;
 
     JVtestConnection *waitForSession(jvMain *w, int connectionIndex, int number)
     {
@@ -27,21 +25,9 @@ class TestSysSessionWire : public JVtestCase
     }
 
 protected:
-    void initTest() override
-    {
-        resetWorld();
-        server = startServer();
-        QVERIFY(server);
-        writeSettings(settingsFor(*server, QStringLiteral("FIRST")));
-    }
+    void initTest() override { QVERIFY(startWorld(QStringLiteral("FIRST"))); }
 
 private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-    void cleanup() { server.reset(); }
 
     void sessionRequestLogsInAgain_data()
     {

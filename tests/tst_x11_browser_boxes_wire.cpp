@@ -50,12 +50,11 @@ int numberIn(const QString &answer)
 
 } // namespace
 
-class BrowserBoxesWireTest : public JVtestCase
+class BrowserBoxesWireTest : public JVmainWindowTest
 {
     Q_OBJECT
 
     JVhttpServer http;
-    std::unique_ptr<JVtestServer> server;
 
     static QString ask(JVtestConnection *peer, const QString &line, const QString &prefix)
     {
@@ -81,28 +80,9 @@ class BrowserBoxesWireTest : public JVtestCase
     }
 
 protected:
-    void initTest() override
-    {
-        resetWorld();
-        server = startServer();
-        QVERIFY(server);
-        writeSettings(settingsFor(*server, QStringLiteral("SETAPP")));
-    }
+    void initTest() override { QVERIFY(startWorld(QStringLiteral("SETAPP"))); }
 
 private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-    }
-
-    void cleanup()
-    {
-        JVdialogs::setHandler(nullptr);
-        JVdialogs::setRealBoxes(-1);
-        server.reset();
-    }
-
     void pageBoxOutlivesItsRemoval_data()
     {
         QTest::addColumn<QString>("box");

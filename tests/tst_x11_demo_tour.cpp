@@ -137,11 +137,10 @@ private:
 
 } // namespace
 
-class DemoTourTest : public JVtestCase
+class DemoTourTest : public JVmainWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<JVtestServer> server;
     JVtestScript script;
     QTemporaryDir folder;
     QStringList boxTexts;
@@ -150,9 +149,7 @@ class DemoTourTest : public JVtestCase
 protected:
     void initTest() override
     {
-        resetWorld();
-        server = startServer();
-        QVERIFY(server);
+        QVERIFY(startWorld());
         QString error;
         QVERIFY2(
             script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
@@ -225,22 +222,10 @@ protected:
             QTest::keyClick(box->windowHandle(), key);
     }
 
+    void prepareTestCase() override { QVERIFY(folder.isValid()); }
+    void cleanupTest() override { JVbrowserFactory::setMaker(nullptr); }
+
 private slots:
-    void initTestCase()
-    {
-        qApp->setQuitOnLastWindowClosed(false);
-        JVtest::trustTestServer();
-        QVERIFY(folder.isValid());
-    }
-
-    void cleanup()
-    {
-        JVdialogs::setHandler(nullptr);
-        JVdialogs::setRealBoxes(-1);
-        JVbrowserFactory::setMaker(nullptr);
-        server.reset();
-    }
-
     void tourByKeys();
 };
 

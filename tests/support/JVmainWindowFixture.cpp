@@ -10,6 +10,7 @@
 #include "core/widgets/BlinkLabel.h"
 #include "dispatcher/pl_Controller.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -275,4 +276,31 @@ QPointer<QPushButton> JVmainWindowFixture::addServerButton(const jvMain &w)
 QPointer<QPushButton> JVmainWindowFixture::removeServerButton(const jvMain &w)
 {
     return w.login ? w.login->removeServerButton : nullptr;
+}
+
+bool JVmainWindowTest::startWorld(const QString &application)
+{
+    JVmainTest::resetWorld();
+    server = JVmainTest::startServer();
+    if (!server)
+        return false;
+    if (!application.isEmpty())
+        JVmainTest::writeSettings(JVmainTest::settingsFor(*server, application));
+    return true;
+}
+
+void JVmainWindowTest::initTestCase()
+{
+    qApp->setQuitOnLastWindowClosed(false);
+    JVtest::trustTestServer();
+    prepareTestCase();
+}
+
+void JVmainWindowTest::cleanup()
+{
+    JVdialogs::setHandler(nullptr);
+    JVdialogs::setRealBoxes(-1);
+    cleanupTest();
+    server.reset();
+    cleanupAfterServer();
 }

@@ -114,3 +114,28 @@ Settings settingsFor(const JVtestServer &server, const QString &application);
 std::unique_ptr<jvMain> makeWindow(const QStringList &arguments = {QStringLiteral("Jolvane")});
 
 } // namespace JVmainTest
+
+// The base of the tests that drive whole main windows against one test server. The base trusts
+// the test server once, and after each test function resets the boxes' handler and the real
+// boxes and stops the server; a test class adds to that through the hooks below, never by slots
+// of its own of those names (they would hide the base's).
+class JVmainWindowTest : public JVtestCase
+{
+    Q_OBJECT
+protected:
+    std::unique_ptr<JVtestServer> server;
+
+    // A fresh world and a started server; with an application, session settings that log in to
+    // it and start that application.
+    bool startWorld(const QString &application = QString());
+    // The test class's own preparation, once, after the test server is trusted.
+    virtual void prepareTestCase() {}
+    // After each test function: what the test class tidies while the server still runs, and
+    // what it tidies once it has stopped.
+    virtual void cleanupTest() {}
+    virtual void cleanupAfterServer() {}
+
+private slots:
+    void initTestCase();
+    void cleanup();
+};
