@@ -661,7 +661,7 @@ void jvNetwork::ClientResponse(const QString &Response)
 void jvNetwork::userQuit()
 {
     flushAfterWrite = true;
-    ClientResponse(QStringLiteral("<SYS>"), QStringLiteral("SESSION|USERQUIT|0"));
+    ClientResponse(commandTags[CMD_SYS], QStringLiteral("SESSION|USERQUIT|0"));
 }
 
 void jvNetwork::flush()

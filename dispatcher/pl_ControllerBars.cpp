@@ -19,7 +19,7 @@
 #include <QTimer>
 
 namespace {
-const QString pbarTag = QStringLiteral("<PBAR>");
+const QString pbarTag = commandTags[CMD_PBAR];
 } // namespace
 
 // ---- status line ----

@@ -189,7 +189,7 @@ void pl_Controller::QuitPressed(int winid)
     QString tag;
     switch (WinType(winid)) {
     case WINDOW_FORM:
-        tag = QStringLiteral("<FORM>");
+        tag = commandTags[CMD_FORM];
         break;
     case WINDOW_TABFORM:
         tag = QStringLiteral("<TABFORM>");

@@ -156,6 +156,5 @@ void pl_Controller::checkList(ulong querId, int qNumber, int listnum)
         return;
     // Set before the answer leaves: a nested request for the same list is already under way.
     pl_LookupStore::requested(listnum) = true;
-    respond(QStringLiteral("<LOOKUP>"),
-            QStringLiteral("SENDCHOICE|%1|%2").arg(querId).arg(listnum));
+    respond(commandTags[CMD_LOOKUP], QStringLiteral("SENDCHOICE|%1|%2").arg(querId).arg(listnum));
 }

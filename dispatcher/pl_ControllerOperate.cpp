@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString OPERATE_TAG = QStringLiteral("<OPERATE>");
+const QString OPERATE_TAG = commandTags[CMD_OPERATE];
 
 // Minutes since the last command line that counted as activity, as the server reads them.
 QString idleMinutes()

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString SYS_TAG = QStringLiteral("<SYS>");
+const QString SYS_TAG = commandTags[CMD_SYS];
 
 // Which command asks decides what the fixed tags stand for.
 enum class TagUse { Look, Stat, Save };

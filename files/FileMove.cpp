@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString FILEMOVE_TAG = QStringLiteral("<FILEMOVE>");
+const QString FILEMOVE_TAG = commandTags[CMD_FILEMOVE];
 const QString FROM_SERVER = QStringLiteral("FROMSERVER");
 const QString TO_SERVER = QStringLiteral("TOSERVER");
 const QString ST_INITIALIZE = QStringLiteral("INITIALIZE");

@@ -2,6 +2,7 @@
 
 #include "DirectoryView.h"
 #include "ImageViewer.h"
+#include "core/jvprotocol.h"
 
 int FilePik::filePikCount = 0;
 std::array<QPointer<FilePik>, FileWindow::TABLE_SIZE> FilePik::filePikTable;
@@ -10,7 +11,7 @@ namespace {
 const FileWindow::Kind &pickerKind()
 {
     static const FileWindow::Kind kind{"FilePik",
-                                       QStringLiteral("<FILEPIK>"),
+                                       commandTags[CMD_FILEPIK],
                                        FilePik::FILEPIKOFFSET,
                                        QPalette::Active,
                                        QPalette::Disabled,

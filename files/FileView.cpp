@@ -1,5 +1,7 @@
 #include "FileView.h"
 
+#include "core/jvprotocol.h"
+
 int FileView::fileViewCount = 0;
 std::array<QPointer<FileView>, FileWindow::TABLE_SIZE> FileView::fileViewTable;
 
@@ -7,7 +9,7 @@ namespace {
 const FileWindow::Kind &viewerKind()
 {
     static const FileWindow::Kind kind{"FileView",
-                                       QStringLiteral("<FILEVIEW>"),
+                                       commandTags[CMD_FILEVIEW],
                                        FileView::FILEVIEWOFFSET,
                                        QPalette::Active,
                                        QPalette::Inactive,

@@ -1,5 +1,7 @@
 #include "CaptionBar.h"
 
+#include "core/jvprotocol.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -7,7 +9,7 @@ TriggerOwner CaptionBar::buttonOwner(TriggerOwner::Rule rule, const QString &num
 {
     TriggerOwner owner;
     owner.rule = rule;
-    owner.command = QStringLiteral("<FORM>");
+    owner.command = commandTags[CMD_FORM];
     owner.number = number;
     owner.caption = label;
     owner.buttonBox = buttonBox;

@@ -316,7 +316,7 @@ void Form::setCaption(const QString &caption, const QColor &foreground, const QC
 
     TriggerOwner owner;
     owner.rule = TriggerOwner::StandardRule;
-    owner.command = QStringLiteral("<FORM>");
+    owner.command = commandTags[CMD_FORM];
     owner.number = QString::number(formNumber);
     owner.opaqueCancel = true;
     owner.caption = titleLabel;
@@ -361,9 +361,9 @@ void Form::SubmitCheck()
             active << child;
     }
     if (active.isEmpty()) {
-        emit sendTrigger(QStringLiteral("<FORM>"),
-                         QStringLiteral("TRIGGER|") + QString::number(formNumber) +
-                             QLatin1Char('|') + AK_END + QLatin1Char('|'));
+        emit sendTrigger(commandTags[CMD_FORM], QStringLiteral("TRIGGER|") +
+                                                    QString::number(formNumber) + QLatin1Char('|') +
+                                                    AK_END + QLatin1Char('|'));
         return;
     }
     for (const QPointer<QWidget> &child : qAsConst(active)) {

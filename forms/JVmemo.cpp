@@ -2,6 +2,7 @@
 
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
+#include "core/jvprotocol.h"
 #include "core/widgets/FocusWayOut.h"
 
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 
 JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, int f7, int unused,
                const QString &f8, const QString &f9)
-    : Form(1, f5, f4, f7, f6, QStringList{QStringLiteral("<MEMO>")}, parent)
+    : Form(1, f5, f4, f7, f6, QStringList{commandTags[CMD_MEMO]}, parent)
 {
     Q_UNUSED(unused);
     Q_UNUSED(f8);
@@ -97,7 +98,7 @@ void JVmemo::slot_Submit()
     if (submitButton)
         submitButton->setEnabled(false);
     const QString text = memoEditor ? memoEditor->toPlainText() : QString();
-    emit Send(QStringLiteral("<MEMO>"), QStringLiteral("CHANGED|") + answerText(text));
+    emit Send(commandTags[CMD_MEMO], QStringLiteral("CHANGED|") + answerText(text));
     if (isRegistered())
         emit sendFormNumber(getFormNumber());
 }

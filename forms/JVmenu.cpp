@@ -4,12 +4,13 @@
 #include "core/JVlogging.h"
 #include "core/JVtheme.h"
 #include "core/jvNetwork.h"
+#include "core/jvprotocol.h"
 
 #include <QPixmap>
 
 JVmenu::JVmenu(QWidget *parent, int theme, const QString &unusedText, jvNetwork *connection,
                const QString &text)
-    : Form(0, 0, 0, 0, 0, QStringList{QStringLiteral("<MENU>")}, parent)
+    : Form(0, 0, 0, 0, 0, QStringList{commandTags[CMD_MENU]}, parent)
 {
     Q_UNUSED(unusedText);
     setFormTheme(theme);
@@ -172,5 +173,5 @@ void JVmenu::setItem(int index, const QString &text, const QString &shortcutCode
 
 void JVmenu::prepCommand(const QString &command)
 {
-    emit Send(QStringLiteral("<MENU>"), QStringLiteral("ACTION|") + command);
+    emit Send(commandTags[CMD_MENU], QStringLiteral("ACTION|") + command);
 }

@@ -453,15 +453,15 @@ void TabForm::setCurrentTab(int index)
 
 void TabForm::settoSend()
 {
-    emit TabFormSend(QStringLiteral("<TF>"), QStringLiteral("CREATED|") + number());
+    emit TabFormSend(commandTags[CMD_TF], QStringLiteral("CREATED|") + number());
 }
 
 void TabForm::sendQueryFocus(int qNumber)
 {
     if (focusReport)
-        emit TabFormSend(QStringLiteral("<TF>"), QStringLiteral("FOCUS|") + number() +
-                                                     QLatin1Char('|') + QString::number(qNumber) +
-                                                     QLatin1Char('|'));
+        emit TabFormSend(commandTags[CMD_TF], QStringLiteral("FOCUS|") + number() +
+                                                  QLatin1Char('|') + QString::number(qNumber) +
+                                                  QLatin1Char('|'));
 }
 
 bool TabForm::sendsEnterAnswer(int type)
@@ -485,12 +485,12 @@ void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int q
         setFocusOnNextQueryAfter(qn);
         return;
     }
-    QString tag = QStringLiteral("<TF>");
+    QString tag = commandTags[CMD_TF];
     QString answer;
     const QString head = number() + QLatin1Char('|') + QString::number(qn) + QLatin1Char('|') +
                          actionkey + QLatin1Char('|');
     if (actionkey == AK_F4 && type == TQuery::Lookup) {
-        tag = QStringLiteral("<LOOKUP>");
+        tag = commandTags[CMD_LOOKUP];
         answer = QStringLiteral("SENDCHOICE|0|") + text;
     } else if (actionkey == AK_END && !query->hasChanged()) {
         answer = QStringLiteral("NOCHANGEDATA|") + head;

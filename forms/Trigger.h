@@ -2,6 +2,8 @@
 // Title-bar buttons: the push button that answers for its window, the text form of the action
 // entries the server defines them with, and the one builder every kind of window uses.
 
+#include "core/jvprotocol.h"
+
 #include <QColor>
 #include <QPushButton>
 #include <QString>
@@ -91,7 +93,7 @@ struct TriggerOwner
 
     Rule rule = StandardRule;
     HeightRule height = CaptionHeight;
-    QString command = QStringLiteral("<FORM>");
+    QString command = commandTags[CMD_FORM];
     QString number;
     // Forms mark their Cancel button "opaque" for the style sheets.
     bool opaqueCancel = false;

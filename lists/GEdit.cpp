@@ -301,17 +301,17 @@ void GEdit::setFocusCell(const QStringList &fields)
 
 void GEdit::settoSend()
 {
-    emit GEditSend(QStringLiteral("<GEDIT>"),
+    emit GEditSend(commandTags[CMD_GEDIT],
                    QStringLiteral("CREATED|") + QString::number(windowNumber()));
 }
 
 void GEdit::slotGEdit(const QString &code, const QString &text, int row, int col)
 {
-    emit GEditSend(QStringLiteral("<GEDIT>"), QStringLiteral("RESPONSE|%1|%2|%3|%4|%5")
-                                                  .arg(windowNumber())
-                                                  .arg(row)
-                                                  .arg(col)
-                                                  .arg(code, JVglobals::escapeText(text)));
+    emit GEditSend(commandTags[CMD_GEDIT], QStringLiteral("RESPONSE|%1|%2|%3|%4|%5")
+                                               .arg(windowNumber())
+                                               .arg(row)
+                                               .arg(col)
+                                               .arg(code, JVglobals::escapeText(text)));
 }
 
 void GEdit::keyPressEvent(QKeyEvent *event)

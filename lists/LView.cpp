@@ -405,7 +405,7 @@ void LView::focusItem(const QString &key)
 
 void LView::settoSend()
 {
-    emit LViewSend(QStringLiteral("<LV>"),
+    emit LViewSend(commandTags[CMD_LV],
                    QStringLiteral("CREATED|") + QString::number(windowNumber()));
 }
 
@@ -414,7 +414,7 @@ void LView::slotLView(const QString &code, const QString &text, int)
     const QString n = QString::number(windowNumber());
     const QString kind =
         code == AK_DOWN ? QStringLiteral("MORERECS|") : QStringLiteral("RESPONSE|");
-    emit LViewSend(QStringLiteral("<LV>"),
+    emit LViewSend(commandTags[CMD_LV],
                    kind + n + QLatin1Char('|') + code + QLatin1Char('|') + text);
 }
 
