@@ -95,6 +95,16 @@ void addCentred(QHBoxLayout *row, QWidget *widget)
     row->addWidget(widget);
     row->addStretch(1);
 }
+// A button's menu, opened below it. Its entries act through their own signals; the loop is
+// counted all the same.
+void popUpBelow(QMenu *menu, const QPushButton *button)
+{
+    if (!menu || !button)
+        return;
+    const JVdialogs::LoopScope loop;
+    menu->exec(button->mapToGlobal(QPoint(0, button->height())));
+}
+
 } // namespace
 
 jvLoginScreen::jvLoginScreen(jvMain *window)
@@ -409,19 +419,12 @@ QStringList jvLoginScreen::serverEntries() const
 
 void jvLoginScreen::popUpPasswordMenu()
 {
-    if (passwordMenu && passwordButton) {
-        // Its entries act through their own signals; the loop is counted all the same.
-        const JVdialogs::LoopScope loop;
-        passwordMenu->exec(passwordButton->mapToGlobal(QPoint(0, passwordButton->height())));
-    }
+    popUpBelow(passwordMenu, passwordButton);
 }
 
 void jvLoginScreen::popUpSettingsMenu()
 {
-    if (settingsMenu && settingsButton) {
-        const JVdialogs::LoopScope loop;
-        settingsMenu->exec(settingsButton->mapToGlobal(QPoint(0, settingsButton->height())));
-    }
+    popUpBelow(settingsMenu, settingsButton);
 }
 
 void jvLoginScreen::addServerToList()
