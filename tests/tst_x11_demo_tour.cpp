@@ -558,7 +558,8 @@ void DemoTourTest::printingAgainByTheStatusLinesKeys()
 {
     QDir::setCurrent(JVglobals::dataDirectory());
     QString pdf;
-    QStringList overwriteKeys;
+    // The key for Qt's question whether to overwrite the file, as the step names it.
+    Qt::Key overwriteKey = Qt::Key_Return;
     QString printStep;
     JVdialogs::setRealBoxes(100);
     JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *shown) {
@@ -572,15 +573,13 @@ void DemoTourTest::printingAgainByTheStatusLinesKeys()
             // Qt's own question, if the file is there, comes inside the dialog's Return.
             auto *question = new QTimer(print);
             question->setInterval(50);
-            connect(question, &QTimer::timeout, question, [&overwriteKeys, print, question] {
+            connect(question, &QTimer::timeout, question, [&overwriteKey, print, question] {
                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 if (!box || box->parentWidget() != print ||
                     KeyboardUser::keyTarget() != box->windowHandle())
                     return;
                 question->stop();
-                for (const QString &key : overwriteKeys)
-                    QTest::keyClick(box->windowHandle(),
-                                    key == QLatin1String("Y") ? Qt::Key_Y : Qt::Key_Return);
+                QTest::keyClick(box->windowHandle(), overwriteKey);
             });
             question->start();
             pressWhenItHasTheKeys(shown, Qt::Key_Return, QStringLiteral("print dialog"));
@@ -615,21 +614,16 @@ void DemoTourTest::printingAgainByTheStatusLinesKeys()
     QList<KeyboardUser::Step> steps = stepsToTheViewer(*w, user);
     steps << KeyboardUser::Step{
                  "Step 6, printing",
+                 [&] { return viewerHasKeys() && statusText(*w, 1).startsWith("Step 6 of 11"); },
                  [&] {
-                     if (!viewerHasKeys() || !statusText(*w, 1).startsWith("Step 6 of 11"))
-                         return false;
-                     // The keys for Qt's question, as the step names them
-                     // after the print dialog's Return.
+                     // After the print dialog's Return, the step names Y for the
+                     // question, or only Return.
                      printStep = statusText(*w, 1);
-                     const QString named = printStep.section(QStringLiteral("Return"), 1);
-                     overwriteKeys.clear();
-                     if (named.contains(QRegularExpression(QStringLiteral("\\bY\\b"))))
-                         overwriteKeys << QStringLiteral("Y");
-                     else
-                         overwriteKeys << QStringLiteral("Return");
-                     return true;
-                 },
-                 [&] { user->press(Qt::Key_P); }}
+                     if (printStep.section(QStringLiteral("Return"), 1)
+                             .contains(QRegularExpression(QStringLiteral("\\bY\\b"))))
+                         overwriteKey = Qt::Key_Y;
+                     user->press(Qt::Key_P);
+                 }}
           << KeyboardUser::Step{"leaving the printed viewer",
                                 [&] {
                                     return printed(1) &&
