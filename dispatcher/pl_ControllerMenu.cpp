@@ -6,11 +6,50 @@
 #include "forms/JVmemo.h"
 #include "forms/JVmenu.h"
 
+#include <QEvent>
 #include <QGridLayout>
+#include <functional>
 
 namespace {
 // Menus are centred in a grid of 99 x 99 cells.
 constexpr int MENU_CELLS = 99;
+
+// Keeps a memo window at its cells as the page's size changes (a window manager resizes the
+// main window), as a floating form keeps to its cells in the page's grid, until the user presses
+// on the window itself to move or resize it: from then on it keeps its own geometry.
+class CellKeeper : public QObject
+{
+public:
+    CellKeeper(QWidget *memo, QWidget *page, std::function<QRect()> cells)
+        : QObject(memo)
+        , memo(memo)
+        , page(page)
+        , cells(std::move(cells))
+    {
+        memo->installEventFilter(this);
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == memo && event->type() == QEvent::MouseButtonPress) {
+            memo->removeEventFilter(this);
+            if (page)
+                page->removeEventFilter(this);
+        } else if (watched == page && event->type() == QEvent::Resize) {
+            const QRect placed = cells();
+            if (placed.isValid())
+                memo->setGeometry(placed);
+        }
+        return false;
+    }
+
+private:
+    QWidget *memo;
+    QPointer<QWidget> page;
+    std::function<QRect()> cells;
+};
 } // namespace
 
 void pl_Controller::doMENU(const QStringList &args)
@@ -108,8 +147,11 @@ void pl_Controller::doMEMO(const QStringList &args)
     if (!self || !keepRegistered(memo))
         return;
     connect(memo, &JVmemo::Send, this, &pl_Controller::windowAnswer);
-    // Not in the page's grid, so that the user can move it; it starts where its cells would be.
+    // Not in the page's grid, so that the user can move it; it lies where its cells would be.
     memo->setGeometry(cellRect(row, column, rowSpan, columnSpan));
+    new CellKeeper(memo, sessionArea, [self, row, column, rowSpan, columnSpan] {
+        return self ? self->cellRect(row, column, rowSpan, columnSpan) : QRect();
+    });
     connect(memo, &Form::sendFormNumber, this, &pl_Controller::deleteForm);
     memo->show();
 }

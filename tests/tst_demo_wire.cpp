@@ -73,6 +73,40 @@ class DemoWireTest : public JVtestCase
             20000));
     }
 
+    // The demo played on `session` until its screens are all there: the web page's form is the
+    // last window it places and shows, before it waits for the page to load.
+    void startDemoScreens(JVtestScript *script, JVsessionFixture *session)
+    {
+        loadDemo(script);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(session->start(1, script));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                for (const Form *form : session->page->findChildren<Form *>()) {
+                    if (form->isVisible() && form->getTitleLabel() &&
+                        form->getTitleLabel()->text() == QLatin1String("Web page"))
+                        return true;
+                }
+                return false;
+            },
+            20000));
+    }
+
+    // The smallest size the demo's page takes, found once.
+    QSize smallestPage()
+    {
+        if (!smallestPageSize.isValid()) {
+            JVtestScript script;
+            JVsessionFixture session;
+            startDemoScreens(&script, &session);
+            if (!QTest::currentTestFailed())
+                smallestPageSize = session.page->minimumSizeHint();
+        }
+        return smallestPageSize;
+    }
+    QSize smallestPageSize;
+
 private slots:
     void initTestCase() { JVtest::trustTestServer(); }
 
@@ -162,35 +196,45 @@ private slots:
         }
     }
 
-    // The notes are placed once, from the page's size as they come; the grid's rows then change
-    // as the other windows come. On a page of the smallest size the demo's windows leave it, and
-    // of the size the demo opens with at 1280 x 1024, they still lie clear of every window and
-    // below the main caption.
+    // The notes come where their cells lie on the page as it is, and keep to their cells as the
+    // page's size changes (a window manager resizes the main window, down to its smallest size
+    // and up again); the grid's rows and columns follow other rules. On a page of the smallest
+    // size the demo's windows leave it, of the size the demo opens with at 1280 x 1024, and
+    // resized from either to the other or to a size between, they lie clear of every window and
+    // below the main caption. A zero size stands for the smallest.
     void notesClearTheOtherWindows_data()
     {
         QTest::addColumn<QSize>("pageSize");
-        QTest::newRow("smallest") << QSize();
-        QTest::newRow("opening size") << QSize(1216, 850);
+        QTest::addColumn<QSize>("resizedTo");
+        const QSize smallest(0, 0), opening(1216, 850);
+        QTest::newRow("smallest") << smallest << QSize();
+        QTest::newRow("opening size") << opening << QSize();
+        QTest::newRow("opening size, then the smallest") << opening << smallest;
+        QTest::newRow("smallest, then the opening size") << smallest << opening;
+        QTest::newRow("opening size, then between") << opening << QSize(1000, 700);
     }
 
     void notesClearTheOtherWindows()
     {
         QFETCH(QSize, pageSize);
-        if (!pageSize.isValid()) {
-            JVtestScript script;
-            JVsessionFixture session;
-            startDemo(&script, &session);
-            if (QTest::currentTestFailed())
-                return;
-            pageSize = session.page->minimumSizeHint();
-        }
+        QFETCH(QSize, resizedTo);
+        if (pageSize.isNull())
+            pageSize = smallestPage();
+        if (resizedTo.isNull())
+            resizedTo = smallestPage();
+        QVERIFY(pageSize.isValid());
         JVtestScript script;
         JVsessionFixture session;
         session.pageSize = pageSize;
-        startDemo(&script, &session);
+        startDemoScreens(&script, &session);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(session.page->size(), pageSize);
+        if (resizedTo.isValid()) {
+            session.page->resize(resizedTo);
+            QCOMPARE(session.page->size(), resizedTo);
+            pageSize = resizedTo;
+        }
         session.page->layout()->activate();
         Form *main = Form::getForm(JVsessionFixture::firstFormNumber(session.controller.get()));
         QVERIFY(main && main->getTitleLabel());
@@ -481,7 +525,7 @@ private slots:
         print->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
         QVERIFY(hint(QStringLiteral("Step 9 of 11"),
-                     QStringLiteral("Ctrl+End, type a line, Ctrl+Return saves and closes them")));
+                     QStringLiteral("Tab 6 times, Ctrl+End, a line, Ctrl+Return")));
         memo->getSubmitButton()->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 8; }, 5000));
         QCOMPARE(JVdialogs::requests().at(7).text, QStringLiteral("Your notes were saved."));

@@ -256,6 +256,28 @@ private slots:
         QVERIFY(JVsessionFixture::sessionActive(controller()));
     }
 
+    // The page's size changes (a window manager resizes the main window): a memo keeps to its
+    // cells, as the floating forms in the page's grid do, until the user presses on it to move
+    // or resize it; from then on it keeps the geometry it has.
+    void memoKeepsToItsCellsUntilTheUserMovesIt()
+    {
+        QVERIFY(startSession(2));
+        QVERIFY(run(QStringLiteral("<MEMO>|EDIT|0| |40|30|5|10| |a|</MEMO>")));
+        QList<JVmemo *> memos = session->page->findChildren<JVmemo *>();
+        QCOMPARE(memos.size(), 1);
+        JVmemo *memo = memos.first();
+        QCOMPARE(memo->geometry(), QRect(50, 80, 400, 240));
+        session->page->resize(500, 400);
+        QCOMPARE(memo->geometry(), QRect(25, 40, 200, 120));
+        session->page->resize(1000, 800);
+        QCOMPARE(memo->geometry(), QRect(50, 80, 400, 240));
+
+        QTest::mousePress(memo, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        QTest::mouseRelease(memo, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+        session->page->resize(500, 400);
+        QCOMPARE(memo->geometry(), QRect(50, 80, 400, 240));
+    }
+
     void oddLinesMakeWindowsThatWork_data()
     {
         QTest::addColumn<QString>("line");

@@ -9,6 +9,7 @@
 #include "browser/JVbrowserFactory.h"
 #include "core/SessionButton.h"
 #include "core/widgets/JVFileDialog.h"
+#include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
 #include "forms/Form.h"
 #include "forms/JVmenu.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -225,9 +227,74 @@ protected:
     void prepareTestCase() override { QVERIFY(folder.isValid()); }
     void cleanupTest() override { JVbrowserFactory::setMaker(nullptr); }
 
+    // The first five steps of the tour by keys, up to the print viewer with the keyboard.
+    QList<KeyboardUser::Step> stepsToTheViewer(jvMain &w, KeyboardUser *&user);
+
 private slots:
     void tourByKeys();
+    void guidanceFitsTheStatusLine();
+    void printingAgainByTheStatusLinesKeys();
 };
+
+namespace {
+QString statusText(jvMain &w, int session)
+{
+    pl_Controller *controller = JVmainWindowFixture::controllers(w)[size_t(session)];
+    return controller ? JVsessionFixture::statusTexts(controller).value(0) : QString();
+}
+
+JVpMain *viewerOf(jvMain &w)
+{
+    const QWidget *page = JVmainWindowFixture::sessionPage(w, 1);
+    const QList<JVpMain *> viewers = page ? page->findChildren<JVpMain *>() : QList<JVpMain *>();
+    return viewers.isEmpty() ? nullptr : viewers.first();
+}
+
+JVtestConnection *firstSession(JVtestServer &server)
+{
+    for (JVtestConnection *connection : server.connections()) {
+        if (!connection->isFileTransfer())
+            return connection;
+    }
+    return nullptr;
+}
+} // namespace
+
+QList<KeyboardUser::Step> DemoTourTest::stepsToTheViewer(jvMain &w, KeyboardUser *&user)
+{
+    jvMain *window = &w;
+    const auto showing = [window](const QString &start) {
+        return [window, start] {
+            return QGuiApplication::focusWindow() == window->windowHandle() &&
+                   statusText(*window, 1).startsWith(start);
+        };
+    };
+    KeyboardUser *const *keys = &user;
+    return {
+        {"Step 1", showing("Step 1 of 11"), [keys] { (*keys)->press(Qt::Key_Space); }},
+        {"Step 2", showing("Step 2 of 11"),
+         [keys, window] {
+             for (int i = 0; i < 12 && !statusText(*window, 1).startsWith("Step 3 of 11"); ++i)
+                 (*keys)->press(Qt::Key_PageDown);
+         }},
+        {"Step 3", showing("Step 3 of 11"),
+         [keys] {
+             (*keys)->type(QStringLiteral("Ada King"));
+             (*keys)->press(Qt::Key_End);
+         }},
+        {"Step 4", showing("Step 4 of 11"),
+         [keys] {
+             (*keys)->press(Qt::Key_F2);
+             (*keys)->type(QStringLiteral("4"));
+             (*keys)->press(Qt::Key_Return);
+         }},
+        {"Step 5", showing("Step 5 of 11"),
+         [keys] {
+             (*keys)->pressTimes(Qt::Key_Tab, 3);
+             (*keys)->press(Qt::Key_Space);
+         }},
+    };
+}
 
 void DemoTourTest::tourByKeys()
 {
@@ -440,6 +507,158 @@ void DemoTourTest::tourByKeys()
         QVERIFY(main && main->getTitleLabel());
     }
     QVERIFY(sessions.at(2)->waitForAnswer(QStringLiteral("!<MENU>|ACTION|ORDERS|")) >= 0);
+}
+
+// Every text the demo puts on the status line shows whole beside the line's other fields, at the
+// size the main window opens with on a 1280 x 1024 screen and at its smallest: a cut text loses
+// the key to press, which the texts name last.
+void DemoTourTest::guidanceFitsTheStatusLine()
+{
+    QDir::setCurrent(JVglobals::dataDirectory());
+    auto w = makeWindow({"Jolvane", "demo", "demo", "DEMO"});
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(*w, 1).startsWith(QLatin1String("Step 1 of 11")), 20000);
+    JVtestConnection *peer = firstSession(*server);
+    QVERIFY(peer);
+
+    QStringList lines;
+    for (const JVtestScript::Step &step : script.steps()) {
+        if (step.kind == JVtestScript::Send && step.bytes.startsWith("<FORM>|STATLINE|"))
+            lines << QString::fromLatin1(step.bytes).trimmed();
+    }
+    QVERIFY(lines.size() >= 13);
+    QStringList cut;
+    for (const QSize &size : {w->size(), w->minimumSize()}) {
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        for (const QString &line : lines) {
+            peer->sendLine(line);
+            const QString text = line.section(QLatin1Char('|'), 4, 4);
+            QTRY_COMPARE(jvStatusBar::label(1)->text(), text);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (int position = 1; position <= jvStatusBar::LABEL_COUNT; ++position) {
+                const QLabel *label = jvStatusBar::label(position);
+                if (label->width() < label->sizeHint().width())
+                    cut << QStringLiteral("%1 x %2: \"%3\" has %4 of its %5 pixels")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(label->text())
+                               .arg(label->width())
+                               .arg(label->sizeHint().width());
+            }
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+// The invoice printed once, Invoices opens the viewer again and P prints it once more, to the file
+// of the first print, with the keys the step's status line names for the print dialog and the
+// question whether to overwrite that file.
+void DemoTourTest::printingAgainByTheStatusLinesKeys()
+{
+    QDir::setCurrent(JVglobals::dataDirectory());
+    QString pdf;
+    // The key for Qt's question whether to overwrite the file, as the step names it.
+    Qt::Key overwriteKey = Qt::Key_Return;
+    QString printStep;
+    JVdialogs::setRealBoxes(100);
+    JVdialogs::setHandler([&](const JVdialogs::Request &request, QDialog *shown) {
+        if (auto *print = qobject_cast<QPrintDialog *>(shown)) {
+            auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!file) {
+                boxFailure = QStringLiteral("the print dialog names no file");
+                return QVariant();
+            }
+            pdf = file->text();
+            // Qt's own question, if the file is there, comes inside the dialog's Return.
+            auto *question = new QTimer(print);
+            question->setInterval(50);
+            connect(question, &QTimer::timeout, question, [&overwriteKey, print, question] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box || box->parentWidget() != print ||
+                    KeyboardUser::keyTarget() != box->windowHandle())
+                    return;
+                question->stop();
+                QTest::keyClick(box->windowHandle(), overwriteKey);
+            });
+            question->start();
+            pressWhenItHasTheKeys(shown, Qt::Key_Return, QStringLiteral("print dialog"));
+            return QVariant();
+        }
+        if (!shown || !qobject_cast<QMessageBox *>(shown))
+            return QVariant();
+        boxTexts << request.text;
+        pressWhenItHasTheKeys(shown, Qt::Key_Return,
+                              QStringLiteral("the box \"") + request.text + QLatin1Char('"'));
+        return QVariant();
+    });
+
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+    auto w = makeWindow({"Jolvane", "demo", "demo", "DEMO"});
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    const auto viewerHasKeys = [&] {
+        JVpMain *shown = viewerOf(*w);
+        return shown && shown->isVisible() && KeyboardUser::keyTarget() == shown->windowHandle();
+    };
+    const auto printed = [&](int times) {
+        JVtestConnection *peer = firstSession(*server);
+        const QStringList answers = peer ? peer->answerLines() : QStringList();
+        return answers
+                   .filter(QRegularExpression(QStringLiteral("^<JVPRINT>\\|PRINTED\\|INV1001\\|")))
+                   .size() >= times;
+    };
+    KeyboardUser *user = nullptr;
+    QList<KeyboardUser::Step> steps = stepsToTheViewer(*w, user);
+    steps << KeyboardUser::Step{
+                 "Step 6, printing",
+                 [&] { return viewerHasKeys() && statusText(*w, 1).startsWith("Step 6 of 11"); },
+                 [&] {
+                     // After the print dialog's Return, the step names Y for the
+                     // question, or only Return.
+                     printStep = statusText(*w, 1);
+                     if (printStep.section(QStringLiteral("Return"), 1)
+                             .contains(QRegularExpression(QStringLiteral("\\bY\\b"))))
+                         overwriteKey = Qt::Key_Y;
+                     user->press(Qt::Key_P);
+                 }}
+          << KeyboardUser::Step{"leaving the printed viewer",
+                                [&] {
+                                    return printed(1) &&
+                                           statusText(*w, 1).startsWith("Step 7 of 11") &&
+                                           viewerHasKeys();
+                                },
+                                [&] {
+                                    // The first print's file stays, emptied: the second print
+                                    // writes it again.
+                                    QFile file(pdf);
+                                    if (!file.resize(0))
+                                        user->fail(QStringLiteral("the PDF cannot be emptied"));
+                                    user->press(Qt::Key_Escape);
+                                }}
+          << KeyboardUser::Step{"Invoices again",
+                                [&] {
+                                    return QGuiApplication::focusWindow() == w->windowHandle() &&
+                                           viewerOf(*w) && !viewerOf(*w)->isVisible();
+                                },
+                                [&] {
+                                    user->pressTimes(Qt::Key_Tab, 3);
+                                    user->press(Qt::Key_Space);
+                                }}
+          << KeyboardUser::Step{"printing again", viewerHasKeys, [&] { user->press(Qt::Key_P); }};
+    KeyboardUser printingUser(steps);
+    user = &printingUser;
+    QTRY_VERIFY2_WITH_TIMEOUT(printingUser.finished(),
+                              qPrintable(QStringLiteral("stopped at ") + printingUser.where()),
+                              60000);
+    QVERIFY2(printingUser.failure().isEmpty(), qPrintable(printingUser.failure()));
+    QVERIFY2(boxFailure.isEmpty(), qPrintable(boxFailure));
+    QVERIFY2(
+        JVtestServer::waitUntil([&] { return printed(2); }, 10000),
+        qPrintable(QStringLiteral("printed once only, after \"") + printStep + QLatin1Char('"')));
+    QVERIFY(QFileInfo(pdf).size() > 0);
 }
 
 JV_TEST_MAIN(DemoTourTest)

@@ -5,7 +5,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-packages.sh"
-# The builds take about 7 GB of disk: the free space is printed, for a failed link to be read by.
+# The three builds take about 9 GB of disk (build/ 4.7 GB, build-asan/ 3.8 GB, build-fuzz/
+# 0.3 GB): the free space is printed, for a failed link to be read by.
 df -h "$top" | tail -n 1
 jobs=$(nproc)
 launcher=()
