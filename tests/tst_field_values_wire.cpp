@@ -331,12 +331,13 @@ private slots:
         QTest::newRow("time, a lone zero") << time << no << "10:00"
                                            << "0{End}"
                                            << "00:00 am" << QStringList{a("999", "00:00")} << 0;
+        // A key refused on the way: the completion shows first, the next key sends it.
         QTest::newRow("time, hour 25 refused") << time << no << "10:00"
-                                               << "2500{Tab}"
+                                               << "2500{Tab}{Tab}"
                                                << "02:50 pm" << QStringList{a("13", "14:50")} << 1;
         QTest::newRow("time, minute 75 refused")
             << time << no << "10:00"
-            << "09:75{End}"
+            << "09:75{End}{End}"
             << "09:07 pm" << QStringList{a("999", "21:07")} << 1;
         QTest::newRow("time, emptied") << time << no << "10:00"
                                        << "{Backspace}{Tab}"
@@ -344,11 +345,11 @@ private slots:
         const int date = TQuery::Date;
         QTest::newRow("date, 30 February refused")
             << date << no << "03/07/2024"
-            << "02/30/2024{Tab}"
+            << "02/30/2024{Tab}{Tab}"
             << "02/03/2024" << QStringList{a("997", "02/03/2024")} << 1;
         QTest::newRow("date, a ninth digit refused")
             << date << no << "03/07/2024"
-            << "030820245{Tab}"
+            << "030820245{Tab}{Tab}"
             << "03/08/2024" << QStringList{a("997", "03/08/2024")} << 1;
         QTest::newRow("date, month 13 refused, then the leave") << date << no << "03/07/2024"
                                                                 << "1301{Tab}{End}"

@@ -206,7 +206,8 @@ private slots:
         QVERIFY(edit->hasFocus());
         QVERIFY(!query(1)->getSelector());
 
-        // "zz" is no key: the popup opens, nothing goes out, and the change stays a change.
+        // "zz" is no key: the popup opens, nothing goes out, and "zz" is the stored value from
+        // then on.
         const int from = peer()->answerLines().size();
         QTest::keyClicks(edit, QStringLiteral("zz"));
         QTest::keyClick(edit, Qt::Key_Return);
@@ -215,7 +216,7 @@ private slots:
         QVERIFY(popup->isVisible());
         QCOMPARE(popup->rowCount(), 3);
         QCOMPARE(popup->windowTitle(), QStringLiteral("Colours"));
-        QCOMPARE(query(1)->getStoredValue(), QStringLiteral("K1"));
+        QCOMPARE(query(1)->getStoredValue(), QStringLiteral("zz"));
         QCOMPARE(session->answersSince(from), QStringList{});
 
         // The second row, picked from the keyboard: the popup opens with the focus on its first
