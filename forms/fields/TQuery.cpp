@@ -339,8 +339,11 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
     const bool wasAnswering = answering;
     answering = answering || sent;
     emit TQuerySend(actionkey, wireText, qn);
-    if (self)
+    if (self) {
         answering = wasAnswering;
+        // What went out is for the server to judge: a mark or hint of it stands no longer.
+        EntryMark::unmark(lineEditor());
+    }
     return taken && self;
 }
 

@@ -83,6 +83,11 @@ TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, con
         setCursor(Qt::PointingHandCursor);
     if (owner && owner->getTabForm())
         connect(this, &TQueryEdit::gotFocus, owner->getTabForm(), &TabForm::sendQueryFocus);
+    // Emptied, the field starts a new edit: what was refused before is gone with it.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &now) {
+        if (now.isEmpty() || (hasMask() && now == emptyMask(editMask)))
+            refusedSinceTaken = false;
+    });
 }
 
 TQueryEdit::~TQueryEdit()
