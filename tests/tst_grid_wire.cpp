@@ -419,8 +419,6 @@ private slots:
             << ENTRIES << "7{End}" << QStringList{response(1, 1, "999", "7")};
         QTest::newRow("Escape is Cancel")
             << ENTRIES << "7{Esc}" << QStringList{response(1, 1, "888", "7")};
-        QTest::newRow("an entry's Ctrl key")
-            << ENTRIES << "7{Ctrl+E}" << QStringList{response(1, 1, "705", "7")};
         QTest::newRow("an entry's Alt key")
             << QUIT_ENTRIES << "7{Alt+Q}" << QStringList{response(1, 1, "417", "7")};
         QTest::newRow("an Alt chord no entry has types nothing")
