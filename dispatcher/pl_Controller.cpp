@@ -11,6 +11,7 @@
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
 #include "dispatcher/jvStatusBar.h"
+#include "forms/fields/EntryMark.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -65,6 +66,8 @@ pl_Controller::pl_Controller(QObject *parent, jvNetwork *net, const QString &use
         const Member member = members[i];
         handlers[i] = [this, member](const QStringList &args) { (this->*member)(args); };
     }
+
+    connect(EntryNotices::instance(), &EntryNotices::notice, this, &pl_Controller::showEntryNotice);
 
     if (connection) {
         connection->setStartApp(startApplication);

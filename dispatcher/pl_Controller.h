@@ -184,6 +184,9 @@ public slots:
     // A field or grid cell asks for lookup list `listnum`: handed over at once through gotList
     // when it is here, else asked of the server once.
     void checkList(ulong querId, int qNumber, int listnum);
+    // An editor of this session's windows tells what it refused (an empty text takes that
+    // back): the status line shows it while it stands.
+    void showEntryNotice(QWidget *editor, const QString &text);
 
 private:
     // A focus the server gives shows as one the keyboard gave.
@@ -298,6 +301,9 @@ private:
     // The session's status texts (fields 4..7 of the last START or STATLINE), as the server sent
     // them; the status line shows them while this session is the visible one.
     QStringList statusTexts;
+    // The refusal the status line tells now, and the editor it is about.
+    QString entryNotice;
+    QPointer<QWidget> entryNoticeEditor;
     // The curtain that hides a form while the server rebuilds it, and the form it covers.
     QPointer<QLabel> curtainLabel;
     QPointer<QWidget> curtainForm;

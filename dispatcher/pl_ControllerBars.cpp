@@ -16,6 +16,7 @@
 #include <QProgressDialog>
 #include <QSslCipher>
 #include <QSslSocket>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -51,6 +52,34 @@ void pl_Controller::statusline(const QStringList &args)
     auto *window = qobject_cast<QMainWindow *>(mainWindow.data());
     statusBarTexts = new jvStatusBar(window ? window->statusBar() : nullptr, shown.at(0),
                                      shown.at(1), shown.at(2), shown.at(3), sslText, hostPort);
+}
+
+void pl_Controller::showEntryNotice(QWidget *editor, const QString &text)
+{
+    // Only this session's windows: every session hears every editor.
+    bool ours = false;
+    for (const QWidget *w = editor; w && !ours; w = w->parentWidget())
+        ours = w == sessionArea;
+    if (!ours)
+        return;
+    const bool takenBack = text.isEmpty();
+    // A later refusal in another editor holds the line; its own take-back clears it.
+    if (takenBack && editor != entryNoticeEditor)
+        return;
+    auto *window = qobject_cast<QMainWindow *>(mainWindow.data());
+    QStatusBar *bar = window ? window->statusBar() : nullptr;
+    if (takenBack) {
+        if (bar && bar->currentMessage() == entryNotice)
+            bar->clearMessage();
+        entryNotice.clear();
+        entryNoticeEditor = nullptr;
+        return;
+    }
+    entryNotice = text;
+    entryNoticeEditor = editor;
+    // The message stands over the server's texts until it is taken back.
+    if (bar)
+        bar->showMessage(text);
 }
 
 // ---- progress dialog ----

@@ -49,7 +49,8 @@ Qt::KeyboardModifiers heldModifiers(const QKeyEvent *event)
 }
 
 // A cell takes only text the answers can carry (they are written as Latin-1): a key, paste,
-// drop or input method text with any other character is refused whole.
+// drop or input method text with any other character is refused whole. A cell is one line: a
+// line break that comes along becomes the blank it shows as.
 class CarriedTextValidator : public QValidator
 {
 public:
@@ -57,7 +58,10 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        return EntryRules::carries(input) ? Acceptable : Invalid;
+        if (!EntryRules::carries(input))
+            return Invalid;
+        input = EntryRules::oneLine(input);
+        return Acceptable;
     }
 };
 
@@ -80,10 +84,27 @@ public:
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setValidator(new CarriedTextValidator(line));
-            connect(line, &QLineEdit::inputRejected, line, [] { EntryRules::refuse(); });
+            connect(line, &QLineEdit::inputRejected, line, [line] {
+                EntryRules::refuse(
+                    line, JvTranslate::translateText(QStringLiteral("characters outside Latin-1")),
+                    true);
+            });
         }
         table->editorOpened(editor, index);
         return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        // The cell's text goes in as the server sent it; the validator judges what the user
+        // brings.
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const QPointer<const QValidator> check = line ? line->validator() : nullptr;
+        if (line)
+            line->setValidator(nullptr);
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (line)
+            line->setValidator(check);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -93,9 +114,36 @@ public:
             const int k = key->key();
             if (table->tabKey(key))
                 return true;
-            if (heldModifiers(key) == Qt::NoModifier &&
-                (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-                table->editorKey(k);
+            if (heldModifiers(key) == Qt::NoModifier) {
+                switch (k) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    table->editorKey(k);
+                    return true;
+                // The keys of the popup's Submit/End and Cancel answer as the entries do, the
+                // edit committed.
+                case Qt::Key_End:
+                    table->report(AK_END);
+                    return true;
+                case Qt::Key_Escape:
+                    table->report(AK_ESCAPE);
+                    return true;
+                default:
+                    break;
+                }
+            }
+            // The key of an action entry answers with its code, as on the table.
+            if (table->entryKey(key))
+                return true;
+            // Any other Alt chord is a command, never a character of the cell.
+            if (EntryRules::isAltChord(key)) {
+                key->ignore();
+                return true;
+            }
+            auto *line = qobject_cast<QLineEdit *>(watched);
+            if (line && !line->isReadOnly() && EntryRules::insertsText(key) &&
+                !EntryRules::carries(key->text())) {
+                EntryRules::refuse(line, EntryRules::quoted(key->text()), true);
                 return true;
             }
         }
@@ -442,6 +490,28 @@ void GridEdit::leaveTable(bool next)
         QWidget::focusNextPrevChild(next);
 }
 
+bool GridEdit::entryKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = heldModifiers(event);
+    int wanted = event->key();
+    if (held == Qt::AltModifier)
+        wanted |= Qt::ALT;
+    else if (held == Qt::ControlModifier)
+        wanted |= Qt::CTRL;
+    const QStringList entries = owner ? owner->getActionEntries() : QStringList();
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(QLatin1Char(','));
+        if (parts.size() < 2)
+            continue;
+        const int key = JVglobals::keyFromCode(parts.at(1));
+        if (key != 0 && key == wanted) {
+            report(parts.at(1));
+            return true;
+        }
+    }
+    return false;
+}
+
 void GridEdit::keyPressEvent(QKeyEvent *event)
 {
     qCDebug(jvLogLists, "GridEdit::keyPressEvent key=%x", event->key());
@@ -465,22 +535,8 @@ void GridEdit::keyPressEvent(QKeyEvent *event)
             break;
         }
     }
-    int wanted = key;
-    if (held == Qt::AltModifier)
-        wanted |= Qt::ALT;
-    else if (held == Qt::ControlModifier)
-        wanted |= Qt::CTRL;
-    const QStringList entries = owner ? owner->getActionEntries() : QStringList();
-    for (const QString &entry : entries) {
-        const QStringList parts = entry.split(QLatin1Char(','));
-        if (parts.size() < 2)
-            continue;
-        const int entryKey = JVglobals::keyFromCode(parts.at(1));
-        if (entryKey != 0 && entryKey == wanted) {
-            report(parts.at(1));
-            return;
-        }
-    }
+    if (entryKey(event))
+        return;
     // A key that moves on from an edited cell reports the edit with its own code.
     QPointer<GridEdit> self(this);
     const QString was = leaveCode;

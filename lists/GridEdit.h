@@ -69,6 +69,8 @@ private:
     void leaveTable(bool next);
     // Reports `code` for the current cell, the open editor's text committed first.
     void report(const QString &code);
+    // A key that an action entry's code stands for: that code is reported; false for any other.
+    bool entryKey(const QKeyEvent *event);
     // A popup entry chosen for the cell at `row`, `col`.
     void entryChosen(QAction *r, int row, int col);
     // Commits and closes the open editor. An edit it holds is reported as the cell is left,

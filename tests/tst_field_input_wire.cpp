@@ -5,6 +5,7 @@
 // changes nothing.
 
 #include "JVsessionFixture.h"
+#include "JVwindowKeys.h"
 #include "forms/JVmemo.h"
 #include "forms/TabForm.h"
 #include "forms/fields/EntryRules.h"
@@ -457,6 +458,79 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(session->answersSince(from),
                  QStringList{QStringLiteral("!<MEMO>|CHANGED|%1|</MEMO>").arg(sent)});
+    }
+
+    // A one-line field never takes a line break: a pasted or dropped one is the blank it shows
+    // as, and what goes out is what the field shows.
+    void aOneLineFieldTakesALineBreakAsABlank_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("expected");
+        const int text = TQuery::Text;
+        QTest::newRow("text, Ctrl+V, a line feed")
+            << text << "{Ctrl+V}{End}"
+            << "line1\nline2"
+            << "line1 line2" << QStringList{changed("999", "line1 line2")};
+        QTest::newRow("text, Shift+Insert, CR LF")
+            << text << "{Shift+Ins}{End}"
+            << "line1\r\nline2"
+            << "line1 line2" << QStringList{changed("999", "line1 line2")};
+        QTest::newRow("text, Ctrl+V, a tab") << text << "{Ctrl+V}{End}"
+                                             << "a\tb"
+                                             << "a b" << QStringList{changed("999", "a b")};
+        // A drop goes in where it falls, at the start.
+        QTest::newRow("text, dropped")
+            << text << "drop"
+            << "line1\nline2"
+            << "line1 line2old" << QStringList{changed("999", "line1 line2old")};
+        // Tab goes into the first sub-field; its Enter answers for the whole field.
+        QTest::newRow("composite sub-field, Ctrl+V")
+            << int(TQuery::Composite) << "{Tab}{Ctrl+V}{Return}"
+            << "x\ny"
+            << "x y" << QStringList{changed("13", "A^x y^C^D")};
+    }
+    void aOneLineFieldTakesALineBreakAsABlank()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, keys);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, expected);
+        const bool composite = type == TQuery::Composite;
+        QVERIFY(focusedField(type, composite ? QStringLiteral("A^B^C^D") : QStringLiteral("old")));
+        QApplication::clipboard()->setText(given);
+        const int from = peer()->answerLines().size();
+        QWindow *window = session->page->windowHandle();
+        if (keys == QLatin1String("drop")) {
+            edit()->selectAll();
+            bring(edit(), Drop, given);
+            QVERIFY(JVpressKeys(window, QStringLiteral("{End}")));
+        } else {
+            QVERIFY(JVpressKeys(window, keys));
+        }
+        QCOMPARE(session->answersSince(from), expected);
+        QLineEdit *line =
+            composite ? static_cast<QLineEdit *>(query(1)->getEditor()->subField(1)) : edit();
+        QCOMPARE(line->text(), shown);
+    }
+
+    void aMemoWindowTypesNoAltChord()
+    {
+        QVERIFY(startSession(2));
+        QVERIFY(run(QStringLiteral("<MEMO>|EDIT|0| |40|30|5|10| |a|</MEMO>")));
+        const QList<JVmemo *> memos = session->page->findChildren<JVmemo *>();
+        QCOMPARE(memos.size(), 1);
+        QTextEdit *editor = memos.first()->getEditor();
+        QVERIFY(QTest::qWaitForWindowActive(session->page.get()));
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(session->page->windowHandle(),
+                            QStringLiteral("{Alt+Q}{Alt+B}x{Ctrl+Return}")));
+        QCOMPARE(session->answersSince(from), QStringList{"!<MEMO>|CHANGED|ax|</MEMO>"});
     }
 };
 

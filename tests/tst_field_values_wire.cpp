@@ -4,14 +4,19 @@
 // and NOCHANGEDATA on submit; what the user types goes out as the field shows it, once.
 
 #include "JVsessionFixture.h"
+#include "JVwindowKeys.h"
+#include "core/JVclock.h"
 #include "forms/TabForm.h"
+#include "forms/fields/EntryMark.h"
 #include "forms/fields/EntryRules.h"
 #include "forms/fields/TQuery.h"
 #include "forms/fields/TQueryEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QRegularExpression>
+#include <QStatusBar>
 
 namespace {
 
@@ -123,6 +128,7 @@ class FieldValuesWireTest : public JVsessionTest
                 {QStringLiteral("End"), {Qt::Key_End, Qt::NoModifier}},
                 {QStringLiteral("Down"), {Qt::Key_Down, Qt::NoModifier}},
                 {QStringLiteral("Home"), {Qt::Key_Home, Qt::NoModifier}},
+                {QStringLiteral("Right"), {Qt::Key_Right, Qt::NoModifier}},
                 {QStringLiteral("Backspace"), {Qt::Key_Backspace, Qt::NoModifier}},
                 {QStringLiteral("Delete"), {Qt::Key_Delete, Qt::NoModifier}},
                 {QStringLiteral("Shift+Right"), {Qt::Key_Right, Qt::ShiftModifier}},
@@ -136,8 +142,44 @@ class FieldValuesWireTest : public JVsessionTest
         }
     }
 
+    // Keys as the window system brings them to the session's page, with two of the server's
+    // and the mouse's moves: "{FOCUS 2}", "{SD 1 value}" (no focus) and "{Click 2}".
+    void pressOnWindow(const QString &keys)
+    {
+        static const QRegularExpression move(QStringLiteral("\\{(FOCUS 2|SD 1 [^}]*|Click 2)\\}"));
+        int at = 0;
+        auto it = move.globalMatch(keys);
+        while (true) {
+            const QRegularExpressionMatch m = it.hasNext() ? it.next() : QRegularExpressionMatch();
+            const int end = m.hasMatch() ? m.capturedStart() : int(keys.size());
+            QVERIFY(JVpressKeys(session->page->windowHandle(), keys.mid(at, end - at)));
+            if (!m.hasMatch())
+                return;
+            const QString what = m.captured(1);
+            if (what == QLatin1String("FOCUS 2"))
+                QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+            else if (what == QLatin1String("Click 2"))
+                QTest::mouseClick(query(2)->lineEditor(), Qt::LeftButton);
+            else
+                QVERIFY(
+                    run(QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |0|</TF>").arg(what.mid(5))));
+            at = m.capturedEnd();
+        }
+    }
+
+    // A main window for the session, so that its status line shows.
+    std::unique_ptr<QMainWindow> window;
+    void attachWindow()
+    {
+        window = std::make_unique<QMainWindow>();
+        pl_SessionSetup setup = controller()->sessionSetup();
+        setup.mainWindow = window.get();
+        controller()->attachSession(setup);
+    }
+
 protected:
     void initTest() override { useStyleSheets = false; }
+    void cleanupAfterSession() override { window.reset(); }
 
 private slots:
     void untouchedFieldsSendNothing_data()
@@ -331,12 +373,13 @@ private slots:
         QTest::newRow("time, a lone zero") << time << no << "10:00"
                                            << "0{End}"
                                            << "00:00 am" << QStringList{a("999", "00:00")} << 0;
+        // A key refused on the way: the completion shows first, the next key sends it.
         QTest::newRow("time, hour 25 refused") << time << no << "10:00"
-                                               << "2500{Tab}"
+                                               << "2500{Tab}{Tab}"
                                                << "02:50 pm" << QStringList{a("13", "14:50")} << 1;
         QTest::newRow("time, minute 75 refused")
             << time << no << "10:00"
-            << "09:75{End}"
+            << "09:75{End}{End}"
             << "09:07 pm" << QStringList{a("999", "21:07")} << 1;
         QTest::newRow("time, emptied") << time << no << "10:00"
                                        << "{Backspace}{Tab}"
@@ -344,11 +387,11 @@ private slots:
         const int date = TQuery::Date;
         QTest::newRow("date, 30 February refused")
             << date << no << "03/07/2024"
-            << "02/30/2024{Tab}"
+            << "02/30/2024{Tab}{Tab}"
             << "02/03/2024" << QStringList{a("997", "02/03/2024")} << 1;
         QTest::newRow("date, a ninth digit refused")
             << date << no << "03/07/2024"
-            << "030820245{Tab}"
+            << "030820245{Tab}{Tab}"
             << "03/08/2024" << QStringList{a("997", "03/08/2024")} << 1;
         QTest::newRow("date, month 13 refused, then the leave") << date << no << "03/07/2024"
                                                                 << "1301{Tab}{End}"
@@ -370,6 +413,11 @@ private slots:
             << phone << no << "5551234567"
             << "{Home}{Shift+Right}{Shift+Right}{Shift+Right}{Shift+Right}{Backspace}{End}"
             << "(___) 123-4567" << QStringList{a("999", "1234567")} << 0;
+        // Without a selection Delete clears the place at the cursor, not the one after it.
+        QTest::newRow("phone, Delete at the cursor")
+            << phone << no << "1234567890"
+            << "{Home}{Right}{Delete}{End}"
+            << "(_23) 456-7890" << QStringList{a("999", "234567890")} << 0;
         QTest::newRow("phone, Delete over all of it")
             << phone << no << "5551234567"
             << "{Delete}{End}"
@@ -407,6 +455,180 @@ private slots:
         // A text the field could not make sense of keeps the focus.
         if (answers.isEmpty() && refusals > 0)
             QTRY_VERIFY(inputOf(query(1))->hasFocus());
+    }
+
+    // A refused key or leave marks the field, in both looks, and the status line says what it
+    // cannot take and that Escape restores the server's value; the beep stays. The mark goes
+    // when the field is mended or left.
+    void aRefusalShows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("styleSheets");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("cannotTake");
+        // Keys that mend the field or leave it, and what the server then hears.
+        QTest::addColumn<QString>("mend");
+        QTest::addColumn<QStringList>("answers");
+        const auto a = [](const char *code, const QString &text) {
+            return changed(QString::fromLatin1(code), text);
+        };
+        const int date = TQuery::Date;
+        const int money = TQuery::Money;
+        for (const bool sheets : {false, true}) {
+            const char *look = sheets ? ", style sheets" : ", palette";
+            QTest::newRow(qPrintable(QStringLiteral("a date that cannot be") + look))
+                << date << "03/07/2024" << sheets << "13/45{Tab}"
+                << "134"
+                << "\"134\": no date"
+                << "{Backspace}{Backspace}{Backspace}03082024{Tab}"
+                << QStringList{a("997", "03/08/2024")};
+            QTest::newRow(qPrintable(QStringLiteral("money over its limit") + look))
+                << money << "12.50" << sheets << "2000000{Return}"
+                << "2000000"
+                << "\"2000000\": no amount from $-1000000.00 to $1000000.00"
+                << "{Backspace}{Return}" << QStringList{a("997", "$200000.00")};
+        }
+        QTest::newRow("money with three decimals")
+            << money << "12.50" << false << "-5.129{End}"
+            << "-5.129"
+            << "\"-5.129\": no amount"
+            << "{Backspace}{End}" << QStringList{a("999", "$-5.12")};
+        QTest::newRow("a time refuses \":\" after 25")
+            << int(TQuery::Time) << "10:00" << false << "25:"
+            << "25"
+            << "\":\" here"
+            << "{Backspace}{Backspace}" << QStringList{};
+        QTest::newRow("a character the answers cannot carry, then left")
+            << int(TQuery::Text) << "abc" << false << QString::fromUtf8("x\u20ac") << "x"
+            << QString::fromUtf8("\"\u20ac\"") << "{Tab}" << QStringList{a("997", "x")};
+    }
+    void aRefusalShows()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(bool, styleSheets);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, cannotTake);
+        QFETCH(QString, mend);
+        QFETCH(QStringList, answers);
+        useStyleSheets = styleSheets;
+        QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value));
+        attachWindow();
+        TQueryEdit *edit = query(1)->lineEditor();
+        const int before = EntryRules::refusals();
+        const int from = peer()->answerLines().size();
+        pressOnWindow(keys);
+        QCOMPARE(session->answersSince(from), QStringList{});
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(EntryRules::refusals() > before);
+        QVERIFY(edit->hasFocus());
+        // The mark: drawn over the editor, and the property style sheets select on.
+        QVERIFY(EntryMark::isMarked(edit));
+        auto *mark = edit->findChild<QWidget *>(QStringLiteral("entryMark"));
+        QVERIFY(mark && mark->isVisible());
+        QCOMPARE(mark->geometry(), edit->rect());
+        QVERIFY(edit->property("entryError").toBool());
+        // The status line's notice.
+        const QString notice = JVsessionFixture::entryNotice(controller());
+        QVERIFY2(notice.startsWith(QStringLiteral("This field cannot take ") + cannotTake),
+                 qPrintable(notice));
+        QVERIFY2(notice.endsWith(QStringLiteral("Escape restores the server's value.")),
+                 qPrintable(notice));
+        QCOMPARE(window->statusBar()->currentMessage(), notice);
+
+        const int mended = peer()->answerLines().size();
+        pressOnWindow(mend);
+        QCOMPARE(session->answersSince(mended), answers);
+        QVERIFY(!EntryMark::isMarked(edit));
+        QVERIFY(!mark->isVisible());
+        QVERIFY(!edit->property("entryError").toBool());
+        QCOMPARE(JVsessionFixture::entryNotice(controller()), QString());
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+    }
+
+    // The server moves the keyboard away from a text the field cannot leave with: the field
+    // shows again what the server holds, and a later SD leaves the keyboard where it went.
+    void aServerFocusAwayPutsBackTheServersValue()
+    {
+        QVERIFY(fieldWithValue(TQuery::Date, QStringLiteral(" "), QStringLiteral(" "), Sd,
+                               QStringLiteral("03/07/2024")));
+        TQueryEdit *edit = query(1)->lineEditor();
+        const int from = peer()->answerLines().size();
+        pressOnWindow(QStringLiteral("13/45{Tab}"));
+        QCOMPARE(edit->text(), QStringLiteral("134"));
+        QVERIFY(EntryMark::isMarked(edit));
+        pressOnWindow(QStringLiteral("{FOCUS 2}"));
+        QCOMPARE(edit->text(), QStringLiteral("03/07/2024"));
+        QVERIFY(!EntryMark::isMarked(edit));
+        QVERIFY(query(2)->lineEditor()->hasFocus());
+        pressOnWindow(QStringLiteral("{SD 1 04/01/2024}x{End}"));
+        QCOMPARE(edit->text(), QStringLiteral("04/01/2024"));
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|2|999|x|</TF>")});
+    }
+
+    // A date or time the field completes to what the user did not type is shown first: the
+    // first key shows it, the next sends it.
+    void aCompletionShowsBeforeItGoesOut_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QStringList>("answers");
+        const auto a = [](const char *code, const QString &text) {
+            return changed(QString::fromLatin1(code), text);
+        };
+        const int time = TQuery::Time;
+        const int date = TQuery::Date;
+        QTest::newRow("time, keys refused on the way, End")
+            << time << "10:00"
+            << "25:99{End}"
+            << "02:59 pm"
+            << "{End}" << QStringList{a("999", "14:59")};
+        QTest::newRow("time, two digits that are minutes, Return")
+            << time << "10:00"
+            << "45{Return}"
+            << "12:45 am"
+            << "{Return}" << QStringList{a("13", "00:45")};
+        QTest::newRow("time, clicked away") << time << "10:00"
+                                            << "25:99{Click 2}"
+                                            << "02:59 pm"
+                                            << "{Click 2}" << QStringList{a("997", "14:59")};
+        QTest::newRow("date, a day alone, Tab") << date << "03/07/2024"
+                                                << "5{Tab}"
+                                                << "06/05/2025"
+                                                << "{Tab}" << QStringList{a("997", "06/05/2025")};
+        QTest::newRow("date, month and day, End") << date << "03/07/2024"
+                                                  << "1225{End}"
+                                                  << "12/25/2025"
+                                                  << "{End}" << QStringList{a("999", "12/25/2025")};
+    }
+    void aCompletionShowsBeforeItGoesOut()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, again);
+        QFETCH(QStringList, answers);
+        JVclock::setNow(QDateTime(QDate(2025, 6, 18), QTime(10, 0)));
+        QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value));
+        TQueryEdit *edit = query(1)->lineEditor();
+        const int from = peer()->answerLines().size();
+        pressOnWindow(keys);
+        QCOMPARE(session->answersSince(from), QStringList{});
+        QCOMPARE(edit->text(), shown);
+        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(!EntryMark::noticeOf(edit).isEmpty());
+        const int shownFirst = peer()->answerLines().size();
+        pressOnWindow(again);
+        QCOMPARE(session->answersSince(shownFirst), answers);
+        QVERIFY(EntryMark::noticeOf(edit).isEmpty());
     }
 };
 

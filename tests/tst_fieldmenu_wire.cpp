@@ -4,6 +4,7 @@
 // full-page tab form never moves under them.
 
 #include "JVsessionFixture.h"
+#include "JVwindowKeys.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/ThemeDialog.h"
@@ -211,6 +212,10 @@ private slots:
         QTest::newRow("NOEDIT record key") << 8 << "K1"
                                            << "NOEDIT"
                                            << "clip" << true << "1000-01000-111";
+        // A password is neither cut nor copied.
+        QTest::newRow("password") << 0 << "secret"
+                                  << "PW"
+                                  << "clip" << true << "1000-00110-111";
     }
     void contextMenuOffersWhatTheFieldAllows()
     {
@@ -269,6 +274,11 @@ private slots:
         QTest::newRow("Clear") << 0 << "hello"
                                << "" << int(Clear) << QStringList{} << ""
                                << "clip";
+        // Cleared, a masked field shows its empty places, as for an empty value.
+        QTest::newRow("Clear of a masked field")
+            << 9 << "5551234567"
+            << "" << int(Clear) << QStringList{} << "(___) ___-____"
+            << "clip";
         QTest::newRow("Submit/End unchanged")
             << 0 << "hello"
             << "" << int(Submit) << QStringList{answer("NOCHANGEDATA|5001|1|999|")} << same
@@ -311,6 +321,77 @@ private slots:
         QCOMPARE(tabForm()->isEnabled(), !waits);
         if (!waits)
             QVERIFY(edit(1)->hasFocus());
+    }
+
+    // The keys the menu shows, pressed as a user presses them.
+    void menuKeysDoWhatTheEntriesSay_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("textAfter");
+        const QString no = QStringLiteral(" ");
+        const QString unchanged = answer(QStringLiteral("NOCHANGEDATA|5001|1|999|"));
+        QTest::newRow("Alt+Q is Quit, and types nothing")
+            << 0 << "hello" << no << "{Alt+Q}{End}"
+            << QStringList{changed("417", "hello"), unchanged} << "hello";
+        QTest::newRow("a date takes no Alt chord")
+            << 1 << "01/02/2020" << no << "{Alt+Q}{Alt+5}{End}"
+            << QStringList{changed("417", "01/02/2020"), unchanged} << "01/02/2020";
+        QTest::newRow("a masked field takes no Alt chord, Quit sends the unmasked text")
+            << 9 << "5551234567" << no << "{Alt+5}{Alt+Q}"
+            << QStringList{changed("417", "5551234567")} << "(555) 123-4567";
+        QTest::newRow("Quit in a field that cannot be changed")
+            << 0 << "hello"
+            << "NOEDIT"
+            << "{Alt+Q}" << QStringList{changed("417", "hello")} << "hello";
+        QTest::newRow("Ctrl+Del clears, not only the next word")
+            << 0 << "hello world" << no << "{Home}{Ctrl+Del}{End}"
+            << QStringList{changed("999", "")} << "";
+        QTest::newRow("Ctrl+Del clears every place of a mask")
+            << 9 << "5551234567" << no << "{Home}{Ctrl+Del}{End}" << QStringList{changed("999", "")}
+            << "(___) ___-____";
+        QTest::newRow("a password is not cut")
+            << 0 << "secret"
+            << "PW"
+            << "{Ctrl+X}{Shift+Del}{End}" << QStringList{unchanged} << "secret";
+    }
+    void menuKeysDoWhatTheEntriesSay()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QString, options);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, textAfter);
+        JVglobals::fillKeyMap();
+        QVERIFY(openTabForm());
+        QVERIFY(focusedField(type, value, QStringLiteral(" "), options));
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(session->page->windowHandle(), keys));
+        QCOMPARE(session->answersSince(from), expected);
+        QCOMPARE(edit(1)->text(), textAfter);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+    }
+
+    void aMemoFieldAnswersQuitAndTypesNoAltChord()
+    {
+        JVglobals::fillKeyMap();
+        QVERIFY(openTabForm());
+        QVERIFY(session->play({addLine(0, 0, QStringLiteral("first")),
+                               addLine(1, TQuery::Memo, QStringLiteral("old")),
+                               addLine(2, 0, QStringLiteral("last")),
+                               QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")}));
+        MemoQuery *memo = query(1)->getMemo();
+        QVERIFY(memo && memo->hasFocus());
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(session->page->windowHandle(), QStringLiteral("{Alt+B}{Alt+Q}")));
+        QCOMPARE(session->answersSince(from), QStringList{changed("417", "old")});
+        QCOMPARE(memo->toPlainText(), QStringLiteral("old"));
+        QVERIFY(!memo->isEditMode());
     }
 
     void selectAllSelectsTheWholeText()

@@ -4,6 +4,7 @@
 // and commands that name no grid editor of this session.
 
 #include "JVsessionFixture.h"
+#include "JVwindowKeys.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "forms/Form.h"
@@ -29,6 +30,8 @@ namespace {
 const QString COLUMNS = QStringLiteral("Item~0~N^Qty~0~~0~0^Price~0~~7~0");
 const QString ENTRIES =
     QStringLiteral("x:Save,601,Keep the changes^x:Done,999,^x:Post,705,Post the lines");
+const QString QUIT_ENTRIES =
+    QStringLiteral("x:Save,601,Keep the changes^x:Quit,417,Leave the lines");
 
 QString createLine(int form, int heightMode = 0,
                    const QString &spec = QStringLiteral("5~3~0^1~2^1~2"),
@@ -403,6 +406,74 @@ private slots:
         JVdialogs::queueAnswer(1);
         table()->contextMenuSlot(0, 0, QPoint(10, 10));
         QCOMPARE(session->answersSince(from), QStringList{response(rowAfter, 1, "999", "9")});
+    }
+
+    // In an open editor the keys the popup shows answer as its items do, the edit committed,
+    // and an Alt chord is never typed into the cell.
+    void popupKeysAnswerInAnOpenEditor_data()
+    {
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("End is Submit/End")
+            << ENTRIES << "7{End}" << QStringList{response(1, 1, "999", "7")};
+        QTest::newRow("Escape is Cancel")
+            << ENTRIES << "7{Esc}" << QStringList{response(1, 1, "888", "7")};
+        QTest::newRow("an entry's Alt key")
+            << QUIT_ENTRIES << "7{Alt+Q}" << QStringList{response(1, 1, "417", "7")};
+        QTest::newRow("an Alt chord no entry has types nothing")
+            << ENTRIES << "7{Alt+Q}{Alt+5}{Return}" << QStringList{response(1, 1, "13", "7")};
+    }
+    void popupKeysAnswerInAnOpenEditor()
+    {
+        QFETCH(QString, entries);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QVERIFY(openGrid(2, 0,
+                         createLine(1, 0, QStringLiteral("5~3~0^1~2^1~2"),
+                                    QStringLiteral("Order lines"), COLUMNS, entries)));
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QWindow *window = table()->window()->windowHandle();
+        QVERIFY(JVpressKeys(window, QStringLiteral("{F2}")));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(window, keys));
+        QCOMPARE(session->answersSince(from), expected);
+        QCOMPARE(table()->text(1, 1), QStringLiteral("7"));
+        QCOMPARE(QApplication::focusWidget(), table());
+    }
+
+    // A cell is one line: a line break pasted into it is the blank it shows as.
+    void aPastedLineBreakIsABlank_data()
+    {
+        QTest::addColumn<QString>("pasteKey");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("Ctrl+V, LF") << "{Ctrl+V}"
+                                    << "7\n8";
+        QTest::newRow("Shift+Insert, CR LF") << "{Shift+Ins}"
+                                             << "7\r\n8";
+    }
+    void aPastedLineBreakIsABlank()
+    {
+        QFETCH(QString, pasteKey);
+        QFETCH(QString, clipboard);
+        QVERIFY(openGrid());
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QWindow *window = table()->window()->windowHandle();
+        QVERIFY(JVpressKeys(window, QStringLiteral("{F2}")));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        QApplication::clipboard()->setText(clipboard);
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(window, pasteKey + QStringLiteral("{Return}")));
+        // What goes out is what the cell shows.
+        QCOMPARE(session->answersSince(from), QStringList{response(1, 1, "13", "7 8")});
+        QCOMPARE(table()->text(1, 1), QStringLiteral("7 8"));
     }
 
     void cellsTakeOnlyWhatTheAnswersCarry_data()

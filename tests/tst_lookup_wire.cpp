@@ -3,6 +3,7 @@
 // refusals, and a lookup field that opens its popup for an unknown key and reports the pick.
 
 #include "JVsessionFixture.h"
+#include "JVwindowKeys.h"
 #include "core/JVdialogs.h"
 #include "forms/TabForm.h"
 #include "forms/fields/Selector.h"
@@ -206,7 +207,8 @@ private slots:
         QVERIFY(edit->hasFocus());
         QVERIFY(!query(1)->getSelector());
 
-        // "zz" is no key: the popup opens, nothing goes out, and the change stays a change.
+        // "zz" is no key: the popup opens, nothing goes out, and "zz" is the stored value from
+        // then on.
         const int from = peer()->answerLines().size();
         QTest::keyClicks(edit, QStringLiteral("zz"));
         QTest::keyClick(edit, Qt::Key_Return);
@@ -215,7 +217,7 @@ private slots:
         QVERIFY(popup->isVisible());
         QCOMPARE(popup->rowCount(), 3);
         QCOMPARE(popup->windowTitle(), QStringLiteral("Colours"));
-        QCOMPARE(query(1)->getStoredValue(), QStringLiteral("K1"));
+        QCOMPARE(query(1)->getStoredValue(), QStringLiteral("zz"));
         QCOMPARE(session->answersSince(from), QStringList{});
 
         // The second row, picked from the keyboard: the popup opens with the focus on its first
@@ -230,6 +232,46 @@ private slots:
         QCOMPARE(session->answersSince(picked),
                  QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|1|997|K2|</TF>")});
         QCOMPARE(query(1)->getStoredValue(), QStringLiteral("K2"));
+    }
+
+    // The popup an unknown key opened lets go: closed by Escape, the typed text is the stored
+    // value and the next Return or Tab moves on; a server FOCUS elsewhere closes it first, and
+    // the keys go where the focus shows.
+    void thePopupLetsGo_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Escape, then Return") << "{Esc}{Return}" << QStringList{};
+        QTest::newRow("Escape, then Tab") << "{Esc}{Tab}" << QStringList{};
+        QTest::newRow("a server FOCUS on the next field")
+            << "{FOCUS 2}x{End}"
+            << QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|2|999|x|</TF>")};
+    }
+    void thePopupLetsGo()
+    {
+        QFETCH(QString, after);
+        QFETCH(QStringList, expected);
+        QVERIFY(openTabForm());
+        QVERIFY(session->play(fullList(7, 3)));
+        QVERIFY(session->play({textField(0), lookupField(1, 7, QStringLiteral("K1")), textField(2),
+                               QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")}));
+        TQueryEdit *edit = query(1)->lineEditor();
+        QVERIFY(edit->hasFocus());
+        QWindow *window = session->page->windowHandle();
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(window, QStringLiteral("zz{Return}")));
+        QPointer<Selector> popup = query(1)->getSelector();
+        QVERIFY(popup && popup->isVisible());
+        if (after.startsWith(QLatin1String("{FOCUS 2}"))) {
+            QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+            after.remove(0, 9);
+        }
+        QVERIFY(JVpressKeys(window, after));
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(session->answersSince(from), expected);
+        QCOMPARE(edit->text(), QStringLiteral("zz"));
+        QVERIFY(query(2)->lineEditor()->hasFocus());
+        QCOMPARE(TabForm::getTabForm(5001)->currentQuery, 2);
     }
 
     void aKeyOfTheListIsTakenInAnyCaseAndDecoded()

@@ -1,6 +1,7 @@
-// The middle button's paste into a memo field through a real connection against the scripted
-// test server: it needs the platform's selection, which the offscreen platform lacks. A paste is
-// an edit like a typed key: the memo goes into edit mode, and Return then breaks the line.
+// The middle button's paste into a memo field and into a one-line field through a real connection
+// against the scripted test server: it needs the platform's selection, which the offscreen platform
+// lacks. A paste is an edit like a typed key: the memo goes into edit mode, and Return then breaks
+// the line.
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
@@ -8,12 +9,14 @@
 #include "forms/fields/EntryRules.h"
 #include "forms/fields/MemoQuery.h"
 #include "forms/fields/TQuery.h"
+#include "forms/fields/TQueryEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 class X11MemoFieldWireTest : public JVsessionTest
 {
@@ -89,6 +92,36 @@ private slots:
         } else {
             QTRY_VERIFY(query(2)->lineEditor()->hasFocus());
         }
+    }
+
+    // A line takes no line break from the selection either: what goes out is what shows.
+    void middleButtonPasteIntoALineIsOneLine_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a line feed") << "two\nthree"
+                                     << "ttwo three";
+        QTest::newRow("CR LF") << "two\r\nthree"
+                               << "ttwo three";
+    }
+    void middleButtonPasteIntoALineIsOneLine()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, shown);
+        // Field 2 shows "t".
+        QVERIFY(openMemo(QStringLiteral("m")));
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+        TQueryEdit *line = query(2)->lineEditor();
+        QTRY_VERIFY(line->hasFocus());
+        QVERIFY(QApplication::clipboard()->supportsSelection());
+        QApplication::clipboard()->setText(selection, QClipboard::Selection);
+        const int from = peer()->answerLines().size();
+        QTest::mouseClick(line, Qt::MiddleButton, {},
+                          QPoint(line->width() - 4, line->height() / 2));
+        QCOMPARE(line->text(), shown);
+        QTest::keyClick(session->page->windowHandle(), Qt::Key_End);
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|2|999|%1|</TF>").arg(shown)});
     }
 
     // Dragging an editor's selected text runs the drag's own loop (QDrag::exec): the dialog

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 JVLineEdit::JVLineEdit(TQuery *field, QWidget *parent, const char *name)
     : QLineEdit(parent)
@@ -28,12 +29,35 @@ JVLineEdit::JVLineEdit(TQuery *field, QWidget *parent, const char *name)
 
 void JVLineEdit::refuseUncarried(const QString &edited)
 {
-    if (EntryRules::carries(edited))
+    if (!EntryRules::carries(edited)) {
+        const int cursor = carriedCursor;
+        setText(carried);
+        setCursorPosition(cursor);
+        QString uncarried;
+        for (const QChar c : edited) {
+            if (!EntryRules::carries(QString(c)))
+                uncarried += c;
+        }
+        EntryRules::refuse(this, EntryRules::quoted(uncarried), false);
         return;
-    EntryRules::refuse();
-    const int cursor = carriedCursor;
-    setText(carried);
-    setCursorPosition(cursor);
+    }
+    // One line: a pasted or dropped line break shows as a blank, and is one.
+    const QString line = EntryRules::oneLine(edited);
+    if (line != edited) {
+        const int cursor = qMin(cursorPosition(), int(line.size()));
+        setText(line);
+        setCursorPosition(cursor);
+    }
+}
+
+void JVLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    // An Alt chord is a command for the window around, never a character of the field.
+    if (EntryRules::isAltChord(event)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void JVLineEdit::focusInEvent(QFocusEvent *event)

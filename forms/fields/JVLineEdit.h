@@ -1,6 +1,7 @@
 #pragma once
 // A sub-field of a composite entry field: it marks its field current while it has the focus and
-// says when it loses it. An edit that brings characters the answers cannot carry is undone.
+// says when it loses it. An edit that brings characters the answers cannot carry is undone; a
+// line break becomes a blank.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -20,6 +21,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Every road an edit takes (keys, paste, drop, menu, input method) ends here.

@@ -14,15 +14,30 @@ Latin1TextEdit::Latin1TextEdit(QWidget *parent)
 
 bool Latin1TextEdit::event(QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && !isReadOnly()) {
+    if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (EntryRules::insertsText(key) && !EntryRules::carries(key->text())) {
-            EntryRules::refuse();
+        // An Alt chord is a command, never a character of the text.
+        const Qt::KeyboardModifiers held = key->modifiers();
+        if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier) && altChord(key)) {
+            key->accept();
+            return true;
+        }
+        if (EntryRules::isAltChord(key)) {
+            key->ignore();
+            return false;
+        }
+        if (!isReadOnly() && EntryRules::insertsText(key) && !EntryRules::carries(key->text())) {
+            refuse(EntryRules::quoted(key->text()));
             key->accept();
             return true;
         }
     }
     return QTextEdit::event(event);
+}
+
+void Latin1TextEdit::refuse(const QString &what)
+{
+    EntryRules::refuse(this, what, false);
 }
 
 void Latin1TextEdit::mouseMoveEvent(QMouseEvent *event)
@@ -34,7 +49,7 @@ void Latin1TextEdit::mouseMoveEvent(QMouseEvent *event)
 void Latin1TextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!isReadOnly() && !EntryRules::carries(event->commitString())) {
-        EntryRules::refuse();
+        refuse(EntryRules::quoted(event->commitString()));
         // The text being composed goes too: nothing of it was taken.
         QInputMethodEvent none;
         QTextEdit::inputMethodEvent(&none);
@@ -51,7 +66,7 @@ void Latin1TextEdit::inputMethodEvent(QInputMethodEvent *event)
 void Latin1TextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!EntryRules::carries(EntryRules::textOf(source))) {
-        EntryRules::refuse();
+        refuse(EntryRules::quoted(EntryRules::textOf(source)));
         return;
     }
     const QString before = toPlainText();

@@ -1,6 +1,7 @@
 #pragma once
 // A plain-text editor that takes only characters the protocol carries: a key, a paste, a drop
-// or an input method text with any other character is refused whole, with the entry beep.
+// or an input method text with any other character is refused whole, with the entry's sign. An
+// Alt chord is never typed.
 
 #include <QTextEdit>
 
@@ -20,4 +21,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     // Called after text from the clipboard, a drop or an input method went in.
     virtual void textInserted() {}
+    // An Alt chord the editor acts on: true when it did; any other goes to the window around.
+    virtual bool altChord(QKeyEvent *) { return false; }
+    // A refused entry: the beep, the error mark and the notice of `what`.
+    virtual void refuse(const QString &what);
 };

@@ -1,5 +1,6 @@
 #include "MemoQuery.h"
 
+#include "EntryRules.h"
 #include "TQuery.h"
 
 #include "core/JVdialogs.h"
@@ -250,6 +251,15 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
 void MemoQuery::textInserted()
 {
     setEditMode(true);
+}
+
+bool MemoQuery::altChord(QKeyEvent *event)
+{
+    const int quitKey = JVglobals::keyFromCode(AK_QUIT);
+    if (quitKey == 0 || EntryRules::keyWithModifiers(event) != quitKey || !owner)
+        return false;
+    owner->report(AK_QUIT, text());
+    return true;
 }
 
 void MemoQuery::focusInEvent(QFocusEvent *event)

@@ -49,6 +49,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     // A paste, a drop or the middle button is an edit like a typed key.
     void textInserted() override;
+    // The key of Quit answers as the line editor's menu entry does.
+    bool altChord(QKeyEvent *event) override;
 
 private:
     void warnIfTooLong(const QString &text);

@@ -1,17 +1,20 @@
 #include "TQuery.h"
 
 #include "DateValidator.h"
+#include "EntryMark.h"
 #include "EntryRules.h"
 #include "JVTimeValidator.h"
 #include "MoneyValidator.h"
 
 #include "core/JVglobals.h"
 #include "core/JVlogging.h"
+#include "core/JvTranslate.h"
 #include "core/ThemeDialog.h"
 #include "core/jvprotocol.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 
+#include <QApplication>
 #include <QSignalBlocker>
 
 bool TQuery::isValid(int type)
@@ -97,34 +100,103 @@ QString TQuery::shownValue() const
     }
 }
 
-bool TQuery::completeEdit()
+bool TQuery::completes(QString &text) const
 {
-    TQueryEdit *edit = lineEditor();
-    if (!edit || edit->isReadOnly() || edit->text() == shownText)
+    const TQueryEdit *edit = lineEditor();
+    if (!edit)
         return true;
-    QString text = edit->text();
-    bool made = true;
     switch (DataType) {
     case Date:
     case DateAge:
         if (const auto *check = qobject_cast<const DateValidator *>(edit->validator()))
-            made = check->complete(text);
-        break;
+            return check->complete(text);
+        return true;
     case Time:
-        made = JVTimeValidator::complete(text);
-        break;
+        return JVTimeValidator::complete(text);
     case Money:
         if (const auto *check = dynamic_cast<const MoneyValidator *>(edit->validator()))
-            made = check->complete(text);
-        break;
+            return check->complete(text);
+        return true;
     default:
-        made = !validatorRefuses();
-        break;
+        return !validatorRefuses(text);
     }
-    if (!made)
+}
+
+bool TQuery::isEdited() const
+{
+    const TQueryEdit *edit = lineEditor();
+    return edit && !edit->isReadOnly() && edit->text() != shownText;
+}
+
+bool TQuery::completeEdit()
+{
+    TQueryEdit *edit = lineEditor();
+    if (!isEdited())
+        return true;
+    QString text = edit->text();
+    if (!completes(text))
         return false;
     if (text != edit->text())
         edit->setText(text);
+    return true;
+}
+
+bool TQuery::leaveStillRefused() const
+{
+    if (!isEdited())
+        return false;
+    QString text = lineEditor()->text();
+    return !completes(text);
+}
+
+namespace {
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
+// True when `completed` holds the digits of `typed` in their order, with nothing but zeros
+// added (a padded hour, day or month, minutes ":00").
+bool onlyPadded(const QString &typed, const QString &completed)
+{
+    int i = 0;
+    for (const QChar c : completed) {
+        if (i < typed.size() && c == typed.at(i))
+            ++i;
+        else if (c != QLatin1Char('0'))
+            return false;
+    }
+    return i == typed.size();
+}
+
+} // namespace
+
+bool TQuery::showsCompletionFirst()
+{
+    if (DataType != Date && DataType != DateAge && DataType != Time)
+        return false;
+    TQueryEdit *edit = lineEditor();
+    if (!isEdited())
+        return false;
+    QString text = edit->text();
+    if (!completes(text) || text == edit->text())
+        return false;
+    // A completion that only pads what was typed, with no key refused on the way, is what the
+    // user typed.
+    if (!edit->refusedInEdit() && onlyPadded(digitsOf(edit->text()), digitsOf(text)))
+        return false;
+    // Otherwise the user sees what the field made of the typing before it goes out.
+    edit->forgetRefusals();
+    edit->setText(text);
+    edit->setCursorPosition(text.size());
+    EntryMark::hint(edit, JvTranslate::translateText(
+                              QStringLiteral("Completed as shown: the same key again sends it.")));
     return true;
 }
 
@@ -157,11 +229,16 @@ bool TQuery::hasChanged()
 bool TQuery::validatorRefuses() const
 {
     const TQueryEdit *edit = lineEditor();
+    return edit && validatorRefuses(edit->text());
+}
+
+bool TQuery::validatorRefuses(QString text) const
+{
+    const TQueryEdit *edit = lineEditor();
     auto *check = edit ? const_cast<QValidator *>(edit->validator()) : nullptr;
     if (!check || edit->isReadOnly())
         return false;
     const QSignalBlocker quiet(check);
-    QString text = edit->text();
     int pos = text.size();
     return check->validate(text, pos) != QValidator::Acceptable;
 }
@@ -170,8 +247,38 @@ bool TQuery::refusesChange(const QString &v)
 {
     if (!changedAgainst(v) || completeEdit())
         return false;
-    EntryRules::refuse();
+    refuseLeave();
     return true;
+}
+
+void TQuery::refuseLeave()
+{
+    TQueryEdit *edit = lineEditor();
+    QString what = EntryRules::quoted(edit ? edit->text() : QString());
+    switch (DataType) {
+    case Date:
+    case DateAge:
+        what += JvTranslate::translateText(QStringLiteral(": no date of the form mm/dd/yyyy"));
+        break;
+    case Time:
+        what += JvTranslate::translateText(QStringLiteral(": no time of day"));
+        break;
+    case Money:
+        if (const auto *check =
+                edit ? dynamic_cast<const MoneyValidator *>(edit->validator()) : nullptr)
+            what += JvTranslate::translateText(
+                        QStringLiteral(": no amount from $%1 to $%2 with two decimals"))
+                        .arg(check->bottom(), 0, 'f', 2)
+                        .arg(check->top(), 0, 'f', 2);
+        break;
+    default:
+        break;
+    }
+    EntryRules::refuse();
+    const QPointer<TQuery> self(this);
+    // The mark stays while the text stays one the field cannot leave with.
+    EntryMark::mark(edit, EntryRules::refusalNotice(what, true),
+                    [self] { return self && self->leaveStillRefused(); });
 }
 
 QString TQuery::value()
@@ -232,8 +339,11 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
     const bool wasAnswering = answering;
     answering = answering || sent;
     emit TQuerySend(actionkey, wireText, qn);
-    if (self)
+    if (self) {
         answering = wasAnswering;
+        // What went out is for the server to judge: a mark or hint of it stands no longer.
+        EntryMark::unmark(lineEditor());
+    }
     return taken && self;
 }
 
@@ -268,8 +378,10 @@ void TQuery::EnterPressed()
         ThemeDialog::run(tab, QStringLiteral("Theme Settings"), theme);
         return;
     }
+    if (showsCompletionFirst())
+        return;
     const QString v = compareValue();
-    // A text the field cannot make sense of: the beep, nothing sent, the focus stays.
+    // A text the field cannot make sense of: the sign, nothing sent, the focus stays.
     if (refusesChange(v))
         return;
     if (!changedAgainst(v)) {
@@ -280,9 +392,13 @@ void TQuery::EnterPressed()
     }
     if (DataType == Lookup) {
         const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
-        // An unknown key opens the popup and stays a change until a report goes out.
-        if (lookupWantsPopup(typed))
+        // An unknown key opens the popup; the typed text is the stored value from then on, so
+        // that the next Enter moves on.
+        if (lookupWantsPopup(typed)) {
+            if (self)
+                keepShownValue();
             return;
+        }
         if (report(AK_ENTER, JVglobals::escapeText(typed)) && self)
             keepShownValue();
         return;
@@ -294,6 +410,8 @@ void TQuery::EnterPressed()
 void TQuery::ProcessActionKey(const QString &actionkey)
 {
     QPointer<TQuery> self(this);
+    if (showsCompletionFirst())
+        return;
     const QString v = compareValue();
     if (refusesChange(v))
         return;
@@ -320,15 +438,25 @@ void TQuery::focusChange()
     if (DataType == Button || DataType == None || DataType == BlankRow || answering)
         return;
     QPointer<TQuery> self(this);
+    // Left by the user, a completed date or time is shown first and the field keeps the
+    // keyboard; the server's own moves take what the field makes of it.
+    if (std::exchange(leftByUser, false) && showsCompletionFirst()) {
+        leaveRefused = true;
+        return;
+    }
     const QString v = compareValue();
     leaveRefused = refusesChange(v);
     if (!changedAgainst(v) || leaveRefused)
         return;
     if (DataType == Lookup) {
         const QString typed = lineEditor() ? lineEditor()->unmaskedText() : QString();
-        // An unknown key opens the popup and stays a change until a report goes out.
-        if (lookupWantsPopup(typed))
+        // An unknown key opens the popup where it can; the typed text is the stored value from
+        // then on.
+        if (lookupWantsPopup(typed)) {
+            if (self)
+                keepShownValue();
             return;
+        }
         // A pick from the popup comes while the editor has no focus: leaving it inside the
         // report is part of it.
         if (report(AK_BACKTAB, JVglobals::escapeText(typed)) && self)
@@ -345,6 +473,8 @@ void TQuery::endPressed()
         report(AK_END, QString());
         return;
     }
+    if (showsCompletionFirst())
+        return;
     const QString v = compareValue();
     if (!refusesChange(v))
         report(AK_END, wire(v));
@@ -447,11 +577,23 @@ void TQuery::updateValue(const QString &value, const QString &extra)
         keepShownValue();
 }
 
+void TQuery::restoreShownValue()
+{
+    TQueryEdit *edit = lineEditor();
+    if (!edit || edit->text() == shownText)
+        return;
+    edit->setText(shownText);
+    if (DataType == Date || DataType == DateAge)
+        showDateDescription();
+}
+
 void TQuery::keepShownValue()
 {
     storedValue = shownValue();
-    if (const TQueryEdit *edit = lineEditor())
+    if (TQueryEdit *edit = lineEditor()) {
         shownText = edit->text();
+        edit->forgetRefusals();
+    }
 }
 
 void TQuery::showServerValue(const QString &W)
@@ -551,6 +693,15 @@ bool TQuery::lineEditorRefusesFocus() const
 
 void TQuery::setFocus()
 {
+    // A popup open on a field has the keyboard: it closes first, so that the keyboard goes
+    // where the focus shows.
+    if (tabForm && QApplication::activePopupWidget()) {
+        for (int n : {tabForm->currentQuery, qn}) {
+            TQuery *field = tabForm->getTQuery(n);
+            if (field && field->lineEditor())
+                field->lineEditor()->closeOwnPopup();
+        }
+    }
     QWidget *target = nullptr;
     switch (DataType) {
     case Button:

@@ -79,6 +79,7 @@ public:
     bool hasChanged();
     // True when the line editor's validator does not accept its text as it stands.
     bool validatorRefuses() const;
+    bool validatorRefuses(QString text) const;
     // A value as the server sent it, ready for setText and updateValue: decoded, except that a
     // composite value stays encoded until it is split into its parts.
     QString serverValue(const QString &wire) const;
@@ -99,6 +100,11 @@ public:
     void endPressed();
     // True once after leaving the field refused a text it could not make sense of.
     bool takeLeaveRefused() { return std::exchange(leaveRefused, false); }
+    // The line editor is being left by the user's own move (a key or the mouse).
+    void setLeftByUser(bool user) { leftByUser = user; }
+    // The line editor shows again the value the server holds (the last one it sent or
+    // received), in place of an edit.
+    void restoreShownValue();
     // The encoded form of a comparison value.
     QString wire(const QString &raw) const;
 
@@ -167,6 +173,17 @@ private:
     // An edited line editor's text in the type's form (money, date, time); nothing runs on an
     // untouched text. False when the field cannot make sense of it.
     bool completeEdit();
+    // `text` in the type's form; false when the field cannot make sense of it.
+    bool completes(QString &text) const;
+    // The line editor's text differs from what the field last took or reported.
+    bool isEdited() const;
+    // A leave was refused: the sign, with what the field cannot take.
+    void refuseLeave();
+    // The edited text still is one the field cannot leave with.
+    bool leaveStillRefused() const;
+    // A date or time that the field completes to a text other than the one shown: the
+    // completion is shown, and true (nothing goes out yet).
+    bool showsCompletionFirst();
     // Lookup: true when the typed key is no key of the list; the popup then opens.
     bool lookupWantsPopup(const QString &key);
     // The selector for the list held, made on first need.
@@ -198,6 +215,7 @@ private:
     // user action.
     bool answering = false;
     bool leaveRefused = false;
+    bool leftByUser = false;
     QPointer<TQButton> button;
     int qn = 0;
     int DataType = 0;

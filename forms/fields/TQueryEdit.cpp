@@ -2,6 +2,7 @@
 
 #include "Calendar.h"
 #include "DateValidator.h"
+#include "EntryMark.h"
 #include "EntryRules.h"
 #include "JVTime.h"
 #include "JVTimeValidator.h"
@@ -82,6 +83,11 @@ TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, con
         setCursor(Qt::PointingHandCursor);
     if (owner && owner->getTabForm())
         connect(this, &TQueryEdit::gotFocus, owner->getTabForm(), &TabForm::sendQueryFocus);
+    // Emptied, the field starts a new edit: what was refused before is gone with it.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &now) {
+        if (now.isEmpty() || (hasMask() && now == emptyMask(editMask)))
+            refusedSinceTaken = false;
+    });
 }
 
 TQueryEdit::~TQueryEdit()
@@ -324,13 +330,19 @@ bool TQueryEdit::maskKey(QKeyEvent *event)
     const QChar c = typed.at(0);
     // A character no place takes changes nothing, not even a selection.
     if (!fitsPlace(c, QLatin1Char('_'))) {
-        EntryRules::refuse();
+        refuse(EntryRules::quoted(typed));
         return true;
     }
     // Typed over a selection: the character in its first place, the other places blank.
     const int pos = firstPlaceFrom(shown == text() ? start : 0);
-    if (pos >= editMask.size() || !fitsPlace(c, editMask.at(pos))) {
-        EntryRules::refuse();
+    if (pos >= editMask.size()) {
+        refuse(EntryRules::quoted(typed) +
+               JvTranslate::translateText(QStringLiteral(": every place is filled")));
+        return true;
+    }
+    if (!fitsPlace(c, editMask.at(pos))) {
+        refuse(EntryRules::quoted(typed) +
+               JvTranslate::translateText(QStringLiteral(" where a digit belongs")));
         return true;
     }
     if (selection)
@@ -354,7 +366,7 @@ bool TQueryEdit::insertThroughMask(const QString &given)
     int end = from;
     // All of it or nothing: a text that does not fit leaves the field as it was.
     if (!fillPlaces(editMask, &shown, from, given, &end)) {
-        EntryRules::refuse();
+        refuse(EntryRules::quoted(given));
         return false;
     }
     setMaskedText(shown, end);
@@ -363,20 +375,34 @@ bool TQueryEdit::insertThroughMask(const QString &given)
 
 bool TQueryEdit::takesInsert(const QString &incoming)
 {
+    return insertRefusal(incoming).isEmpty();
+}
+
+QString TQueryEdit::insertRefusal(const QString &incoming)
+{
     if (!EntryRules::carries(incoming))
-        return false;
+        return EntryRules::quoted(incoming);
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     QString candidate = text();
     candidate.replace(start, hasSelectedText() ? selectedText().size() : 0, incoming);
     if (candidate.size() > maxLength())
-        return false;
+        return JvTranslate::translateText(QStringLiteral("more than %1 characters"))
+            .arg(maxLength());
     auto *check = const_cast<QValidator *>(validator());
     if (!check)
-        return true;
+        return QString();
     int pos = start + incoming.size();
     // Only asked: the validator's own reports follow when the text really changes.
     const QSignalBlocker quiet(check);
-    return check->validate(candidate, pos) != QValidator::Invalid;
+    if (check->validate(candidate, pos) != QValidator::Invalid)
+        return QString();
+    return EntryRules::quoted(incoming) + JvTranslate::translateText(QStringLiteral(" here"));
+}
+
+void TQueryEdit::refuse(const QString &what)
+{
+    refusedSinceTaken = true;
+    EntryRules::refuse(this, what, true);
 }
 
 bool TQueryEdit::insertText(const QString &given)
@@ -384,14 +410,17 @@ bool TQueryEdit::insertText(const QString &given)
     if (isReadOnly())
         return false;
     if (hasMask())
-        return insertThroughMask(given);
+        return insertThroughMask(EntryRules::oneLine(given));
     // A validator judges the text without the blanks a copy brings along. Nothing to bring
-    // changes nothing: an empty clipboard does not delete the selection.
-    const QString incoming = validator() ? given.trimmed() : given;
+    // changes nothing: an empty clipboard does not delete the selection. A line break shows
+    // as a blank in one line: it goes in as one, so that what is sent is what is shown.
+    const QString flat = EntryRules::oneLine(given);
+    const QString incoming = validator() ? flat.trimmed() : flat;
     if (incoming.isEmpty())
         return false;
-    if (!takesInsert(incoming)) {
-        EntryRules::refuse();
+    const QString refusal = insertRefusal(incoming);
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
         return false;
     }
     insert(incoming);
@@ -424,6 +453,41 @@ void TQueryEdit::cutText()
         cutThroughMask();
     else
         cut();
+}
+
+void TQueryEdit::clearField()
+{
+    if (isReadOnly())
+        return;
+    if (hasMask()) {
+        // Empty, a masked field shows its empty places, as for an empty value.
+        int first = 0;
+        while (first < editMask.size() && !isPlace(first))
+            ++first;
+        setMaskedText(emptyMask(editMask), first);
+        return;
+    }
+    // Emptying is never refused, as deleting is not.
+    withoutValidator([this] {
+        selectAll();
+        del();
+    });
+}
+
+void TQueryEdit::refusePasswordCopy()
+{
+    EntryRules::refuse();
+    EntryMark::mark(
+        this, JvTranslate::translateText(QStringLiteral("A password is neither cut nor copied.")));
+}
+
+bool TQueryEdit::closeOwnPopup()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!isOwnPopup(popup))
+        return false;
+    popup->close();
+    return true;
 }
 
 bool TQueryEdit::maskClipboardKey(QKeyEvent *event)
@@ -533,6 +597,18 @@ bool TQueryEdit::actionKey(QKeyEvent *event)
 void TQueryEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    // The menu's Quit answers by its key as by the entry, in a field that cannot be changed too.
+    const int quitKey = JVglobals::keyFromCode(AK_QUIT);
+    if (quitKey != 0 && EntryRules::keyWithModifiers(event) == quitKey) {
+        send(AK_QUIT, unmaskedText());
+        event->accept();
+        return;
+    }
+    // Any other Alt chord is a command for the window around, never a character of the field.
+    if (EntryRules::isAltChord(event)) {
+        event->ignore();
+        return;
+    }
     if (noEdit) {
         static const QList<int> allowed = {Qt::Key_End,    Qt::Key_Down,   Qt::Key_Tab,  Qt::Key_Up,
                                            Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
@@ -550,6 +626,19 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (key == Qt::Key_Delete &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        clearField();
+        event->accept();
+        return;
+    }
+    if (echoMode() != QLineEdit::Normal &&
+        (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Copy))) {
+        // The platform's own cut would delete a password it may not copy.
+        refusePasswordCopy();
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Paste) || (hasMask() && maskClipboardKey(event))) {
         if (event->matches(QKeySequence::Paste))
             pasteText();
@@ -561,10 +650,13 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!enter && !isReadOnly() && EntryRules::insertsText(event) && !takesInsert(event->text())) {
-        EntryRules::refuse();
-        event->accept();
-        return;
+    if (!enter && !isReadOnly() && EntryRules::insertsText(event)) {
+        const QString refusal = insertRefusal(event->text());
+        if (!refusal.isEmpty()) {
+            refuse(refusal);
+            event->accept();
+            return;
+        }
     }
     if (enter) {
         // The field judges and completes the input itself: Qt's own completion would run on
@@ -641,18 +733,27 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
     QPointer<TQueryEdit> self(this);
     if (owner && owner->getTabForm())
         owner->getTabForm()->show_inactive();
+    const Qt::FocusReason reason = event->reason();
+    const bool userMove = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                          reason == Qt::BacktabFocusReason;
+    if (owner)
+        owner->setLeftByUser(userMove);
     emit focusChange();
     if (!self)
         return;
     setPalette(withBase(savedPalette, Qt::white));
     deselect();
     repaint();
-    // A text the field cannot make sense of keeps the focus the user moved away (the server's
-    // own moves and other windows win).
-    const Qt::FocusReason reason = event->reason();
-    const bool userMove = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                          reason == Qt::BacktabFocusReason;
-    if (owner && owner->takeLeaveRefused() && userMove) {
+    const bool refused = owner && owner->takeLeaveRefused();
+    // The server moved the keyboard away from a text the field cannot make sense of: the server
+    // wins, and the field shows again the value the server holds.
+    if (refused && reason == Qt::OtherFocusReason) {
+        owner->restoreShownValue();
+        return;
+    }
+    // A text the field cannot make sense of keeps the focus the user moved away (other windows
+    // win).
+    if (refused && userMove) {
         QTimer::singleShot(0, this, [self] {
             if (self && self->isVisible() && self->window()->isActiveWindow() &&
                 !QApplication::activePopupWidget() && !QApplication::activeModalWidget())
@@ -700,7 +801,8 @@ void TQueryEdit::dropEvent(QDropEvent *event)
 {
     const QString dropped = EntryRules::textOf(event->mimeData());
     // A plain field moves the text it takes as the platform does it.
-    if (!hasMask() && !validator() && EntryRules::carries(dropped)) {
+    if (!hasMask() && !validator() && EntryRules::carries(dropped) &&
+        dropped == EntryRules::oneLine(dropped)) {
         QLineEdit::dropEvent(event);
         return;
     }
@@ -723,16 +825,13 @@ void TQueryEdit::dropEvent(QDropEvent *event)
 void TQueryEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString committed = event->commitString();
-    if (!hasMask() && (committed.isEmpty() || takesInsert(committed))) {
+    const bool oneLine = committed == EntryRules::oneLine(committed);
+    if (!hasMask() && (committed.isEmpty() || (oneLine && takesInsert(committed)))) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    if (!isReadOnly() && !committed.isEmpty()) {
-        if (hasMask())
-            insertThroughMask(committed);
-        else
-            EntryRules::refuse();
-    }
+    if (!isReadOnly() && !committed.isEmpty())
+        insertText(committed);
     // Nothing of a refused text stays, not even its composing part.
     QInputMethodEvent none;
     QLineEdit::inputMethodEvent(&none);
@@ -829,8 +928,10 @@ QMenu *TQueryEdit::buildContextMenu()
             !noEdit && ((writable && type == TQuery::RecordKey) || type == TQuery::Date ||
                         type == TQuery::Lookup || type == TQuery::DateAge));
     menu->addSeparator();
-    cutAction = add("Cut", QKeySequence::Cut, writable && hasSelectedText());
-    copyAction = add("Copy", QKeySequence::Copy, hasSelectedText());
+    // A password is never cut or copied.
+    const bool plain = echoMode() == QLineEdit::Normal;
+    cutAction = add("Cut", QKeySequence::Cut, plain && writable && hasSelectedText());
+    copyAction = add("Copy", QKeySequence::Copy, plain && hasSelectedText());
     const QClipboard *clipboard = QApplication::clipboard();
     pasteAction =
         add("Paste", QKeySequence::Paste, writable && clipboard && !clipboard->text().isEmpty());
@@ -879,13 +980,15 @@ void TQueryEdit::popupActivated(QAction *action)
         else
             popUpSearch();
     } else if (action == cutAction) {
-        cutText();
+        if (echoMode() == QLineEdit::Normal)
+            cutText();
     } else if (action == copyAction) {
-        copy();
+        if (echoMode() == QLineEdit::Normal)
+            copy();
     } else if (action == pasteAction) {
         pasteText();
     } else if (action == clearAction) {
-        clear();
+        clearField();
     } else if (action == selectAllAction) {
         selectAll();
     } else if (action == submitAction) {

@@ -58,6 +58,13 @@ public:
     // True when `text` has the mask's length and its literals where the mask has them.
     static bool laidOut(const QString &mask, const QString &text);
 
+    // Closes the field's own popup (lookup, calendar, time picker, context menu) when one is
+    // open; true when it did.
+    bool closeOwnPopup();
+    // A key, paste or drop was refused since the field last took its value.
+    bool refusedInEdit() const { return refusedSinceTaken; }
+    void forgetRefusals() { refusedSinceTaken = false; }
+
     // The context menu as it would open now (the caller owns it).
     QMenu *buildContextMenu();
     // A browse field opens web and mail addresses and document files only: never a program,
@@ -112,6 +119,13 @@ private:
     // Whether an unmasked editor takes `incoming` at the cursor: characters the protocol
     // carries, within the maximum length, and a result its validator does not refuse.
     bool takesInsert(const QString &incoming);
+    // What the field cannot take of `incoming`, as a refusal names it; empty when it takes it.
+    QString insertRefusal(const QString &incoming);
+    // A refused entry: the beep, the error mark and the notice of `what`.
+    void refuse(const QString &what);
+    // The menu's Clear and its key: an empty text, or a masked field's empty places.
+    void clearField();
+    void refusePasswordCopy();
     void cutThroughMask();
     void pasteText();
     void cutText();
@@ -136,6 +150,7 @@ private:
     QPointer<QAction> helpAction, addAction, editAction, searchAction, submitAction, cancelAction,
         quitAction, cutAction, copyAction, pasteAction, clearAction, selectAllAction;
     bool noEdit = false;
+    bool refusedSinceTaken = false;
     // The focus went to a popup of the field's own: its return is no focus change either.
     bool inOwnPopup = false;
 };

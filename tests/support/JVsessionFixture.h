@@ -120,6 +120,7 @@ public:
     static int &busyCount(pl_Controller *c) { return c->busyCount; }
     static bool &layoutPending(pl_Controller *c) { return c->layoutPending; }
     static QStringList &statusTexts(pl_Controller *c) { return c->statusTexts; }
+    static QString &entryNotice(pl_Controller *c) { return c->entryNotice; }
     static QPointer<QLabel> &curtainLabel(pl_Controller *c) { return c->curtainLabel; }
     static int &controllerNumber(pl_Controller *c) { return c->controllerNumber; }
     static std::array<QPointer<QWidget>, pl_Controller::BROWSER_SLOTS> &browsers(pl_Controller *c)
