@@ -549,6 +549,48 @@ private slots:
         QCOMPARE(window->statusBar()->currentMessage(), QString());
     }
 
+    // The notice's promise: Escape on a refused text gives the server the text given up and
+    // shows again the value the server holds, whether or not the server answers.
+    void escapeOnARefusalRestoresTheServersValue_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("restored");
+        QTest::newRow("a date that cannot be") << int(TQuery::Date) << "03/07/2024"
+                                               << "13/45{Tab}"
+                                               << "134"
+                                               << "03/07/2024";
+        QTest::newRow("money over its limit") << int(TQuery::Money) << "12.50"
+                                              << "2000000{Return}"
+                                              << "2000000"
+                                              << "$12.50";
+    }
+    void escapeOnARefusalRestoresTheServersValue()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, restored);
+        QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value));
+        TQueryEdit *edit = query(1)->lineEditor();
+        pressOnWindow(keys);
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(EntryMark::isMarked(edit));
+        const int from = peer()->answerLines().size();
+        pressOnWindow(QStringLiteral("{Escape}"));
+        QCOMPARE(session->answersSince(from), QStringList{changed(QStringLiteral("888"), shown)});
+        QCOMPARE(edit->text(), restored);
+        QVERIFY(!EntryMark::isMarked(edit));
+        QVERIFY(edit->hasFocus());
+        // Left untouched now: nothing more goes out.
+        const int after = peer()->answerLines().size();
+        pressOnWindow(QStringLiteral("{Tab}"));
+        QCOMPARE(session->answersSince(after), QStringList{});
+    }
+
     // The server moves the keyboard away from a text the field cannot leave with: the field
     // shows again what the server holds, and a later SD leaves the keyboard where it went.
     void aServerFocusAwayPutsBackTheServersValue()

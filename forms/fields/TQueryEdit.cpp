@@ -516,6 +516,16 @@ void TQueryEdit::send(const QString &code, const QString &text)
         owner->report(code, JVglobals::escapeText(text));
 }
 
+void TQueryEdit::escape(const QString &given)
+{
+    // The refusal's notice promises the server's value back: the server hears the text the user
+    // gave up, and the screen shows again what the server holds.
+    const bool refused = EntryMark::isMarked(this);
+    send(AK_ESCAPE, given);
+    if (refused && owner)
+        owner->restoreShownValue();
+}
+
 void TQueryEdit::popUpSearch()
 {
     if (!owner)
@@ -587,7 +597,7 @@ bool TQueryEdit::actionKey(QKeyEvent *event)
             owner->ProcessActionKey(AK_UP);
         return true;
     case Qt::Key_Escape:
-        send(AK_ESCAPE, text());
+        escape(text());
         return true;
     default:
         return false;
@@ -994,7 +1004,7 @@ void TQueryEdit::popupActivated(QAction *action)
     } else if (action == submitAction) {
         owner->endPressed();
     } else if (action == cancelAction) {
-        send(AK_ESCAPE, unmaskedText());
+        escape(unmaskedText());
     } else if (action == quitAction) {
         send(AK_QUIT, unmaskedText());
     }

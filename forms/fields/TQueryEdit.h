@@ -133,6 +133,8 @@ private:
     bool isOwnPopup(const QWidget *popup) const;
     bool actionKey(QKeyEvent *event);
     void popUpSearch();
+    // Escape, by its key or the menu: 888 with `given`, and a refused text gives way.
+    void escape(const QString &given);
     void send(const QString &code, const QString &text);
 
     QPointer<TQuery> owner;
