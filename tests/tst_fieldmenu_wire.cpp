@@ -523,8 +523,11 @@ private slots:
                              << 20;
         QTest::newRow("NOEDIT Down") << 0 << "NOEDIT" << int(Qt::Key_Down) << QStringList{} << 21;
         QTest::newRow("NOEDIT Up") << 0 << "NOEDIT" << int(Qt::Key_Up) << QStringList{} << 19;
-        // A field that cannot be changed drops the function keys, and they still stay put.
-        QTest::newRow("NOEDIT F1") << 0 << "NOEDIT" << int(Qt::Key_F1) << QStringList{} << 20;
+        // A field that cannot be changed drops the function keys but Help, which its menu
+        // offers too, and they still stay put.
+        QTest::newRow("NOEDIT F1")
+            << 0 << "NOEDIT" << int(Qt::Key_F1) << QStringList{a(20, "501", "v20")} << 20;
+        QTest::newRow("NOEDIT F2") << 0 << "NOEDIT" << int(Qt::Key_F2) << QStringList{} << 20;
         QTest::newRow("NOEDIT date F4") << 1 << "NOEDIT" << int(Qt::Key_F4) << QStringList{} << 20;
         QTest::newRow("NOEDIT lookup F4")
             << 2 << "NOEDIT" << int(Qt::Key_F4) << QStringList{} << 20;
