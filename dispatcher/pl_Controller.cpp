@@ -217,6 +217,8 @@ void pl_Controller::windowAnswer(const QString &tag, const QString &text)
 
 void pl_Controller::startServerApplication()
 {
+    // The login is the user's first activity: idle minutes count from it, not from 1970.
+    pl_Inactivity::setLastActivityMinute(currentMinute());
     if (connection)
         connect(connection, &jvNetwork::NewText, this, &pl_Controller::processText,
                 Qt::UniqueConnection);
