@@ -117,6 +117,7 @@ void pl_Controller::attachSession(const pl_SessionSetup &setup)
     menuBarOff = setup.menuBarOff;
     helpOn = setup.helpOn;
     launchPlaces = setup.launchPlaces;
+    sessionRuns = setup.sessionRuns;
     // A session started from the launch bar follows that bar's button.
     if (lbarIndex >= 0 && mainWindow && launchPlaces.placedLaunchBar) {
         if (auto *bar = qobject_cast<LBAR *>(launchPlaces.placedLaunchBar())) {
@@ -139,6 +140,7 @@ pl_SessionSetup pl_Controller::sessionSetup() const
     setup.menuBarOff = menuBarOff;
     setup.helpOn = helpOn;
     setup.launchPlaces = launchPlaces;
+    setup.sessionRuns = sessionRuns;
     return setup;
 }
 

@@ -64,6 +64,9 @@ struct pl_SessionSetup
     bool menuBarOff = false;
     bool helpOn = true;
     pl_LaunchPlaces launchPlaces;
+    // True while a session of this start application runs in the main window: what a server's
+    // request for a further session asked for is there. Unset without a main window.
+    std::function<bool(const QString &startApplication)> sessionRuns;
 };
 
 class pl_Controller : public QObject
@@ -278,6 +281,7 @@ private:
     bool menuBarOff = false;
     bool helpOn = true;
     pl_LaunchPlaces launchPlaces;
+    std::function<bool(const QString &startApplication)> sessionRuns;
 
     // ---- per-session data ----
     QString authKey;
