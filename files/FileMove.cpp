@@ -115,7 +115,7 @@ FileMove::~FileMove()
         dataPipe->disconnect(this);
     if (progressDialog) {
         progressDialog->disconnect(this);
-        progressDialog->hide();
+        JVdialogs::holdHidden(progressDialog, true);
         JVdialogs::releaseWhenIdle(progressDialog);
     }
 }
@@ -172,7 +172,7 @@ void FileMove::startFromServer(const QString &localDir, const QString &localName
     }
     // A file of its own, under a name no other file has: the target, and any file of the
     // user's beside it, stay as they are until the download is complete.
-    downloadFile = std::make_unique<QSaveFile>(localPath);
+    downloadFile = JVglobals::newSaveFile(localPath);
     if (!downloadFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qCWarning(jvLogFiles, "FileMove: cannot write the download to %s: %s",
                   qPrintable(localPath), qPrintable(downloadFile->errorString()));
@@ -463,7 +463,7 @@ void FileMove::targetNotReplaced()
     finished = true;
     downloadFile.reset();
     if (progressDialog)
-        progressDialog->hide();
+        JVdialogs::holdHidden(progressDialog, true);
     QPointer<FileMove> self(this);
     JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("Critical!"),
                        QStringLiteral("FileMove FAILURE:cannot remove existing file: ") +
@@ -540,9 +540,11 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
     if (dataPipe)
         JVdialogs::releaseWhenIdle(dataPipe, pipeDelay);
     // The dialog is modal and has no parent: left up until it goes, it would block every other
-    // window, and the window the result opens (a print viewer) would lose its first keys.
+    // window, and the window the result opens (a print viewer) would lose its first keys. It goes
+    // once no box runs, and until then nothing shows it again (its own timer would, over the box
+    // the result brings, and take that box's first key).
     if (progressDialog) {
-        progressDialog->hide();
+        JVdialogs::holdHidden(progressDialog, true);
         JVdialogs::returnKeys(keysBefore, progressDialog);
         JVdialogs::releaseWhenIdle(progressDialog, dialogDelay);
     }
