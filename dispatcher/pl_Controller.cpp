@@ -14,6 +14,8 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QStackedWidget>
 
 namespace {
 
@@ -118,6 +120,11 @@ void pl_Controller::attachSession(const pl_SessionSetup &setup)
     helpOn = setup.helpOn;
     launchPlaces = setup.launchPlaces;
     sessionRuns = setup.sessionRuns;
+    disconnect(stackWatch);
+    if (auto *stack = qobject_cast<QStackedWidget *>(sessionStack.data()))
+        stackWatch = connect(stack, &QStackedWidget::currentChanged, this,
+                             &pl_Controller::followShownSession);
+    onScreen = isShownSession();
     // A session started from the launch bar follows that bar's button.
     if (lbarIndex >= 0 && mainWindow && launchPlaces.placedLaunchBar) {
         if (auto *bar = qobject_cast<LBAR *>(launchPlaces.placedLaunchBar())) {
@@ -151,8 +158,45 @@ void pl_Controller::setCurrentButton(QObject *button)
 
 void pl_Controller::activateSession()
 {
+    showOwnParts();
+}
+
+bool pl_Controller::isShownSession() const
+{
+    const auto *stack = qobject_cast<const QStackedWidget *>(sessionStack.data());
+    return !stack || stack->currentWidget() == sessionArea;
+}
+
+void pl_Controller::followShownSession()
+{
+    const bool shown = isShownSession();
+    if (shown == onScreen)
+        return;
+    onScreen = shown;
+    if (shown) {
+        showOwnParts();
+        return;
+    }
+    // The dialog waits, hidden, for its session; its commands still reach it.
+    if (progressDialog && !JVdialogs::isReleased(progressDialog)) {
+        progressReturns = progressDialog->isVisible();
+        JVdialogs::holdHidden(progressDialog, true);
+    }
+}
+
+void pl_Controller::showOwnParts()
+{
     if (statusBarTexts)
         statusBarTexts->refresh();
+    else if (jvStatusBar::showsTexts())
+        // Another session's texts are not this one's.
+        jvStatusBar::clearLabels();
+    if (progressDialog && !JVdialogs::isReleased(progressDialog)) {
+        JVdialogs::holdHidden(progressDialog, false);
+        if (progressReturns)
+            progressDialog->show();
+    }
+    progressReturns = false;
     if (currentButton)
         currentButton->setProperty("focused", true);
 }

@@ -189,6 +189,15 @@ public slots:
     void checkList(ulong querId, int qNumber, int listnum);
 
 private:
+    // The main window shows this session's page (true, too, for a session without a stack of
+    // sessions): the status line, the launch bar's marks and the keyboard are the shown
+    // session's; one in the background only keeps its own until it is shown.
+    bool isShownSession() const;
+    // The stack shows another page: this session goes to the background or comes back.
+    void followShownSession();
+    // What the session keeps for when it is shown: its status texts, its progress dialog and
+    // its launch-bar button.
+    void showOwnParts();
     // A focus the server gives shows as one the keyboard gave.
     void showFocusAsKeyboard();
     void frameHeldText();
@@ -293,6 +302,11 @@ private:
     // The session button's text before the server's "<SBAR>" BUTTON replaced it.
     QString savedButtonText;
     QPointer<QProgressDialog> progressDialog;
+    // The progress dialog shows again when the session comes back from the background.
+    bool progressReturns = false;
+    // The session's page is the stack's current one, as last seen.
+    bool onScreen = true;
+    QMetaObject::Connection stackWatch;
     bool lbarOwner = false;
     QString settingsUserName;
     QPointer<jvNetwork> connection;
