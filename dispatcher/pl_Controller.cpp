@@ -11,6 +11,7 @@
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
 #include "dispatcher/jvStatusBar.h"
+#include "files/FileMove.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -173,6 +174,10 @@ void pl_Controller::followShownSession()
     if (shown == onScreen)
         return;
     onScreen = shown;
+    for (const QPointer<FileMove> &move : qAsConst(transfers)) {
+        if (move)
+            move->followSession(shown);
+    }
     if (shown) {
         showOwnParts();
         return;

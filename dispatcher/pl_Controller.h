@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 
+class FileMove;
 class Form;
 class TabForm;
 class QColor;
@@ -271,6 +272,10 @@ private:
                              const QString &workingDirectory);
     static bool isWindowsOnlyProgram(const QString &program);
 
+    // A transfer this session ordered: it ends with the session and shows its dialog while the
+    // session is shown.
+    void keepTransfer(FileMove *move);
+
     // "<SYS>" and "<FILEDIR>" pieces.
     void execProgram(const QStringList &args);
     void requestSession(const QStringList &args);
@@ -307,6 +312,8 @@ private:
     // The session's page is the stack's current one, as last seen.
     bool onScreen = true;
     QMetaObject::Connection stackWatch;
+    // The transfers this session ordered that are still going.
+    QList<QPointer<FileMove>> transfers;
     bool lbarOwner = false;
     QString settingsUserName;
     QPointer<jvNetwork> connection;

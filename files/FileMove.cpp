@@ -131,6 +131,18 @@ void FileMove::endsWith(QObject *session)
         sessionWatch = new SessionWatch(session, this);
 }
 
+void FileMove::followSession(bool shown)
+{
+    if (shown == sessionShown)
+        return;
+    sessionShown = shown;
+    if (!progressDialog || finished)
+        return;
+    JVdialogs::holdHidden(progressDialog, !shown);
+    if (shown)
+        progressDialog->show();
+}
+
 int FileMove::connectLimitMs()
 {
     return limitSetting(JVsettingsKeys::transferConnectTimeoutMs, DEFAULT_CONNECT_LIMIT_MS);
@@ -260,6 +272,8 @@ void FileMove::createProgressDialog(const QString &label, qint64 size)
     connect(dialog, &QObject::destroyed, this, &FileMove::releaseIfDone, Qt::QueuedConnection);
     keysBefore = QApplication::activeWindow();
     progressDialog = dialog;
+    if (!sessionShown)
+        JVdialogs::holdHidden(dialog, true);
 }
 
 int FileMove::dialogValue(qint64 bytes) const

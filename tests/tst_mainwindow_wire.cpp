@@ -5,6 +5,7 @@
 #include "JVsessionFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
+#include "JVtransferFixture.h"
 #include "core/JVlauncher.h"
 #include "core/LBAR.h"
 #include "core/SessionButton.h"
@@ -13,6 +14,7 @@
 #include "core/widgets/BlinkLabel.h"
 #include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
+#include "files/FileMove.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace JVmainTest;
@@ -259,6 +262,7 @@ private slots:
         QTest::newRow("status line") << "status line";
         QTest::newRow("no texts of its own") << "no texts";
         QTest::newRow("progress dialog") << "progress";
+        QTest::newRow("transfer dialog") << "transfer";
         QTest::newRow("launch bar") << "launch bar";
         QTest::newRow("session toolbar") << "toolbar";
     }
@@ -315,6 +319,39 @@ private slots:
             QVERIFY(!dialog->isVisible());
             w->switchSession(1);
             QVERIFY(dialog->isVisible());
+        } else if (part == QLatin1String("transfer")) {
+            // Held by the server: the transfer goes on while the sessions are switched.
+            JVtransferPlan plan;
+            plan.ready = JVtransferPlan::NoReady;
+            server->setTransferPlan(plan);
+            first->sendLine(
+                QStringLiteral("<FILEMOVE>|GET| | | |/srv|t.bin| |t.bin|300|</FILEMOVE>"));
+            QPointer<QProgressDialog> dialog;
+            QVERIFY(JVtestServer::waitUntil(
+                [&] {
+                    const QList<FileMove *> live = FileMove::liveTransfers();
+                    dialog =
+                        live.isEmpty() ? nullptr : JVtransferFixture::progressDialog(live.last());
+                    return dialog != nullptr;
+                },
+                5000));
+            // Past the dialog's own late show, and the window system's queue taken.
+            QVERIFY(JVtestServer::waitUntil(
+                [&] {
+                    for (const QTimer *timer : dialog->findChildren<QTimer *>()) {
+                        if (timer->isActive())
+                            return false;
+                    }
+                    return true;
+                },
+                10000));
+            QCoreApplication::processEvents();
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(QGuiApplication::focusWindow() != dialog->windowHandle());
+            w->switchSession(1);
+            QVERIFY(dialog->isVisible());
+            w->switchSession(2);
+            QVERIFY(!dialog->isVisible());
         } else if (part == QLatin1String("launch bar")) {
             QPointer<QWidget> keys = w->focusWidget();
             QVERIFY(play(background, first,
