@@ -618,10 +618,29 @@ void labelAsPlainText(QInputDialog *dialog)
 }
 } // namespace
 
+namespace {
+// A progress dialog that can be kept from showing itself.
+class HoldableProgressDialog : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+    bool held = false;
+
+    void setVisible(bool visible) override
+    {
+        if (visible && held)
+            return;
+        QProgressDialog::setVisible(visible);
+    }
+    // The show Qt keeps for later, run now: refused while held, and never run again.
+    void useUpLateShow() { forceShow(); }
+};
+} // namespace
+
 QProgressDialog *JVdialogs::progressDialog(const QString &label, const QString &cancelText,
                                            int minimum, int maximum, QWidget *parent)
 {
-    auto *dialog = new QProgressDialog(parent);
+    auto *dialog = new HoldableProgressDialog(parent);
     auto *plain = new QLabel(dialog);
     plain->setTextFormat(Qt::PlainText);
     plain->setOpenExternalLinks(false);
@@ -630,6 +649,19 @@ QProgressDialog *JVdialogs::progressDialog(const QString &label, const QString &
     dialog->setCancelButtonText(cancelText);
     dialog->setRange(minimum, maximum);
     return dialog;
+}
+
+void JVdialogs::holdHidden(QProgressDialog *dialog, bool held)
+{
+    auto *holdable = dynamic_cast<HoldableProgressDialog *>(dialog);
+    if (!holdable)
+        return;
+    holdable->held = held;
+    if (!held)
+        return;
+    holdable->hide();
+    // Its late show is used up now, refused: nothing of the dialog's own shows it again.
+    holdable->useUpLateShow();
 }
 
 QString JVdialogs::getText(QWidget *parent, const QString &title, const QString &label,

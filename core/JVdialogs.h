@@ -144,6 +144,11 @@ public:
     // text, and would load the files it names.
     static QProgressDialog *progressDialog(const QString &label, const QString &cancelText,
                                            int minimum, int maximum, QWidget *parent = nullptr);
+    // A progress dialog shows itself: after a value, and a few seconds after it was made even
+    // when it was hidden since. Held, one made above is hidden and stays hidden whatever shows
+    // it, its own timer included; let go, it shows again only when it is shown (not by itself,
+    // nor by this call).
+    static void holdHidden(QProgressDialog *dialog, bool held);
 
     // Runs a dialog of ours modally (QDialog::exec) and returns its result.
     static int exec(QDialog *dialog);

@@ -552,8 +552,7 @@ bool JVglobals::copyPath(const QString &sourceDir, const QString &destinationDir
 
 bool JVglobals::saveFile(const QString &path, const QByteArray &bytes, QString *errorText)
 {
-    const std::unique_ptr<QSaveFile> out =
-        saveFileMaker ? saveFileMaker(path) : std::make_unique<QSaveFile>(path);
+    const std::unique_ptr<QSaveFile> out = newSaveFile(path);
     if (out->open(QIODevice::WriteOnly) && out->write(bytes) == bytes.size() && out->commit())
         return true;
     if (errorText)
@@ -565,6 +564,11 @@ bool JVglobals::saveFile(const QString &path, const QByteArray &bytes, QString *
 void JVglobals::setSaveFileMaker(SaveFileMaker maker)
 {
     saveFileMaker = std::move(maker);
+}
+
+std::unique_ptr<QSaveFile> JVglobals::newSaveFile(const QString &path)
+{
+    return saveFileMaker ? saveFileMaker(path) : std::make_unique<QSaveFile>(path);
 }
 
 void JVglobals::resetProgramWide()

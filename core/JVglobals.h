@@ -117,6 +117,8 @@ public:
     // hands out one whose writes fail, as a full disk would.
     using SaveFileMaker = std::function<std::unique_ptr<QSaveFile>(const QString &path)>;
     static void setSaveFileMaker(SaveFileMaker maker);
+    // A file object for one write-then-rename, made as saveFile makes its own (downloads too).
+    static std::unique_ptr<QSaveFile> newSaveFile(const QString &path);
     // The program-wide switches back to their start values, and plain saves again.
     static void resetProgramWide();
 

@@ -182,6 +182,8 @@ private:
     // What the session's dispatcher is handed, and the links to its signals (jvMainLaunch.cpp).
     pl_SessionSetup sessionSetupFor(int n, QWidget *page, SessionButton *button, int buttonIndex);
     void linkController(pl_Controller *controller);
+    // A session of this start application is live: the one connect_server shows for it.
+    bool runsApplication(const QString &startApplication) const;
     // What the dispatchers are handed to place the launch bar and the drop menu they build.
     pl_LaunchPlaces launchPlaces();
     LBAR *placeLaunchBar(bool left, const QString &orientation, const QColor &colour);

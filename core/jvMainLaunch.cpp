@@ -27,6 +27,10 @@ pl_SessionSetup jvMain::sessionSetupFor(int n, QWidget *page, SessionButton *but
     setup.menuBarOff = menuBarOff;
     setup.helpOn = !helpOff;
     setup.launchPlaces = launchPlaces();
+    const QPointer<jvMain> self(this);
+    setup.sessionRuns = [self](const QString &startApplication) {
+        return self && self->runsApplication(startApplication);
+    };
     return setup;
 }
 
@@ -42,6 +46,17 @@ void jvMain::linkController(pl_Controller *controller)
             [this](const QString &application, const QString &address) {
                 connect_server(application, address, -1);
             });
+}
+
+bool jvMain::runsApplication(const QString &startApplication) const
+{
+    // The session connect_server switches to for this application, when it is still complete.
+    for (int n = 1; n <= sessionCount; ++n) {
+        const QPointer<SessionButton> &button = sessionButtons[size_t(n)];
+        if (button && button->sessionText() == startApplication)
+            return isSessionLive(n) && controllers[size_t(n)];
+    }
+    return false;
 }
 
 pl_LaunchPlaces jvMain::launchPlaces()

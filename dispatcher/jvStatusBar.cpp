@@ -14,6 +14,7 @@ struct StatusLabels
     QPointer<QStatusBar> bar;
     std::array<QPointer<QLabel>, jvStatusBar::LABEL_COUNT> labels;
     bool statusLabelsMade = false;
+    bool textsShown = false;
 };
 
 StatusLabels &statusLabels()
@@ -28,7 +29,7 @@ constexpr std::array<int, jvStatusBar::LABEL_COUNT> stretches{1, 0, 1, 1, 1, 0};
 
 jvStatusBar::jvStatusBar(QStatusBar *bar, const QString &text1, const QString &text2,
                          const QString &text3, const QString &text4, const QString &sslText,
-                         const QString &hostPort)
+                         const QString &hostPort, bool shown)
     : QObject(bar)
     , statusText1(text1)
     , statusText2(text2)
@@ -41,21 +42,24 @@ jvStatusBar::jvStatusBar(QStatusBar *bar, const QString &text1, const QString &t
     StatusLabels &s = statusLabels();
     // Labels of a status bar that is gone (a main window of an earlier run) are made afresh.
     if (s.statusLabelsMade && s.bar && s.bar == bar) {
-        refresh();
+        if (shown)
+            refresh();
         return;
     }
     if (bar)
-        makeLabels(bar);
+        makeLabels(bar, shown);
 }
 
-void jvStatusBar::makeLabels(QStatusBar *bar)
+void jvStatusBar::makeLabels(QStatusBar *bar, bool shown)
 {
     StatusLabels &s = statusLabels();
     s.bar = bar;
-    bar->clearMessage();
+    if (shown)
+        bar->clearMessage();
+    s.textsShown = shown;
     const QFont font = JVglobals::getFont(SmallFont);
     for (int i = 0; i < LABEL_COUNT; ++i) {
-        auto *label = new QLabel(textAt(i + 1), bar);
+        auto *label = new QLabel(shown ? textAt(i + 1) : QString(), bar);
         label->setTextFormat(Qt::PlainText);
         label->setFont(font);
         // A gap on either side keeps the fields apart when the window is narrow.
@@ -120,11 +124,13 @@ void jvStatusBar::refresh()
             label->show();
         }
     }
+    s.textsShown = s.bar != nullptr;
 }
 
 void jvStatusBar::clearLabels()
 {
     StatusLabels &s = statusLabels();
+    s.textsShown = false;
     if (!s.bar)
         return;
     for (const QPointer<QLabel> &label : s.labels) {
@@ -132,6 +138,11 @@ void jvStatusBar::clearLabels()
             label->clear();
     }
     s.bar->clearMessage();
+}
+
+bool jvStatusBar::showsTexts()
+{
+    return statusLabels().textsShown;
 }
 
 void jvStatusBar::rereadSettings()

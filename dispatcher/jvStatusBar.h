@@ -16,8 +16,10 @@ class jvStatusBar : public QObject
 public:
     static constexpr int LABEL_COUNT = 6;
 
+    // Shown, the texts go onto the line at once; otherwise they wait for refresh.
     jvStatusBar(QStatusBar *bar, const QString &text1, const QString &text2, const QString &text3,
-                const QString &text4, const QString &sslText, const QString &hostPort);
+                const QString &text4, const QString &sslText, const QString &hostPort,
+                bool shown = true);
 
     // Replaces the four server texts and the two connection texts.
     void setTexts(const QString &text1, const QString &text2, const QString &text3,
@@ -28,6 +30,8 @@ public:
     void refresh();
     // Empties the six labels and the status bar's message.
     static void clearLabels();
+    // The labels show a session's texts (put there by refresh, not cleared since).
+    static bool showsTexts();
     // Reads the session settings again, as every status change does. Without a settings file
     // (none was ever written) the session goes on with the settings it has.
     static void rereadSettings();
@@ -35,7 +39,7 @@ public:
     static QLabel *label(int position);
 
 private:
-    void makeLabels(QStatusBar *bar);
+    void makeLabels(QStatusBar *bar, bool shown);
     // The text shown by the label at a position 1..6.
     QString textAt(int position) const;
 

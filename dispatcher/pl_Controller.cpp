@@ -11,10 +11,13 @@
 #include "core/JvTranslate.h"
 #include "core/LBAR.h"
 #include "dispatcher/jvStatusBar.h"
+#include "files/FileMove.h"
 #include "forms/fields/EntryMark.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QStackedWidget>
 
 namespace {
 
@@ -120,6 +123,12 @@ void pl_Controller::attachSession(const pl_SessionSetup &setup)
     menuBarOff = setup.menuBarOff;
     helpOn = setup.helpOn;
     launchPlaces = setup.launchPlaces;
+    sessionRuns = setup.sessionRuns;
+    disconnect(stackWatch);
+    if (auto *stack = qobject_cast<QStackedWidget *>(sessionStack.data()))
+        stackWatch = connect(stack, &QStackedWidget::currentChanged, this,
+                             &pl_Controller::followShownSession);
+    onScreen = isShownSession();
     // A session started from the launch bar follows that bar's button.
     if (lbarIndex >= 0 && mainWindow && launchPlaces.placedLaunchBar) {
         if (auto *bar = qobject_cast<LBAR *>(launchPlaces.placedLaunchBar())) {
@@ -142,6 +151,7 @@ pl_SessionSetup pl_Controller::sessionSetup() const
     setup.menuBarOff = menuBarOff;
     setup.helpOn = helpOn;
     setup.launchPlaces = launchPlaces;
+    setup.sessionRuns = sessionRuns;
     return setup;
 }
 
@@ -152,8 +162,49 @@ void pl_Controller::setCurrentButton(QObject *button)
 
 void pl_Controller::activateSession()
 {
+    showOwnParts();
+}
+
+bool pl_Controller::isShownSession() const
+{
+    const auto *stack = qobject_cast<const QStackedWidget *>(sessionStack.data());
+    return !stack || stack->currentWidget() == sessionArea;
+}
+
+void pl_Controller::followShownSession()
+{
+    const bool shown = isShownSession();
+    if (shown == onScreen)
+        return;
+    onScreen = shown;
+    for (const QPointer<FileMove> &move : qAsConst(transfers)) {
+        if (move)
+            move->followSession(shown);
+    }
+    if (shown) {
+        showOwnParts();
+        return;
+    }
+    // The dialog waits, hidden, for its session; its commands still reach it.
+    if (progressDialog && !JVdialogs::isReleased(progressDialog)) {
+        progressReturns = progressDialog->isVisible();
+        JVdialogs::holdHidden(progressDialog, true);
+    }
+}
+
+void pl_Controller::showOwnParts()
+{
     if (statusBarTexts)
         statusBarTexts->refresh();
+    else if (jvStatusBar::showsTexts())
+        // Another session's texts are not this one's.
+        jvStatusBar::clearLabels();
+    if (progressDialog && !JVdialogs::isReleased(progressDialog)) {
+        JVdialogs::holdHidden(progressDialog, false);
+        if (progressReturns)
+            progressDialog->show();
+    }
+    progressReturns = false;
     if (currentButton)
         currentButton->setProperty("focused", true);
 }
@@ -220,6 +271,8 @@ void pl_Controller::windowAnswer(const QString &tag, const QString &text)
 
 void pl_Controller::startServerApplication()
 {
+    // The login is the user's first activity: idle minutes count from it, not from 1970.
+    pl_Inactivity::setLastActivityMinute(currentMinute());
     if (connection)
         connect(connection, &jvNetwork::NewText, this, &pl_Controller::processText,
                 Qt::UniqueConnection);

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 
+class FileMove;
 class Form;
 class TabForm;
 class QColor;
@@ -64,6 +65,9 @@ struct pl_SessionSetup
     bool menuBarOff = false;
     bool helpOn = true;
     pl_LaunchPlaces launchPlaces;
+    // True while a session of this start application runs in the main window: what a server's
+    // request for a further session asked for is there. Unset without a main window.
+    std::function<bool(const QString &startApplication)> sessionRuns;
 };
 
 class pl_Controller : public QObject
@@ -189,6 +193,15 @@ public slots:
     void showEntryNotice(QWidget *editor, const QString &text);
 
 private:
+    // The main window shows this session's page (true, too, for a session without a stack of
+    // sessions): the status line, the launch bar's marks and the keyboard are the shown
+    // session's; one in the background only keeps its own until it is shown.
+    bool isShownSession() const;
+    // The stack shows another page: this session goes to the background or comes back.
+    void followShownSession();
+    // What the session keeps for when it is shown: its status texts, its progress dialog and
+    // its launch-bar button.
+    void showOwnParts();
     // A focus the server gives shows as one the keyboard gave.
     void showFocusAsKeyboard();
     void frameHeldText();
@@ -262,6 +275,10 @@ private:
                              const QString &workingDirectory);
     static bool isWindowsOnlyProgram(const QString &program);
 
+    // A transfer this session ordered: it ends with the session and shows its dialog while the
+    // session is shown.
+    void keepTransfer(FileMove *move);
+
     // "<SYS>" and "<FILEDIR>" pieces.
     void execProgram(const QStringList &args);
     void requestSession(const QStringList &args);
@@ -281,6 +298,7 @@ private:
     bool menuBarOff = false;
     bool helpOn = true;
     pl_LaunchPlaces launchPlaces;
+    std::function<bool(const QString &startApplication)> sessionRuns;
 
     // ---- per-session data ----
     QString authKey;
@@ -292,6 +310,13 @@ private:
     // The session button's text before the server's "<SBAR>" BUTTON replaced it.
     QString savedButtonText;
     QPointer<QProgressDialog> progressDialog;
+    // The progress dialog shows again when the session comes back from the background.
+    bool progressReturns = false;
+    // The session's page is the stack's current one, as last seen.
+    bool onScreen = true;
+    QMetaObject::Connection stackWatch;
+    // The transfers this session ordered that are still going.
+    QList<QPointer<FileMove>> transfers;
     bool lbarOwner = false;
     QString settingsUserName;
     QPointer<jvNetwork> connection;

@@ -40,18 +40,22 @@ void pl_Controller::statusline(const QStringList &args)
     QStringList shown;
     for (const QString &text : qAsConst(statusTexts))
         shown << JVglobals::unescapeText(text);
+    // A session in the background keeps its texts for when it is shown.
+    const bool onLine = isShownSession();
     if (statusBarTexts) {
         statusBarTexts->setTexts(shown.at(0), shown.at(1), shown.at(2), shown.at(3), sslText,
                                  hostPort);
         // The settings are read again as at every status change; the font follows only when
         // the stored one changed.
         jvStatusBar::rereadSettings();
-        statusBarTexts->refresh();
+        if (onLine)
+            statusBarTexts->refresh();
         return;
     }
     auto *window = qobject_cast<QMainWindow *>(mainWindow.data());
-    statusBarTexts = new jvStatusBar(window ? window->statusBar() : nullptr, shown.at(0),
-                                     shown.at(1), shown.at(2), shown.at(3), sslText, hostPort);
+    statusBarTexts =
+        new jvStatusBar(window ? window->statusBar() : nullptr, shown.at(0), shown.at(1),
+                        shown.at(2), shown.at(3), sslText, hostPort, onLine);
 }
 
 void pl_Controller::showEntryNotice(QWidget *editor, const QString &text)
@@ -99,6 +103,10 @@ void pl_Controller::doPBAR(const QStringList &args)
             JVglobals::unescapeText(field(args, 5)) + QString(9, QLatin1Char(' ')),
             QStringLiteral("Cancel"), 0, 100, sessionArea);
         progressDialog = dialog;
+        // A session in the background shows its dialog when it is shown.
+        progressReturns = !isShownSession();
+        if (progressReturns)
+            JVdialogs::holdHidden(dialog, true);
         connect(dialog, &QProgressDialog::canceled, this, &pl_Controller::pbarCancel);
         dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
         dialog->setAutoClose(false);
@@ -147,7 +155,8 @@ void pl_Controller::doSBAR(const QStringList &args)
             if (!self)
                 return;
         }
-        if (sessionToolbar)
+        // The toolbar is the window's: only the shown session shows or hides it.
+        if (sessionToolbar && isShownSession())
             sessionToolbar->show();
     } else if (sub == QLatin1String("BUTTON")) {
         if (!button)
@@ -159,7 +168,7 @@ void pl_Controller::doSBAR(const QStringList &args)
         if (button)
             button->setText(savedButtonText);
     } else if (sub == QLatin1String("DELETE")) {
-        if (lbarOwner && sessionToolbar)
+        if (lbarOwner && sessionToolbar && isShownSession())
             sessionToolbar->hide();
     }
 }
@@ -264,7 +273,8 @@ void pl_Controller::doDropMenu(const QStringList &args)
         if (!action)
             return;
         followSessions(action.data(), sessionStack);
-        if (n == dropMenuPtr->firstId) {
+        // The marks of the entry are the shown session's.
+        if (n == dropMenuPtr->firstId && isShownSession()) {
             action->sessionBegin(0);
             action->setFocused(true);
             action->setActivated(true);
@@ -282,13 +292,16 @@ void pl_Controller::doLaunchBar(const QStringList &args)
 {
     const QString sub = field(args, 1);
     if (sub == QLatin1String("CREATE")) {
+        // The bar is the sessions' own: one in the background takes it over as it is.
         if (launchBar) {
-            launchBar->show();
+            if (isShownSession())
+                launchBar->show();
             return;
         }
         if (LBAR *existing = LBAR::launchBarInstance()) {
             launchBar = existing;
-            launchBar->show();
+            if (isShownSession())
+                launchBar->show();
             return;
         }
         const QString alignment = field(args, 2);
@@ -323,11 +336,15 @@ void pl_Controller::doLaunchBar(const QStringList &args)
             return;
         followSessions(button.data(), sessionStack);
         if (n == launchBar->firstId) {
+            setCurrentButton(button);
+            // The keyboard and the marks are the shown session's; a session in the background
+            // keeps its button, marked when it is shown.
+            if (!isShownSession())
+                return;
             button->setFocus(Qt::OtherFocusReason);
             button->sessionBegin(0);
             button->setFocused(true);
             button->setActivated(true);
-            setCurrentButton(button);
         }
     } else if (sub == QLatin1String("ITEM")) {
         if (launchBar)

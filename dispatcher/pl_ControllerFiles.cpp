@@ -35,8 +35,7 @@ void pl_Controller::doFileMove(const QStringList &args)
                               connection->loginUserName(), connection->loginPassword());
     connect(move, &FileMove::sendComplete, connection.data(),
             qOverload<const QString &, const QString &>(&jvNetwork::ClientResponse));
-    // A transfer ends with its session: its result would reach no one.
-    move->endsWith(this);
+    keepTransfer(move);
     if (send) {
         move->startToServer(field(args, 5), field(args, 6), field(args, 7), field(args, 8));
         return;
@@ -58,6 +57,15 @@ void pl_Controller::doFileMove(const QStringList &args)
     }
     move->startFromServer(localDir, field(args, 8), field(args, 5), field(args, 6), field(args, 9),
                           extra);
+}
+
+void pl_Controller::keepTransfer(FileMove *move)
+{
+    // A transfer ends with its session: its result would reach no one.
+    move->endsWith(this);
+    move->followSession(isShownSession());
+    transfers.removeAll(nullptr);
+    transfers << move;
 }
 
 void pl_Controller::execFile(const QString &result, const QString &writtenFile)

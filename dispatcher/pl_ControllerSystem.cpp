@@ -202,14 +202,17 @@ void pl_Controller::requestSession(const QStringList &args)
             respond(SYS_TAG, QStringLiteral("SESSION|NOSTART|0"));
         return;
     }
-    // The main window makes a new dispatcher for every session it opens, and only then.
     const int before = pl_ControllerCount::lastNumber();
     emit startSession(application, server);
     if (!self)
         return;
-    respond(SYS_TAG, pl_ControllerCount::lastNumber() != before
-                         ? QStringLiteral("SESSION|STARTED|0")
-                         : QStringLiteral("SESSION|NOSTART|0"));
+    // Started is what the server asked for being there: a session opened now, or the running
+    // one of that application, shown again. Without a main window to ask, a new dispatcher
+    // made for the request is the sign of a session.
+    const bool there =
+        sessionRuns ? sessionRuns(application) : pl_ControllerCount::lastNumber() != before;
+    respond(SYS_TAG,
+            there ? QStringLiteral("SESSION|STARTED|0") : QStringLiteral("SESSION|NOSTART|0"));
 }
 
 // ---- "<FILEDIR>" ----

@@ -56,8 +56,7 @@ void pl_Controller::doUPGRADE(const QStringList &args)
             [this, move, announcedSize](const QString &, const QString &result) {
                 gotUpgrade(result, move->localFilePath(), announcedSize);
             });
-    // A transfer ends with its session: its result would reach no one.
-    move->endsWith(this);
+    keepTransfer(move);
     move->startFromServer(localDir, field(args, 2), field(args, 1), field(args, 2), sizeText,
                           field(args, 11).trimmed());
 }

@@ -115,7 +115,7 @@ FileMove::~FileMove()
         dataPipe->disconnect(this);
     if (progressDialog) {
         progressDialog->disconnect(this);
-        progressDialog->hide();
+        JVdialogs::holdHidden(progressDialog, true);
         JVdialogs::releaseWhenIdle(progressDialog);
     }
 }
@@ -129,6 +129,18 @@ void FileMove::endsWith(QObject *session)
 {
     if (session && !sessionWatch)
         sessionWatch = new SessionWatch(session, this);
+}
+
+void FileMove::followSession(bool shown)
+{
+    if (shown == sessionShown)
+        return;
+    sessionShown = shown;
+    if (!progressDialog || finished)
+        return;
+    JVdialogs::holdHidden(progressDialog, !shown);
+    if (shown)
+        progressDialog->show();
 }
 
 int FileMove::connectLimitMs()
@@ -172,7 +184,7 @@ void FileMove::startFromServer(const QString &localDir, const QString &localName
     }
     // A file of its own, under a name no other file has: the target, and any file of the
     // user's beside it, stay as they are until the download is complete.
-    downloadFile = std::make_unique<QSaveFile>(localPath);
+    downloadFile = JVglobals::newSaveFile(localPath);
     if (!downloadFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qCWarning(jvLogFiles, "FileMove: cannot write the download to %s: %s",
                   qPrintable(localPath), qPrintable(downloadFile->errorString()));
@@ -260,6 +272,8 @@ void FileMove::createProgressDialog(const QString &label, qint64 size)
     connect(dialog, &QObject::destroyed, this, &FileMove::releaseIfDone, Qt::QueuedConnection);
     keysBefore = QApplication::activeWindow();
     progressDialog = dialog;
+    if (!sessionShown)
+        JVdialogs::holdHidden(dialog, true);
 }
 
 int FileMove::dialogValue(qint64 bytes) const
@@ -463,7 +477,7 @@ void FileMove::targetNotReplaced()
     finished = true;
     downloadFile.reset();
     if (progressDialog)
-        progressDialog->hide();
+        JVdialogs::holdHidden(progressDialog, true);
     QPointer<FileMove> self(this);
     JVdialogs::message(nullptr, QMessageBox::Critical, QStringLiteral("Critical!"),
                        QStringLiteral("FileMove FAILURE:cannot remove existing file: ") +
@@ -540,9 +554,11 @@ void FileMove::finish(const QString &result, int pipeDelay, int dialogDelay)
     if (dataPipe)
         JVdialogs::releaseWhenIdle(dataPipe, pipeDelay);
     // The dialog is modal and has no parent: left up until it goes, it would block every other
-    // window, and the window the result opens (a print viewer) would lose its first keys.
+    // window, and the window the result opens (a print viewer) would lose its first keys. It goes
+    // once no box runs, and until then nothing shows it again (its own timer would, over the box
+    // the result brings, and take that box's first key).
     if (progressDialog) {
-        progressDialog->hide();
+        JVdialogs::holdHidden(progressDialog, true);
         JVdialogs::returnKeys(keysBefore, progressDialog);
         JVdialogs::releaseWhenIdle(progressDialog, dialogDelay);
     }

@@ -35,6 +35,9 @@ public:
     // The transfer ends with `session` (the dispatcher that ordered it): abandoned when that is
     // freed.
     void endsWith(QObject *session);
+    // The session that ordered the transfer is shown, or in the background: the dialog, modal,
+    // is up only while its session is shown, so that a session in the background takes no keys.
+    void followSession(bool shown);
 
     // Every transfer object alive, oldest first.
     static QList<FileMove *> liveTransfers();
@@ -114,6 +117,7 @@ private:
     QString extraText;
     // Set with the first result: later data, Cancel and the pipe's end change nothing.
     bool finished = false;
+    bool sessionShown = true;
     // The pipe's first delivery is its login answer, which READY may or may not come with.
     bool loginAnswerSeen = false;
     // The download's own file beside the target (a unique name), renamed over the target once

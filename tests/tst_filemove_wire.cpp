@@ -1,6 +1,7 @@
 // File transfers ordered with "<FILEMOVE>", over the session's connection and a second TLS
 // connection of their own, both to the scripted test server.
 
+#include "JVfailingSave.h"
 #include "JVsessionFixture.h"
 #include "JVtransferFixture.h"
 #include "JVwarningLog.h"
@@ -16,6 +17,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -563,6 +566,146 @@ private slots:
         QVERIFY(JVtransferFixture::progressDialog(move));
         QVERIFY(!JVtransferFixture::progressDialog(move)->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // A box opens once the transfers have ended (the server's, or the transfer's own after a
+    // stall): the user's first Return answers it. A progress dialog that came back meanwhile
+    // (modal, Cancel its default) would take that key.
+    void boxAfterTheResultTakesTheFirstReturn_data()
+    {
+        QTest::addColumn<QStringList>("transfers");
+        QTest::newRow("after a download") << QStringList{"get"};
+        QTest::newRow("after an upload") << QStringList{"send"};
+        QTest::newRow("after a download and an upload") << QStringList{"get", "send"};
+        QTest::newRow("a stalled download's own box") << QStringList{"stall"};
+    }
+    void boxAfterTheResultTakesTheFirstReturn()
+    {
+        QFETCH(QStringList, transfers);
+        QList<QPointer<QProgressDialog>> dialogs;
+        bool pressed = false;
+        bool closedByKey = false;
+        JVdialogs::setRealBoxes(0);
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *box) {
+            // Each dialog has gone, or its own (Qt's) timer that shows it late has run out.
+            JVtestServer::waitUntil(
+                [&] {
+                    for (const QPointer<QProgressDialog> &dialog : dialogs) {
+                        if (!dialog)
+                            continue;
+                        for (const QTimer *timer : dialog->findChildren<QTimer *>()) {
+                            if (timer->isActive())
+                                return false;
+                        }
+                    }
+                    return true;
+                },
+                10000);
+            // The window system's queued events (a window shown, and so activated) come before
+            // the key, which goes where the keyboard is.
+            QCoreApplication::processEvents();
+            QWindow *keys = QGuiApplication::focusWindow();
+            QPointer<QDialog> open(box);
+            QTest::keyClick(keys ? keys : box->windowHandle(), Qt::Key_Return);
+            pressed = true;
+            closedByKey = !open || !open->isVisible();
+            // Still open: Return went elsewhere, and the box is closed as Escape does.
+            return QVariant(int(QMessageBox::Abort));
+        });
+
+        for (int i = 0; i < transfers.size(); ++i) {
+            const QString &how = transfers.at(i);
+            const QString name = QStringLiteral("k%1.bin").arg(i);
+            const QString path = REMOTE_DIR + QLatin1Char('/') + name;
+            const int from = peer()->answerLines().size();
+            if (how == QLatin1String("send")) {
+                QVERIFY(JVtest::writeFile(work + QLatin1Char('/') + name, someBytes(5000)));
+                peer()->sendLine(sendLine(work, name, name));
+            } else {
+                JVtransferPlan plan;
+                if (how == QLatin1String("stall")) {
+                    plan.ready = JVtransferPlan::NoReady;
+                    QSettings().setValue(QLatin1String(JVsettingsKeys::transferIdleTimeoutMs), 300);
+                }
+                server()->setTransferPlan(plan);
+                // Arriving whole, it gives its dialog no value before it is complete.
+                server()->serveFile(path, someBytes(300));
+                peer()->sendLine(getLine(name, work, name, QStringLiteral("300")));
+            }
+            if (how == QLatin1String("stall")) {
+                dialogs << waitForDialog(name);
+                QVERIFY(dialogs.last());
+                QCOMPARE(result(from), answer(QStringLiteral("ERROR|") + path));
+                break;
+            }
+            const QString size = how == QLatin1String("send") ? "5000" : "300";
+            QCOMPARE(result(from), answer(QStringLiteral("COMPLETE|") + path + '|' + size));
+            FileMove *move = transferOf(name);
+            QVERIFY(move && JVtransferFixture::progressDialog(move));
+            dialogs << JVtransferFixture::progressDialog(move);
+        }
+        if (transfers.last() == QLatin1String("stall")) {
+            QVERIFY(JVtestServer::waitUntil([&] { return pressed; }, 15000));
+            QCOMPARE(JVdialogs::lastRequest().title, QStringLiteral("FILEMOVE Error"));
+        } else {
+            const int from = peer()->answerLines().size();
+            peer()->sendLine(QStringLiteral("<FORM>|MSGBOX|1| |2|Saved.|</FORM>"));
+            const int at = peer()->waitForAnswer(QStringLiteral("!<FORM>|MSGBOX"), from, 15000);
+            QVERIFY(at >= 0);
+            QCOMPARE(peer()->answerLines().at(at), QStringLiteral("!<FORM>|MSGBOX|Y|</FORM>"));
+        }
+        QVERIFY(pressed);
+        QVERIFY(closedByKey);
+        for (const QPointer<QProgressDialog> &dialog : dialogs)
+            QVERIFY(!dialog || !dialog->isVisible());
+    }
+
+    // The download's file cannot take what arrived (a full disk): ERROR, the target as it was
+    // and no file of the download's left, whether the write failed or came up short.
+    void downloadThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<bool>("shortWrite");
+        QTest::newRow("the write fails") << false;
+        QTest::newRow("the write comes up short") << true;
+    }
+    void downloadThatCannotBeWrittenFails()
+    {
+        QFETCH(bool, shortWrite);
+        const QString dir = freshFolder(QStringLiteral("full"));
+        QVERIFY(!dir.isEmpty());
+        const QString target = dir + QStringLiteral("/f.bin");
+        QVERIFY(JVtest::writeFile(target, "OLD CONTENT"));
+        JVtransferPlan plan;
+        plan.pieceSize = 1000;
+        server()->setTransferPlan(plan);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/f.bin"), someBytes(5000));
+        JVfailingSaves failing(2500, shortWrite);
+        peer()->sendLine(
+            getLine(QStringLiteral("f.bin"), dir, QStringLiteral("f.bin"), QStringLiteral("5000")));
+        QCOMPARE(result(), answer(QStringLiteral("ERROR|/srv/files/f.bin")));
+        QCOMPARE(failing.attempts(), QStringList{target});
+        QCOMPARE(JVtest::readFile(target), QByteArray("OLD CONTENT"));
+        QCOMPARE(filesIn(dir), QStringList{"f.bin"});
+    }
+
+    // A slow, steady download: each piece comes well within the idle limit, the whole takes
+    // longer than it. Every piece that arrives starts the limit again.
+    void slowSteadyDownloadIsNotCut()
+    {
+        const double scale = JVtest::waitScale();
+        QSettings().setValue(QLatin1String(JVsettingsKeys::transferIdleTimeoutMs),
+                             int(1000 * scale));
+        JVtransferPlan plan;
+        plan.pieceSize = 500;
+        plan.pieceGapMs = int(150 * scale);
+        server()->setTransferPlan(plan);
+        const QByteArray bytes = someBytes(5000);
+        server()->serveFile(REMOTE_DIR + QStringLiteral("/slow.bin"), bytes);
+        peer()->sendLine(getLine(QStringLiteral("slow.bin"), work, QStringLiteral("slow.bin"),
+                                 QStringLiteral("5000")));
+        QCOMPARE(result(), answer(QStringLiteral("COMPLETE|/srv/files/slow.bin|5000")));
+        QCOMPARE(JVtest::readFile(work + QStringLiteral("/slow.bin")), bytes);
+        QVERIFY(JVdialogs::requests().isEmpty());
     }
 
     // After a result the pipe and the dialog go, and then the transfer object itself.

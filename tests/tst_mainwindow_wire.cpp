@@ -2,19 +2,29 @@
 // login screen, a refused login, sessions side by side, a redirect and the close confirmation.
 
 #include "JVmainWindowFixture.h"
+#include "JVsessionFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
+#include "JVtransferFixture.h"
 #include "core/JVlauncher.h"
+#include "core/LBAR.h"
 #include "core/SessionButton.h"
 #include "core/jvMainFrame.h"
 #include "core/jvWidgetStack.h"
 #include "core/widgets/BlinkLabel.h"
+#include "dispatcher/jvStatusBar.h"
+#include "dispatcher/pl_Controller.h"
+#include "files/FileMove.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
+#include <QToolBar>
 
 using namespace JVmainTest;
 
@@ -241,6 +251,130 @@ private slots:
                  JVmainWindowFixture::sessionPage(*w, 3));
         QCOMPARE(server->connections().size(), 4);
         QVERIFY(!first->isClosed());
+    }
+
+    // Two sessions, the second shown: what the first, in the background, sends changes only
+    // what is its own, and shows once it is switched to; the shown session's line, dialogs,
+    // keyboard and toolbar stay as they were.
+    void aBackgroundSessionChangesOnlyItsOwn_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("status line") << "status line";
+        QTest::newRow("no texts of its own") << "no texts";
+        QTest::newRow("progress dialog") << "progress";
+        QTest::newRow("transfer dialog") << "transfer";
+        QTest::newRow("launch bar") << "launch bar";
+        QTest::newRow("session toolbar") << "toolbar";
+    }
+    void aBackgroundSessionChangesOnlyItsOwn()
+    {
+        QFETCH(QString, part);
+        auto w = makeWindow();
+        JVtestConnection *first = loginFromScreen(w.get());
+        QVERIFY(first);
+        JVtestConnection *second = openSession(w.get(), QStringLiteral("B"), 1, 2);
+        QVERIFY(second);
+        pl_Controller *background = JVmainWindowFixture::controllers(*w)[1];
+        pl_Controller *shown = JVmainWindowFixture::controllers(*w)[2];
+        const auto firstLabel = [] {
+            const QLabel *label = jvStatusBar::label(1);
+            return label ? label->text() : QString();
+        };
+        const auto play = [](pl_Controller *controller, JVtestConnection *peer,
+                             const QStringList &lines) {
+            return JVsessionFixture::play(controller, peer, lines);
+        };
+
+        if (part == QLatin1String("status line")) {
+            QVERIFY(play(shown, second, {"<FORM>|STATLINE|1| |second a|b|c|d|</FORM>"}));
+            QVERIFY(play(background, first, {"<FORM>|STATLINE|1| |first a|b|c|d|</FORM>"}));
+            QCOMPARE(firstLabel(), QStringLiteral("second a"));
+            w->switchSession(1);
+            QCOMPARE(firstLabel(), QStringLiteral("first a"));
+            w->switchSession(2);
+            QCOMPARE(firstLabel(), QStringLiteral("second a"));
+        } else if (part == QLatin1String("no texts")) {
+            // The shown session has none: the line shows none, not the other session's.
+            QVERIFY(play(background, first, {"<FORM>|START|1| |first a|b|c|d| |</FORM>"}));
+            w->switchSession(1);
+            QCOMPARE(firstLabel(), QStringLiteral("first a"));
+            w->switchSession(2);
+            QCOMPARE(firstLabel(), QString());
+        } else if (part == QLatin1String("progress")) {
+            QVERIFY(play(
+                background, first,
+                {"<PBAR>|CREATE| | |Loading|Reading orders|</PBAR>", "<PBAR>|METER|40|</PBAR>"}));
+            QPointer<QProgressDialog> dialog = JVsessionFixture::progressDialog(background);
+            QVERIFY(dialog);
+            QCoreApplication::processEvents();
+            QVERIFY(!dialog->isVisible());
+            w->switchSession(1);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->value(), 40);
+            w->switchSession(2);
+            QVERIFY(!dialog->isVisible());
+            // Its commands still reach it, and it stays down.
+            QVERIFY(play(background, first, {"<PBAR>|METER|70|</PBAR>"}));
+            QCOMPARE(dialog->value(), 70);
+            QVERIFY(!dialog->isVisible());
+            w->switchSession(1);
+            QVERIFY(dialog->isVisible());
+        } else if (part == QLatin1String("transfer")) {
+            // Held by the server: the transfer goes on while the sessions are switched.
+            JVtransferPlan plan;
+            plan.ready = JVtransferPlan::NoReady;
+            server->setTransferPlan(plan);
+            first->sendLine(
+                QStringLiteral("<FILEMOVE>|GET| | | |/srv|t.bin| |t.bin|300|</FILEMOVE>"));
+            QPointer<QProgressDialog> dialog;
+            QVERIFY(JVtestServer::waitUntil(
+                [&] {
+                    const QList<FileMove *> live = FileMove::liveTransfers();
+                    dialog =
+                        live.isEmpty() ? nullptr : JVtransferFixture::progressDialog(live.last());
+                    return dialog != nullptr;
+                },
+                5000));
+            // Past the dialog's own late show, and the window system's queue taken.
+            QVERIFY(JVtestServer::waitUntil(
+                [&] {
+                    for (const QTimer *timer : dialog->findChildren<QTimer *>()) {
+                        if (timer->isActive())
+                            return false;
+                    }
+                    return true;
+                },
+                10000));
+            QCoreApplication::processEvents();
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(QGuiApplication::focusWindow() != dialog->windowHandle());
+            w->switchSession(1);
+            QVERIFY(dialog->isVisible());
+            w->switchSession(2);
+            QVERIFY(!dialog->isVisible());
+        } else if (part == QLatin1String("launch bar")) {
+            QPointer<QWidget> keys = w->focusWidget();
+            QVERIFY(play(background, first,
+                         {"<LBAR>|CREATE|LEFT| | |</LBAR>",
+                          "<LBAR>|BUTTON|2| | |S|Orders|Open orders|ORDERS| |</LBAR>"}));
+            auto *bar = qobject_cast<LBAR *>(lbarWidget.data());
+            QVERIFY(bar && bar->buttonAt(2));
+            QPointer<LBarButton> button = bar->buttonAt(2);
+            QCOMPARE(w->focusWidget(), keys.data());
+            QVERIFY(!button->isFocused());
+            QCOMPARE(JVsessionFixture::currentButton(background).data(), button.data());
+            w->switchSession(1);
+            QVERIFY(button->isFocused());
+        } else {
+            // The session that built the launch bar may hide the toolbar, but only when shown.
+            QVERIFY(play(background, first, {"<LBAR>|CREATE|LEFT| | |</LBAR>"}));
+            QVERIFY(JVsessionFixture::lbarOwner(background));
+            QVERIFY(play(background, first, {"<SBAR>|DELETE|</SBAR>"}));
+            QVERIFY(JVmainWindowFixture::sessionToolbar(*w)->isVisible());
+        }
+        QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->property("active").toBool(),
+                 JVmainWindowFixture::sessionStack(*w)->currentWidget() ==
+                     JVmainWindowFixture::sessionPage(*w, 2));
     }
 
     void redirectLogsInAgainWithTheSameCredentials()

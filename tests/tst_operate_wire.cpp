@@ -70,6 +70,29 @@ private slots:
                  QStringLiteral("!<OPERATE>|LASTACTIVITY|0||</OPERATE>"));
     }
 
+    // Before any other command the session's login is the last activity: a server that asks
+    // at once hears the minutes since then, not since 1970.
+    void idleMinutesCountFromTheLogin_data()
+    {
+        QTest::addColumn<int>("minutesLater");
+        QTest::newRow("right after the login") << 0;
+        QTest::newRow("four minutes after the login") << 4;
+    }
+    void idleMinutesCountFromTheLogin()
+    {
+        QFETCH(int, minutesLater);
+        JVclock::setNow(START.addSecs(minutesLater * 60));
+        const QString idle = QString::number(minutesLater);
+        QCOMPARE(ask(QStringLiteral("<OPERATE>|LASTACTIVITY|</OPERATE>"),
+                     QStringLiteral("!<OPERATE>|LASTACTIVITY")),
+                 QStringLiteral("!<OPERATE>|LASTACTIVITY|") + idle +
+                     QStringLiteral("||</OPERATE>"));
+        QCOMPARE(
+            ask(QStringLiteral("<OPERATE>|NOOP|</OPERATE>"), QStringLiteral("!<OPERATE>|NOOP")),
+            QStringLiteral("!<OPERATE>|NOOP recieved LASTACTIVITY|") + idle +
+                QStringLiteral("||</OPERATE>"));
+    }
+
     void themeRefreshReloadsTheFile_data()
     {
         QTest::addColumn<QString>("word");

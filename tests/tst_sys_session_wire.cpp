@@ -2,8 +2,10 @@
 // gets a real second login, and a server's disconnect ends its session.
 
 #include "JVmainWindowFixture.h"
+#include "JVnetworkFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
+#include "core/jvMain.h"
 #include "core/jvWidgetStack.h"
 #include "dispatcher/pl_Controller.h"
 
@@ -36,9 +38,10 @@ private slots:
         QTest::addColumn<int>("connections");
         QTest::newRow("another application") << "SECOND"
                                              << "!<SYS>|SESSION|STARTED|0|</SYS>" << 2;
-        // The running application is only shown again: no session was started.
+        // The running application is shown again, with no second connection: what the server
+        // asked for is there.
         QTest::newRow("the running application") << "FIRST"
-                                                 << "!<SYS>|SESSION|NOSTART|0|</SYS>" << 1;
+                                                 << "!<SYS>|SESSION|STARTED|0|</SYS>" << 1;
     }
     void sessionRequestLogsInAgain()
     {
@@ -64,6 +67,57 @@ private slots:
         }
         QCOMPARE(server->connections().size(), connections);
         QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
+    }
+
+    // All 19 sessions in use: a new application cannot start and the server hears NOSTART; one
+    // of the running ones is shown and the server hears STARTED.
+    void sessionRequestAtTheCap_data()
+    {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("a new application") << "NEW"
+                                           << "!<SYS>|SESSION|NOSTART|0|</SYS>" << 1;
+        QTest::newRow("a running application") << "APP5"
+                                               << "!<SYS>|SESSION|STARTED|0|</SYS>" << 5;
+    }
+    void sessionRequestAtTheCap()
+    {
+        QFETCH(QString, application);
+        QFETCH(QString, answer);
+        QFETCH(int, shown);
+        auto w = makeWindow(
+            {QStringLiteral("Jolvane"), QStringLiteral("alice"), QStringLiteral("s3cret")});
+        JVtestConnection *first = waitForSession(w.get(), 0, 1);
+        QVERIFY(first);
+        for (int n = 2; n <= jvMain::LAST_SESSION; ++n)
+            w->connect_server(QStringLiteral("APP%1").arg(n), QString(), -1);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), jvMain::LAST_SESSION);
+        // Every one logged in, and so shown once: the first is shown again.
+        QVERIFY(JVtestServer::waitUntil(
+            [&] {
+                for (int n = 1; n <= jvMain::LAST_SESSION; ++n) {
+                    const jvNetwork *net = JVmainWindowFixture::connections(*w)[size_t(n)];
+                    if (!net || JVnetworkFixture::connectionStatus(net) != 1)
+                        return false;
+                }
+                return true;
+            },
+            20000));
+        w->switchSession(1);
+        JVdialogs::clear();
+
+        const int from = first->answerLines().size();
+        first->sendLine(QStringLiteral("<SYS>|SESSION|localhost|") + application +
+                        QStringLiteral("|</SYS>"));
+        const int at = first->waitForAnswer(QStringLiteral("!<SYS>|SESSION"), from);
+        QVERIFY(at >= 0);
+        QCOMPARE(first->answerLines().at(at), answer);
+        QCOMPARE(JVmainWindowFixture::sessionCount(*w), jvMain::LAST_SESSION);
+        // The box that says no more sessions can be opened, for the new one only.
+        QCOMPARE(JVdialogs::requests().size(), shown == 1 ? 1 : 0);
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(),
+                 JVmainWindowFixture::sessionPage(*w, shown));
     }
 
     void serverDisconnectEndsTheSession()

@@ -28,9 +28,18 @@ JVtestTransfer::JVtestTransfer(QObject *parent, QSslSocket *socket, JVtestServer
 {
     // Never inside the signal: the TLS socket reports nothing written while it runs, so what we
     // wrote there would wait for a report that never comes.
+    gapTimer_ = new QTimer(this);
+    gapTimer_->setSingleShot(true);
+    connect(gapTimer_, &QTimer::timeout, this, &JVtestTransfer::sendMore);
     auto written = [this] {
         if (state_ != Downloading)
             return;
+        // One piece per pause, however many reports its write brings.
+        if (plan_.pieceSize > 0 && plan_.pieceGapMs > 0) {
+            if (!gapTimer_->isActive())
+                gapTimer_->start(plan_.pieceGapMs);
+            return;
+        }
         // Pieces leave one at a time, with a pause, so that the client reads them apart.
         QTimer::singleShot(plan_.pieceSize > 0 ? 1 : 0, this, &JVtestTransfer::sendMore);
     };

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QSslSocket;
+class QTimer;
 class JVtestServer;
 
 // How the server plays its transfer connections (those accepted after it is set).
@@ -27,6 +28,8 @@ struct JVtransferPlan
     // A download goes out in writes of this size, each after the last left the socket; 0 lets
     // it flow in large writes as the socket drains.
     int pieceSize = 0;
+    // With pieces: the pause before each piece after the first (a slow, steady line).
+    int pieceGapMs = 0;
     // Close the connection once this many file bytes went out (download) or came in (upload).
     qint64 cutAfter = -1;
     // Send no more of a download once this many file bytes went out, and keep the connection
@@ -94,6 +97,7 @@ private:
     bool generated_ = false;
     qint64 sent_ = 0;
     bool pieceQueued_ = false;
+    QTimer *gapTimer_ = nullptr;
     QByteArray uploaded_;
     qint64 uploadedCount_ = 0;
     QString problem_;

@@ -4,9 +4,10 @@
 
 #include <memory>
 
-JVfailingSaveFile::JVfailingSaveFile(const QString &path, qint64 limit)
+JVfailingSaveFile::JVfailingSaveFile(const QString &path, qint64 limit, bool shortWrites)
     : QSaveFile(path)
     , left(limit)
+    , shortWrites(shortWrites)
 {
 }
 
@@ -17,17 +18,17 @@ qint64 JVfailingSaveFile::writeData(const char *data, qint64 length)
     if (fits > 0 && QSaveFile::writeData(data, fits) != fits)
         return -1;
     left -= fits;
-    if (fits == length)
-        return length;
+    if (fits == length || shortWrites)
+        return fits;
     setErrorString(JVfailingSaves::reason());
     return -1;
 }
 
-JVfailingSaves::JVfailingSaves(qint64 limit)
+JVfailingSaves::JVfailingSaves(qint64 limit, bool shortWrites)
 {
-    JVglobals::setSaveFileMaker([this, limit](const QString &path) {
+    JVglobals::setSaveFileMaker([this, limit, shortWrites](const QString &path) {
         paths << path;
-        return std::make_unique<JVfailingSaveFile>(path, limit);
+        return std::make_unique<JVfailingSaveFile>(path, limit, shortWrites);
     });
 }
 
