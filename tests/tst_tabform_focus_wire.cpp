@@ -6,7 +6,11 @@
 #include "JVsessionFixture.h"
 #include "core/JVglobals.h"
 #include "core/widgets/JVTabWidget.h"
+#include "files/DirectoryView.h"
+#include "files/FilePik.h"
 #include "forms/Form.h"
+#include "forms/JVmemo.h"
+#include "forms/JVmenu.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
@@ -19,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QTabBar>
+#include <QTreeView>
 
 namespace {
 
@@ -178,6 +183,48 @@ class TabFormFocusWireTest : public JVsessionTest
                 QTest::mouseClick(session->page->windowHandle(), Qt::LeftButton, {}, at);
             }
         }
+    }
+
+    // The window the keyboard is in, by kind: "grid", "list", "picker", "menu", "memo",
+    // "field qn", or "none".
+    QString whereTheKeyboardIs() const
+    {
+        const QWidget *focus = session->page->focusWidget();
+        if (!focus)
+            return QStringLiteral("none");
+        if (const GEdit *grid = GEdit::getGEdit(10001); grid && focus == grid->table())
+            return QStringLiteral("grid");
+        if (const LView *list = LView::getLView(1001); list && focus == list->getListView())
+            return QStringLiteral("list");
+        for (const FilePik *picker : session->page->findChildren<FilePik *>()) {
+            if (focus == picker->getDirectoryView()->treeView())
+                return QStringLiteral("picker");
+        }
+        for (const JVmenu *menu : session->page->findChildren<JVmenu *>()) {
+            if (focus == menu->button(0))
+                return QStringLiteral("menu");
+        }
+        for (const JVmemo *memo : session->page->findChildren<JVmemo *>()) {
+            if (focus == memo->getEditor())
+                return QStringLiteral("memo");
+        }
+        for (int qn = 0; qn < TabForm::MAXQUERIES; ++qn) {
+            if (TabForm::getTabForm(5001) && tabForm()->getTQuery(qn) &&
+                focus == query(qn)->lineEditor())
+                return QStringLiteral("field %1").arg(qn);
+        }
+        return QStringLiteral("other");
+    }
+
+    // The windows the keyboard goes through when `key` is pressed `count` times.
+    QStringList walk(const QString &key, int count)
+    {
+        QStringList stops;
+        for (int i = 0; i < count; ++i) {
+            keysAtTheWindow(key);
+            stops << whereTheKeyboardIs();
+        }
+        return stops;
     }
 
     Trigger *formSave() const
@@ -465,6 +512,93 @@ private slots:
         }
         keysAtTheWindow(typed);
         QCOMPARE(session->answersSince(from), answers);
+    }
+
+    void ctrlTabGoesRoundTheWindowsOfThePage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("Ctrl+Tab") << "^Tab"
+                                  << QStringList{"memo", "menu", "picker", "grid", "list"};
+        QTest::newRow("Ctrl+Shift+Tab")
+            << "^+Tab" << QStringList{"grid", "picker", "menu", "memo", "list"};
+    }
+    void ctrlTabGoesRoundTheWindowsOfThePage()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, stops);
+        // Three columns, made in another order than they stand: a list above a memo window on
+        // the left, a server menu down the middle, a file picker above a grid on the right. The
+        // page is read column by column, each from the top.
+        QVERIFY(startSession());
+        const auto layout = [this](int rowSpan, int columnSpan, int row, int column) {
+            return JVsessionFixture::numberIn(
+                session->ask(QStringLiteral("<FORM>|LAYOUT|0| |1|%1|%2|%3|%4|0| | | |</FORM>")
+                                 .arg(rowSpan)
+                                 .arg(columnSpan)
+                                 .arg(row)
+                                 .arg(column),
+                             QStringLiteral("!<FORM>|LAYOUT")));
+        };
+        const int gridForm = layout(50, 38, 50, 62);
+        QVERIFY(gridForm > 0);
+        QVERIFY(createInForm(QStringLiteral("<GEDIT>|CREATE|%1|0|3~3~0^1~2^1~2| |Order lines|"
+                                            "Item~0~N^Qty~0~~0~0| |</GEDIT>")
+                                 .arg(gridForm),
+                             QStringLiteral("!<GEDIT>|CREATED")) ==
+                QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        const int listForm = layout(50, 38, 0, 0);
+        QVERIFY(createInForm(
+                    QStringLiteral("<LV>|CREATE|%1|0|0| |Order^Customer| | |</LV>").arg(listForm),
+                    QStringLiteral("!<LV>|CREATED")) == QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        const int pickerForm = layout(50, 38, 0, 62);
+        QVERIFY(
+            !createInForm(
+                 QStringLiteral("<FILEPIK>|CREATE|%1| | |Pictures| |</FILEPIK>").arg(pickerForm),
+                 QStringLiteral("!<FILEPIK>|CREATED"))
+                 .isEmpty());
+        const int menu = JVsessionFixture::numberIn(
+            session->ask(QStringLiteral("<MENU>|CREATE|0| |2|2|1|0|0|99|20|Menu|0|</MENU>"),
+                         QStringLiteral("!<MENU>|CREATED")));
+        QVERIFY(menu > 0);
+        QVERIFY(session->play(
+            {QStringLiteral("<MENU>|BUTTON|%1|0| |Orders|Orders|ORDERS|</MENU>").arg(menu),
+             QStringLiteral("<MENU>|BUTTON|%1|1| |Stock|Stock|STOCK|</MENU>").arg(menu),
+             QStringLiteral("<MEMO>|EDIT|0| |35|50|0|50| |Notes|</MEMO>"),
+             QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>"),
+             QStringLiteral("<FORM>|FOCUS|1001| |7|</FORM>")}));
+        QTRY_COMPARE(whereTheKeyboardIs(), QStringLiteral("list"));
+        const int from = peer()->answerLines().size();
+        QCOMPARE(walk(key, stops.size()), stops);
+        QCOMPARE(session->answersSince(from), QStringList{});
+    }
+
+    void windowsSideBySideGoInTheirSplittersOrder()
+    {
+        // A form of type 6: the list and the tab form stand side by side in its splitter, the
+        // grid below it, whatever order the server made them in.
+        QVERIFY(openForm(6, QStringLiteral("Orders")));
+        QVERIFY(createInForm(QStringLiteral("<GEDIT>|CREATE|1|0|3~3~0^1~2^1~2| |Order lines|"
+                                            "Item~0~N^Qty~0~~0~0| |</GEDIT>"),
+                             QStringLiteral("!<GEDIT>|CREATED")) ==
+                QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        QVERIFY(createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | "
+                                            "|</TF>"),
+                             QStringLiteral("!<TF>|CREATED")) ==
+                QStringLiteral("!<TF>|CREATED|5001|</TF>"));
+        QVERIFY(createInForm(QStringLiteral("<LV>|CREATE|1|0|0| |Order^Customer| | |</LV>"),
+                             QStringLiteral("!<LV>|CREATED")) ==
+                QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        QVERIFY(session->play({JVfieldLine(0).prompt(QStringLiteral("Name")),
+                               QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>"),
+                               QStringLiteral("<GEDIT>|FOCUS|10001|0|1|</GEDIT>")}));
+        QTRY_COMPARE(whereTheKeyboardIs(), QStringLiteral("grid"));
+        QVERIFY(query(0)->lineEditor()->mapTo(session->page.get(), QPoint()).x() <
+                LView::getLView(1001)->mapTo(session->page.get(), QPoint()).x());
+        const int from = peer()->answerLines().size();
+        QCOMPARE(walk(QStringLiteral("^Tab"), 3), (QStringList{"field 0", "list", "grid"}));
+        QCOMPARE(walk(QStringLiteral("^+Tab"), 3), (QStringList{"list", "field 0", "grid"}));
+        QCOMPARE(session->answersSince(from), QStringList{});
     }
 
     void aPageThemeThatIsNoNumberIsTheTabFormsOwn_data()

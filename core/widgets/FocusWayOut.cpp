@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -36,18 +37,18 @@ QHash<const QWidget *, FocusStop *> &stops()
 }
 
 // Where a widget stands among its siblings: its place in the parent's boxes or splitter (FREE
-// when it has none there), then its top and left edges, then its place among the children.
+// when it has none there), else its place in the reading order of the parent's free children,
+// then its place among the children.
 constexpr int FREE = INT_MAX;
 
 struct Place
 {
     int slot = FREE;
-    int y = 0;
-    int x = 0;
+    int read = 0;
     int sibling = 0;
     bool operator<(const Place &o) const
     {
-        return std::tie(slot, y, x, sibling) < std::tie(o.slot, o.y, o.x, o.sibling);
+        return std::tie(slot, read, sibling) < std::tie(o.slot, o.read, o.sibling);
     }
 };
 
@@ -71,34 +72,106 @@ bool findInBoxes(const QLayout *layout, const QWidget *child, int &index)
     return false;
 }
 
-Place placeOf(const QWidget *parent, const QWidget *child)
+int boxSlot(const QWidget *parent, const QWidget *child)
 {
-    Place place;
     if (const auto *splitter = qobject_cast<const QSplitter *>(parent)) {
         const int index = splitter->indexOf(const_cast<QWidget *>(child));
-        if (index >= 0)
-            place.slot = index;
-    } else if (const QLayout *layout = parent->layout()) {
-        int index = 0;
-        if (findInBoxes(layout, child, index))
-            place.slot = index;
+        return index >= 0 ? index : FREE;
     }
-    place.y = child->y();
-    place.x = child->x();
-    place.sibling = parent->children().indexOf(const_cast<QWidget *>(child));
-    return place;
+    int index = 0;
+    if (const QLayout *layout = parent->layout(); layout && findInBoxes(layout, child, index))
+        return index;
+    return FREE;
 }
 
-// The places of `widget` and its ancestors below `root`, from the top down.
-QVector<Place> pathOf(const QWidget *widget, const QWidget *root)
+// Reading order of widgets placed freely or in a grid, as a page of columns is read: where a
+// gap runs across all of them they are read band by band from the top, else where a gap runs
+// down through all of them column by column from the left, each band or column read the same
+// way; widgets that no gap divides are read by their top edges, then their left edges.
+void readInOrder(QVector<const QWidget *> widgets, QVector<const QWidget *> &out)
 {
-    QVector<Place> path;
-    for (const QWidget *w = widget; w && w != root && !w->isWindow(); w = w->parentWidget()) {
-        if (const QWidget *parent = w->parentWidget())
-            path.prepend(placeOf(parent, w));
+    if (widgets.size() < 2) {
+        out += widgets;
+        return;
     }
-    return path;
+    for (const bool across : {true, false}) {
+        const auto from = [across](const QWidget *w) { return across ? w->y() : w->x(); };
+        const auto to = [across](const QWidget *w) {
+            return across ? w->y() + w->height() : w->x() + w->width();
+        };
+        std::stable_sort(widgets.begin(), widgets.end(),
+                         [&from](const QWidget *a, const QWidget *b) { return from(a) < from(b); });
+        QVector<const QWidget *> part;
+        QVector<QVector<const QWidget *>> parts;
+        int reach = INT_MIN;
+        for (const QWidget *w : qAsConst(widgets)) {
+            if (!part.isEmpty() && from(w) >= reach) {
+                parts << part;
+                part.clear();
+            }
+            part << w;
+            reach = qMax(reach, to(w));
+        }
+        parts << part;
+        if (parts.size() > 1) {
+            for (const QVector<const QWidget *> &each : qAsConst(parts))
+                readInOrder(each, out);
+            return;
+        }
+    }
+    std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
+        return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+    });
+    out += widgets;
 }
+
+// The reading order of each parent's free children, made once per walk.
+class Reading
+{
+public:
+    Place placeOf(const QWidget *parent, const QWidget *child)
+    {
+        Place place;
+        place.slot = boxSlot(parent, child);
+        if (place.slot == FREE)
+            place.read = readOrder(parent).value(child, INT_MAX);
+        place.sibling = parent->children().indexOf(const_cast<QWidget *>(child));
+        return place;
+    }
+
+    // The places of `widget` and its ancestors below `root`, from the top down.
+    QVector<Place> pathOf(const QWidget *widget, const QWidget *root)
+    {
+        QVector<Place> path;
+        for (const QWidget *w = widget; w && w != root && !w->isWindow(); w = w->parentWidget()) {
+            if (const QWidget *parent = w->parentWidget())
+                path.prepend(placeOf(parent, w));
+        }
+        return path;
+    }
+
+private:
+    const QHash<const QWidget *, int> &readOrder(const QWidget *parent)
+    {
+        auto known = orders.find(parent);
+        if (known != orders.end())
+            return *known;
+        QVector<const QWidget *> free;
+        for (const QObject *object : parent->children()) {
+            const auto *w = qobject_cast<const QWidget *>(object);
+            if (w && !w->isHidden() && !w->isWindow() && boxSlot(parent, w) == FREE)
+                free << w;
+        }
+        QVector<const QWidget *> read;
+        readInOrder(free, read);
+        QHash<const QWidget *, int> &order = orders[parent];
+        for (int i = 0; i < read.size(); ++i)
+            order.insert(read.at(i), i);
+        return order;
+    }
+
+    QHash<const QWidget *, QHash<const QWidget *, int>> orders;
+};
 
 struct Entry
 {
@@ -114,13 +187,13 @@ bool pathBefore(const QVector<Place> &a, const QVector<Place> &b)
 
 // The stops of `root`'s window that `wanted` accepts, in the walk's order.
 template<class Wanted>
-QVector<Entry> orderedStops(const QWidget *root, Wanted wanted)
+QVector<Entry> orderedStops(const QWidget *root, Wanted wanted, Reading &reading)
 {
     QVector<Entry> entries;
     for (auto it = stops().cbegin(); it != stops().cend(); ++it) {
         QWidget *widget = it.value()->stopWidget();
         if (widget && widget->window() == root && wanted(widget))
-            entries.append({widget, it.value(), pathOf(widget, root)});
+            entries.append({widget, it.value(), reading.pathOf(widget, root)});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry &a, const Entry &b) { return pathBefore(a.path, b.path); });
@@ -305,7 +378,8 @@ bool FocusWayOut::leave(QWidget *from, Way way)
     if (!from || way == Stay)
         return false;
     const QWidget *root = from->window();
-    const QVector<Entry> entries = orderedStops(root, shownAndEnabled);
+    Reading reading;
+    const QVector<Entry> entries = orderedStops(root, shownAndEnabled, reading);
     const int n = entries.size();
     if (n == 0)
         return false;
@@ -324,7 +398,7 @@ bool FocusWayOut::leave(QWidget *from, Way way)
         }
     }
     if (!inside) {
-        const QVector<Place> mine = pathOf(from, root);
+        const QVector<Place> mine = reading.pathOf(from, root);
         int after = 0;
         while (after < n && !pathBefore(mine, entries.at(after).path))
             ++after;
@@ -342,10 +416,13 @@ bool FocusWayOut::landWithin(QWidget *container, Qt::FocusReason reason)
 {
     if (!container)
         return false;
-    const QVector<Entry> entries =
-        orderedStops(container->window(), [container](const QWidget *widget) {
+    Reading reading;
+    const QVector<Entry> entries = orderedStops(
+        container->window(),
+        [container](const QWidget *widget) {
             return container->isAncestorOf(widget) && shownAndEnabled(widget);
-        });
+        },
+        reading);
     for (const Entry &entry : entries) {
         if (landOn(entry, reason))
             return true;
