@@ -2,12 +2,13 @@
 // The one way into and out of every window of a page by keys. Ctrl+Tab goes on to the next
 // window and Ctrl+Shift+Tab back to the previous one, also from widgets that keep Tab for
 // themselves (a grid, a text editor, the fields of a tab form). The windows follow one another
-// in the order they stand: in a box or a splitter in its order (top down, left to right), and
-// where they are placed freely or in a grid, as a page is read (top down, then left to right
-// among windows whose tops are level). A window that holds others comes before them. Past the
-// last window of the page the walk goes round to the first, over every form of the page; a
-// window that is hidden, disabled or has nothing that takes keys is passed over. Each window
-// puts the keyboard on its own landing field.
+// in the order they stand: in a box or a splitter in its order (top down, left to right); where
+// they are placed freely or in a grid (the forms of a session's page), as a page of columns is
+// read: band by band from the top where a gap runs across them all, column by column from the
+// left where a gap runs down through them all, else by their top edges. A window that holds
+// others comes before them. Past the last window of the page the walk goes round to the first,
+// over every form of the page; a window that is hidden, disabled or has nothing that takes keys
+// is passed over. Each window puts the keyboard on its own landing field.
 
 #include <QPointer>
 #include <QWidget>
