@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QSet>
 #include <QSplitter>
 #include <QVector>
 #include <algorithm>
@@ -125,10 +126,19 @@ void readInOrder(QVector<const QWidget *> widgets, QVector<const QWidget *> &out
     out += widgets;
 }
 
-// The reading order of each parent's free children, made once per walk.
+// The reading order of each parent's free children that hold a window of the walk, made once
+// per walk: widgets that hold none (a form spanning the page behind the others) do not count.
 class Reading
 {
 public:
+    explicit Reading(const QVector<QWidget *> &windows)
+    {
+        for (const QWidget *window : windows) {
+            for (const QWidget *w = window; w && !w->isWindow(); w = w->parentWidget())
+                holders.insert(w);
+        }
+    }
+
     Place placeOf(const QWidget *parent, const QWidget *child)
     {
         Place place;
@@ -159,7 +169,7 @@ private:
         QVector<const QWidget *> free;
         for (const QObject *object : parent->children()) {
             const auto *w = qobject_cast<const QWidget *>(object);
-            if (w && !w->isHidden() && !w->isWindow() && boxSlot(parent, w) == FREE)
+            if (w && holders.contains(w) && boxSlot(parent, w) == FREE)
                 free << w;
         }
         QVector<const QWidget *> read;
@@ -170,6 +180,7 @@ private:
         return order;
     }
 
+    QSet<const QWidget *> holders;
     QHash<const QWidget *, QHash<const QWidget *, int>> orders;
 };
 
@@ -187,14 +198,20 @@ bool pathBefore(const QVector<Place> &a, const QVector<Place> &b)
 
 // The stops of `root`'s window that `wanted` accepts, in the walk's order.
 template<class Wanted>
-QVector<Entry> orderedStops(const QWidget *root, Wanted wanted, Reading &reading)
+QVector<Entry> orderedStops(const QWidget *root, Wanted wanted)
 {
     QVector<Entry> entries;
+    QVector<QWidget *> windows;
     for (auto it = stops().cbegin(); it != stops().cend(); ++it) {
         QWidget *widget = it.value()->stopWidget();
-        if (widget && widget->window() == root && wanted(widget))
-            entries.append({widget, it.value(), reading.pathOf(widget, root)});
+        if (widget && widget->window() == root && wanted(widget)) {
+            entries.append({widget, it.value(), {}});
+            windows << widget;
+        }
     }
+    Reading reading(windows);
+    for (Entry &entry : entries)
+        entry.path = reading.pathOf(entry.widget, root);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry &a, const Entry &b) { return pathBefore(a.path, b.path); });
     return entries;
@@ -378,8 +395,7 @@ bool FocusWayOut::leave(QWidget *from, Way way)
     if (!from || way == Stay)
         return false;
     const QWidget *root = from->window();
-    Reading reading;
-    const QVector<Entry> entries = orderedStops(root, shownAndEnabled, reading);
+    const QVector<Entry> entries = orderedStops(root, shownAndEnabled);
     const int n = entries.size();
     if (n == 0)
         return false;
@@ -387,22 +403,14 @@ bool FocusWayOut::leave(QWidget *from, Way way)
     const Qt::FocusReason reason = way == Next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
 
     // From inside a window the walk starts at its neighbour and ends at the window itself; from
-    // outside every window, at the window that stands next to where the keyboard is.
-    int start = 0;
-    bool inside = false;
+    // outside every window (a caption's button) at the first window, or back at the last.
+    int start = way == Next ? 0 : n - 1;
     const FocusStop *here = stopHolding(from);
-    for (int i = 0; i < n && here && !inside; ++i) {
+    for (int i = 0; i < n && here; ++i) {
         if (entries.at(i).stop == here) {
             start = i + step;
-            inside = true;
+            break;
         }
-    }
-    if (!inside) {
-        const QVector<Place> mine = reading.pathOf(from, root);
-        int after = 0;
-        while (after < n && !pathBefore(mine, entries.at(after).path))
-            ++after;
-        start = way == Next ? after : after - 1;
     }
     for (int k = 0; k < n; ++k) {
         const int i = ((start + step * k) % n + n) % n;
@@ -416,13 +424,10 @@ bool FocusWayOut::landWithin(QWidget *container, Qt::FocusReason reason)
 {
     if (!container)
         return false;
-    Reading reading;
-    const QVector<Entry> entries = orderedStops(
-        container->window(),
-        [container](const QWidget *widget) {
+    const QVector<Entry> entries =
+        orderedStops(container->window(), [container](const QWidget *widget) {
             return container->isAncestorOf(widget) && shownAndEnabled(widget);
-        },
-        reading);
+        });
     for (const Entry &entry : entries) {
         if (landOn(entry, reason))
             return true;
