@@ -66,8 +66,9 @@ class TabFormFocusWireTest : public JVsessionTest
                session->play({addLine(0, 0), addLine(1, 0, 2)});
     }
 
-    // Form 1 of type 2 holding `windows` from the top down ("grid", "list", "tf"); the tab form
-    // has `pages` and the fields `fields` ("qn@page", blank-separated). The server then focuses
+    // Form 1 of type 2 holding `windows` from the top down ("grid", "list", "tf", and
+    // "list@page" for a list on that page of the tab form); the tab form has `pages` and the
+    // fields `fields` ("qn@page", blank-separated). The server then focuses
     // field `shown` of the tab form when it is 0 or more, and last the window `start` names:
     // "grid" (its cell 0,1), "list" (its row 7) or "tf:qn" (that field).
     bool openLayout(const QString &windows, const QString &pages, const QString &fields, int shown,
@@ -85,6 +86,18 @@ class TabFormFocusWireTest : public JVsessionTest
                     return false;
                 lines << QStringLiteral("<GEDIT>|SETCELLS|10001|0|1|12^5|</GEDIT>")
                       << QStringLiteral("<GEDIT>|FOCUS|10001|0|1|</GEDIT>");
+            } else if (window.startsWith(QLatin1String("list@"))) {
+                // A list on a page of the tab form made before it.
+                if (!session->play(lines))
+                    return false;
+                lines.clear();
+                if (createInForm(QStringLiteral("<LV>|CREATE|5001@%1|0|0| |Order^Customer| | |"
+                                                "</LV>")
+                                     .arg(window.mid(5)),
+                                 QStringLiteral("!<LV>|CREATED")) !=
+                    QStringLiteral("!<LV>|CREATED|1001|</LV>"))
+                    return false;
+                lines << QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>");
             } else if (window == QLatin1String("list")) {
                 if (createInForm(QStringLiteral("<LV>|CREATE|1|0|0| |Order^Customer| | |</LV>"),
                                  QStringLiteral("!<LV>|CREATED")) !=
@@ -471,6 +484,34 @@ private slots:
             << "grid tf"
             << "Main^Notes^Extra" << gap << -1 << "grid"
             << "^Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("page holding only a list: Ctrl+PageDown lands in the list")
+            << "tf list@2"
+            << "Main^Orders"
+            << "0@1" << -1 << "tf:0"
+            << "^PgDn"
+            << "list"
+            << "x End" << row;
+        QTest::newRow("page holding only a list: Ctrl+PageUp from the list")
+            << "tf list@2"
+            << "Main^Orders"
+            << "0@1" << -1 << "tf:0"
+            << "^PgDn ^PgUp"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("list on the tab form's page: Ctrl+Tab goes on into it")
+            << "tf list@1"
+            << "Main"
+            << "0@1" << -1 << "tf:0"
+            << "^Tab"
+            << "list"
+            << "x End" << row;
+        QTest::newRow("list on the tab form's page: Ctrl+Shift+Tab back to the field")
+            << "tf list@1"
+            << "Main"
+            << "0@1" << -1 << "tf:0"
+            << "^Tab ^+Tab"
             << "field 0"
             << "ab End" << field(0, "ab");
         QTest::newRow("page without fields shown by the mouse: Tab")
