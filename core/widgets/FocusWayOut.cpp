@@ -251,16 +251,18 @@ protected:
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         FocusStop *stop = FocusWayOut::stopHolding(widget);
+        // Leaving a field can run a box's loop in which the widget goes: the key then goes no
+        // further.
+        const QPointer<QWidget> focus(widget);
         const FocusWayOut::Way way = FocusWayOut::of(key);
         if (way != FocusWayOut::Stay) {
             // Outside every window (a caption's button) the key stays the widget's own unless
             // it leads into a window.
-            if (!FocusWayOut::leave(widget, way) && !stop)
+            if (!FocusWayOut::leave(widget, way) && !stop && focus)
                 return false;
             key->accept();
             return true;
         }
-        const QPointer<QWidget> focus(widget);
         while (stop) {
             const QPointer<QWidget> window(stop->stopWidget());
             if (stop->windowKey(key, widget)) {
