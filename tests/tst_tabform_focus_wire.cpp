@@ -495,9 +495,9 @@ private slots:
             << "x End" << row;
         QTest::newRow("page holding only a list: Ctrl+PageUp from the list")
             << "tf list@2"
-            << "Main^Orders"
-            << "0@1" << -1 << "tf:0"
-            << "^PgDn ^PgUp"
+            << "Main^Orders^Extra"
+            << "0@1 1@3" << -1 << "tf:1"
+            << "^PgUp ^PgUp"
             << "field 0"
             << "ab End" << field(0, "ab");
         QTest::newRow("list on the tab form's page: Ctrl+Tab goes on into it")
@@ -507,11 +507,10 @@ private slots:
             << "^Tab"
             << "list"
             << "x End" << row;
-        QTest::newRow("list on the tab form's page: Ctrl+Shift+Tab back to the field")
+        QTest::newRow("list on the tab form's page: Ctrl+Shift+Tab back to the current field")
             << "tf list@1"
-            << "Main"
-            << "0@1" << -1 << "tf:0"
-            << "^Tab ^+Tab"
+            << "Main" << one << 0 << "list"
+            << "^+Tab"
             << "field 0"
             << "ab End" << field(0, "ab");
         QTest::newRow("page without fields shown by the mouse: Tab")
