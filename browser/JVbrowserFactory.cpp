@@ -11,6 +11,12 @@
 #include <QPluginLoader>
 #include <QTimer>
 
+JVbrowserWidget::JVbrowserWidget(QWidget *parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , FocusStop(this)
+{
+}
+
 JVbrowserWidget::~JVbrowserWidget() = default;
 
 int JVbrowserWidget::accountLevel = 0;

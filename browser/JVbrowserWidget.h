@@ -3,15 +3,17 @@
 // that is loaded at the first browser, so that the web engine costs nothing before; this header
 // names no web engine type.
 
+#include "core/widgets/FocusWayOut.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
-class JVbrowserWidget : public QWidget
+class JVbrowserWidget : public QWidget, public FocusStop
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit JVbrowserWidget(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~JVbrowserWidget() override;
 
     // The number of this browser, counted over the program's run (first browser 1).

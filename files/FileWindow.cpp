@@ -15,6 +15,7 @@
 
 FileWindow::FileWindow(const Kind &windowKind, QPointer<QWidget> mainWindowPointer, QWidget *parent)
     : JVVBox(parent)
+    , FocusStop(this)
     , activeGroup(windowKind.activeGroup)
     , inactiveGroup(windowKind.inactiveGroup)
     , kind(windowKind)
@@ -124,6 +125,11 @@ void FileWindow::makeButtons()
 void FileWindow::settoSend()
 {
     emit windowAnswer(kind.command, QStringLiteral("CREATED|") + QString::number(windowNumber()));
+}
+
+bool FileWindow::landKeyboard(Qt::FocusReason reason)
+{
+    return landOnLastOrFirst(pickerRow ? static_cast<QWidget *>(pickerRow) : this, reason);
 }
 
 void FileWindow::doAction(const QStringList &args)

@@ -8,6 +8,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVlogging.h"
+#include "core/widgets/FocusWayOut.h"
 
 #include <QAction>
 #include <QColor>
@@ -22,7 +23,7 @@
 
 class Trigger;
 
-class FileWindow : public JVVBox
+class FileWindow : public JVVBox, public FocusStop
 {
     Q_OBJECT
 public:
@@ -65,6 +66,10 @@ public:
     QMenu *getEntryMenu() const { return entryMenu; }
     QPalette::ColorGroup getActiveGroup() const { return activeGroup; }
     QPalette::ColorGroup getInactiveGroup() const { return inactiveGroup; }
+
+    // The keyboard coming from another window lands where it was in the window's row, else on
+    // the row's first widget that takes keys (a picker's directory tree).
+    bool landKeyboard(Qt::FocusReason reason) override;
 
     // Later commands of the window's tag: NEWTITLE (field 4), the quiet ones, and a box for
     // anything else.

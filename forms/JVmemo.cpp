@@ -3,7 +3,6 @@
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
-#include "core/widgets/FocusWayOut.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, int f7, int unused,
                const QString &f8, const QString &f9)
     : Form(1, f5, f4, f7, f6, QStringList{commandTags[CMD_MEMO]}, parent)
+    , FocusStop(this)
 {
     Q_UNUSED(unused);
     Q_UNUSED(f8);
@@ -64,13 +64,17 @@ bool JVmemo::eventFilter(QObject *watched, QEvent *event)
         emit SubmitPressed();
         return true;
     }
-    // Tab is a character of the text: Ctrl+Tab and Ctrl+Shift+Tab are the way out.
-    const FocusWayOut::Way way = FocusWayOut::of(key);
-    if (way != FocusWayOut::Stay) {
-        focusNextPrevChild(way == FocusWayOut::Next);
-        return true;
-    }
+    // Tab is a character of the text; Ctrl+Tab and Ctrl+Shift+Tab, the windows' walk, never
+    // reach the text.
     return Form::eventFilter(watched, event);
+}
+
+bool JVmemo::landKeyboard(Qt::FocusReason reason)
+{
+    if (!memoEditor || !memoEditor->isVisible() || !memoEditor->isEnabled())
+        return false;
+    memoEditor->setFocus(reason);
+    return true;
 }
 
 QString JVmemo::shownText(const QString &serverText)

@@ -6,6 +6,7 @@
 #include "JVeditor.h"
 
 #include "core/jvNetwork.h"
+#include "core/widgets/FocusWayOut.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -13,7 +14,7 @@
 
 class QKeyEvent;
 
-class JVmemo : public Form
+class JVmemo : public Form, public FocusStop
 {
     Q_OBJECT
 public:
@@ -21,6 +22,9 @@ public:
     // the answer then only leaves through Send.
     JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, int f7, int unused,
            const QString &f8, const QString &f9);
+
+    // The keyboard coming from another window lands in the text.
+    bool landKeyboard(Qt::FocusReason reason) override;
 
     JVeditor *getEditor() const { return memoEditor; }
     QPushButton *getSubmitButton() const { return submitButton; }

@@ -11,6 +11,7 @@
 JVmenu::JVmenu(QWidget *parent, int theme, const QString &unusedText, jvNetwork *connection,
                const QString &text)
     : Form(0, 0, 0, 0, 0, QStringList{commandTags[CMD_MENU]}, parent)
+    , FocusStop(this)
 {
     Q_UNUSED(unusedText);
     setFormTheme(theme);

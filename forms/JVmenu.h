@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "JVmenuButton.h"
 
+#include "core/widgets/FocusWayOut.h"
 #include "core/widgets/jvGridLayout.h"
 
 #include <QFrame>
@@ -14,7 +15,7 @@
 
 class jvNetwork;
 
-class JVmenu : public Form
+class JVmenu : public Form, public FocusStop
 {
     Q_OBJECT
 public:

@@ -17,7 +17,9 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 
 int TabForm::tabFormCount = 0;
@@ -51,6 +53,7 @@ void setThemeRoles(QPalette &palette, QPalette::ColorGroup group, const JVtheme 
 
 TabForm::TabForm(QObject *session, const QStringList &args, QWidget *parent)
     : QFrame(parent)
+    , FocusStop(this)
     , controller(session)
 {
     parentForm = qobject_cast<Form *>(parent);
@@ -731,7 +734,154 @@ void TabForm::onClickTab(int tabIndex)
     auto *current = qobject_cast<Tab *>(tabWidget->currentWidget());
     if (!current || current->firstQuery < 0) {
         show_active();
+        // The page taken away held the keyboard, and this one has no field for it: it goes to
+        // the tab bar, where it shows and the keys go on.
+        QWidget *focus = window()->focusWidget();
+        if (focus && isAdrift(focus) && tabWidget->tabBar()->isVisible())
+            tabWidget->tabBar()->setFocus(Qt::OtherFocusReason);
         return;
     }
     setFocusOnQuery(current->firstQuery);
+}
+
+// --------------------------------------------------------------------- keys from outside
+
+QWidget *TabForm::keyTarget(const TQuery *query)
+{
+    switch (query->dataType()) {
+    case TQuery::Button:
+        return query->getButton();
+    case TQuery::YesNoType:
+        return query->getYesNo();
+    case TQuery::Radio:
+        return query->getRadio();
+    case TQuery::CheckBoxes:
+        return query->getCheckBoxes();
+    case TQuery::Memo:
+        return query->getMemo();
+    case TQuery::None:
+    case TQuery::BlankRow:
+        return nullptr;
+    default:
+        return query->lineEditor();
+    }
+}
+
+bool TabForm::takesKeyboard(const TQuery *query)
+{
+    if (!qualifies(query))
+        return false;
+    const QWidget *target = keyTarget(query);
+    // Its page may be hidden: the field takes keys once its page is shown.
+    return target && !target->isHidden() && target->isEnabled() &&
+           target->focusPolicy() != Qt::NoFocus;
+}
+
+TQuery *TabForm::firstFieldOn(int index) const
+{
+    for (const QPointer<TQuery> &query : queries) {
+        if (query && query->getTabIndex() == index && takesKeyboard(query))
+            return query;
+    }
+    return nullptr;
+}
+
+int TabForm::shownPage() const
+{
+    QWidget *current = tabWidget->currentWidget();
+    for (int i = 1; i < MAXPAGES; ++i) {
+        if (pages[i] && pages[i] == current)
+            return i;
+    }
+    return 0;
+}
+
+TQuery *TabForm::landingField() const
+{
+    const int shown = shownPage();
+    TQuery *current =
+        currentQuery >= 0 && currentQuery < MAXQUERIES ? queries[currentQuery].data() : nullptr;
+    if (current && !takesKeyboard(current))
+        current = nullptr;
+    if (shown > 0) {
+        if (current && current->getTabIndex() == shown)
+            return current;
+        if (TQuery *first = firstFieldOn(shown))
+            return first;
+    }
+    if (current)
+        return current;
+    for (const QPointer<TQuery> &query : queries) {
+        if (query && query->getTabIndex() >= 1 && page(query->getTabIndex()) &&
+            takesKeyboard(query))
+            return query;
+    }
+    return nullptr;
+}
+
+bool TabForm::landKeyboard(Qt::FocusReason reason)
+{
+    Q_UNUSED(reason);
+    TQuery *field = landingField();
+    if (!field)
+        return false;
+    // As the server's focus and Tab move it: the field's own way of taking the keyboard.
+    focusField(field);
+    return true;
+}
+
+bool TabForm::landOnPage(int index)
+{
+    if (TQuery *field = firstFieldOn(index)) {
+        focusField(field);
+        return true;
+    }
+    Tab *page = pages[index];
+    if (!page || !FocusWayOut::hasStopWithin(page))
+        return false;
+    QPointer<TabForm> self(this);
+    setCurrentTab(index);
+    return self && FocusWayOut::landWithin(page, Qt::TabFocusReason);
+}
+
+bool TabForm::turnPage(bool forward)
+{
+    const int count = tabWidget->count();
+    const int at = tabWidget->currentIndex();
+    for (int k = 1; k < count; ++k) {
+        QWidget *widget = tabWidget->widget(((at + (forward ? k : -k)) % count + count) % count);
+        for (int i = 1; i < MAXPAGES; ++i) {
+            if (pages[i] && pages[i] == widget && landOnPage(i))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TabForm::isAdrift(const QWidget *focus) const
+{
+    if (focus == this || focus == tabWidget)
+        return true;
+    if (!tabWidget->isAncestorOf(focus))
+        return false;
+    // On a page itself, but not on anything the page holds.
+    for (const QPointer<Tab> &page : pages) {
+        if (page && page->isAncestorOf(focus))
+            return false;
+    }
+    return true;
+}
+
+bool TabForm::windowKey(QKeyEvent *event, QWidget *focus)
+{
+    const FocusWayOut::Way turn = FocusWayOut::pageTurnOf(event);
+    if (turn != FocusWayOut::Stay)
+        return turnPage(turn == FocusWayOut::Next);
+    if (!isAdrift(focus))
+        return false;
+    if (FocusWayOut::isTab(event))
+        return turnPage(true);
+    if (FocusWayOut::isBacktab(event))
+        return turnPage(false);
+    return false;
 }

@@ -10,6 +10,7 @@
 #include "Trigger.h"
 
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusWayOut.h"
 
 #include <QColor>
 #include <QFrame>
@@ -24,7 +25,7 @@ class Form;
 class JVTabWidget;
 class TQuery;
 
-class TabForm : public QFrame, public SubmitTarget
+class TabForm : public QFrame, public SubmitTarget, public FocusStop
 {
     Q_OBJECT
 public:
@@ -86,6 +87,17 @@ public:
     void setFocusOnPreviousQueryBefore(int qn);
     void setFocusOnQuery(int start);
 
+    // The keyboard coming from another window: onto the current field when it stands on the
+    // page shown, else onto the shown page's first field, else onto the current (or first)
+    // field, showing its page. A tab form without a field that takes keys takes none.
+    bool landKeyboard(Qt::FocusReason reason) override;
+    // Ctrl+PageDown and Ctrl+PageUp turn to the next and previous page the keyboard can land
+    // on; Tab and Shift+Tab do the same while the keyboard is on no field (the tab bar, or a
+    // page without fields shown by the mouse).
+    bool windowKey(QKeyEvent *event, QWidget *focus) override;
+    // The field the keyboard lands on, null when no field takes keys.
+    TQuery *landingField() const;
+
     Form *parentForm = nullptr;
     QWidget *popupParent = nullptr;
     int currentQuery = 0;
@@ -116,6 +128,20 @@ private slots:
 private:
     static int firstFreeSlot();
     static bool qualifies(const TQuery *query);
+    // The widget a field gives the keyboard to, null for none.
+    static QWidget *keyTarget(const TQuery *query);
+    // A field the walks may focus whose widget takes keys now.
+    static bool takesKeyboard(const TQuery *query);
+    // The first such field on page `index` in the order of the query numbers.
+    TQuery *firstFieldOn(int index) const;
+    // The index of the page the tab widget shows; 0 for the placeholder (or none).
+    int shownPage() const;
+    // Shows page `index` with the keyboard on its first field, or on the first window of the
+    // page that takes it; false (and nothing changed) when nothing there takes keys.
+    bool landOnPage(int index);
+    bool turnPage(bool forward);
+    // The keyboard is in the tab form but on no field: the tab bar, a page itself.
+    bool isAdrift(const QWidget *focus) const;
     void focusField(TQuery *query);
     void focusFirstFrom(int slot, int steps);
     void makeDisplays(const QString &spec);

@@ -21,6 +21,7 @@ int GEdit::limit = GEdit::MAXGEDITS;
 
 GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *parent, int formType)
     : QFrame(parent)
+    , FocusStop(this)
     , controller(session)
 {
     setCursor(Qt::ArrowCursor);
@@ -237,6 +238,14 @@ void GEdit::show_inactive()
 }
 
 // --------------------------------------------------------------------------------- commands
+
+bool GEdit::landKeyboard(Qt::FocusReason reason)
+{
+    if (!gridEdit || !gridEdit->isVisible() || !gridEdit->isEnabled())
+        return false;
+    gridEdit->setFocus(reason);
+    return true;
+}
 
 void GEdit::doAction(const QStringList &fields)
 {

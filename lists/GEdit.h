@@ -4,6 +4,7 @@
 // table's reports as "<GEDIT>" answers and takes the later "<GEDIT>" sub-commands.
 
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusWayOut.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
@@ -20,7 +21,7 @@
 
 class GridEdit;
 
-class GEdit : public QFrame
+class GEdit : public QFrame, public FocusStop
 {
     Q_OBJECT
 public:
@@ -52,6 +53,9 @@ public:
     static int numberLimit();
     // The highest number given so far.
     static int gEditCount;
+
+    // The keyboard coming from another window lands on the table, at its current cell.
+    bool landKeyboard(Qt::FocusReason reason) override;
 
     void doAction(const QStringList &fields);
 

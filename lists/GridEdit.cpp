@@ -443,16 +443,7 @@ void GridEdit::editorKey(int key)
 
 bool GridEdit::tabKey(const QKeyEvent *event)
 {
-    switch (FocusWayOut::of(event)) {
-    case FocusWayOut::Next:
-        leaveTable(true);
-        return true;
-    case FocusWayOut::Previous:
-        leaveTable(false);
-        return true;
-    case FocusWayOut::Stay:
-        break;
-    }
+    // Ctrl+Tab and Ctrl+Shift+Tab never come here: the windows' walk takes them first.
     if (FocusWayOut::isBacktab(event)) {
         backtab();
         return true;
@@ -485,9 +476,9 @@ void GridEdit::leaveTable(bool next)
 {
     QPointer<GridEdit> self(this);
     commitOpenEditor();
-    // The widget's own walk, not the table's: that one moves between cells.
+    // On to the window before or after, as Ctrl+Tab goes.
     if (self)
-        QWidget::focusNextPrevChild(next);
+        FocusWayOut::leave(this, next ? FocusWayOut::Next : FocusWayOut::Previous);
 }
 
 bool GridEdit::entryKey(const QKeyEvent *event)

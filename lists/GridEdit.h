@@ -60,12 +60,11 @@ private:
     void editorOpened(QWidget *editor, const QModelIndex &index);
     // Return, Enter or Tab, in the table or in its open cell editor.
     void editorKey(int key);
-    // Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab, in the table or in its editor; false for
-    // any other key.
+    // Tab and Shift+Tab, in the table or in its editor; false for any other key.
     bool tabKey(const QKeyEvent *event);
     // Shift+Tab: the cell before, or out of the table from its first cell.
     void backtab();
-    // The keyboard goes to the widget after (or before) the table.
+    // The keyboard goes to the window after (or before) the grid editor.
     void leaveTable(bool next);
     // Reports `code` for the current cell, the open editor's text committed first.
     void report(const QString &code);

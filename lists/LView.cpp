@@ -62,6 +62,7 @@ QString captionText(const QString &field, bool *translated)
 
 LView::LView(const QStringList &fields, QObject *mainWindow, QWidget *parent, int)
     : QFrame(parent)
+    , FocusStop(this)
     , mainWindowRef(mainWindow)
 {
     static const QRegularExpression tagNoise(QStringLiteral("[ (*^/\\)]"));
@@ -394,6 +395,14 @@ void LView::setDisplay(const QStringList &fields)
         display->setDisplay(fieldNumber(fields, 4), fieldNumber(fields, 5),
                             JVglobals::unescapeText(field(fields, 6)), fieldNumber(fields, 7),
                             field(fields, 8));
+}
+
+bool LView::landKeyboard(Qt::FocusReason reason)
+{
+    if (!listView || !listView->isVisible() || !listView->isEnabled())
+        return false;
+    listView->QWidget::setFocus(reason);
+    return true;
 }
 
 void LView::focusItem(const QString &key)

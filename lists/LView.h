@@ -6,6 +6,7 @@
 #include "ListView.h"
 
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusWayOut.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
 
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 #include <array>
 
-class LView : public QFrame
+class LView : public QFrame, public FocusStop
 {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
     // Forgets every list window (between test cases).
     static void resetTable();
     static int lviewCount;
+
+    // The keyboard coming from another window lands on the list.
+    bool landKeyboard(Qt::FocusReason reason) override;
 
     void doAction(const QStringList &fields);
     void focusItem(const QString &key);

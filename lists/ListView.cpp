@@ -7,7 +7,6 @@
 #include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
-#include "core/widgets/FocusWayOut.h"
 
 #include <QAction>
 #include <QApplication>
@@ -602,11 +601,6 @@ void ListView::keyPressEvent(QKeyEvent *event)
         selectionTimer->stop();
     setAutoScroll(true);
     flushPendingRows();
-    const FocusWayOut::Way way = FocusWayOut::of(event);
-    if (way != FocusWayOut::Stay) {
-        QWidget::focusNextPrevChild(way == FocusWayOut::Next);
-        return;
-    }
     const int c = event->key() | int(event->modifiers() &
                                      (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     auto *current = dynamic_cast<JVLVItem *>(currentItem());

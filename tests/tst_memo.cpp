@@ -151,34 +151,41 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("to");
-        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << "submit";
+        QTest::addColumn<int>("to");
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << 2;
         QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
-            << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << "before";
+            << int(Qt::Key_Tab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+        QTest::newRow("Ctrl+Shift+Tab as Backtab")
+            << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
     }
     void ctrlTabLeavesTheText()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        QFETCH(QString, to);
-        // The page's keyboard walk: a line before the memo window, its text, its Submit button.
+        QFETCH(int, to);
+        // Three memo windows side by side; the keys go from the middle one's text to the next
+        // or the previous window's, through the page window's own key handling.
         QWidget page;
-        auto *before = new QLineEdit(&page);
-        auto *memo = new JVmemo(&page, nullptr, 50, 40, 5, 6, 0, QString(), QStringLiteral("Text"));
-        // As the dispatcher shows it.
-        memo->show();
+        page.resize(600, 300);
+        QList<JVmemo *> memos;
+        for (int i = 0; i < 3; ++i) {
+            auto *memo = new JVmemo(&page, nullptr, 30, 100, 0, 0, 0, QString(),
+                                    QStringLiteral("Text %1").arg(i));
+            memo->setGeometry(200 * i, 0, 190, 300);
+            // As the dispatcher shows it.
+            memo->show();
+            memos << memo;
+        }
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        JVeditor *editor = memo->getEditor();
+        JVeditor *editor = memos.at(1)->getEditor();
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
-        JVanswerRecorder sent(memo, &JVmemo::Send);
-        QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QWidget *expected = to == QLatin1String("before")
-                                ? static_cast<QWidget *>(before)
-                                : static_cast<QWidget *>(memo->getSubmitButton());
-        QTRY_VERIFY(expected->hasFocus());
-        QCOMPARE(editor->toPlainText(), QStringLiteral("Text"));
+        JVanswerRecorder sent(memos.at(1), &JVmemo::Send);
+        QTest::keyClick(page.windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(memos.at(to)->getEditor()->hasFocus());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("Text 1"));
+        QCOMPARE(memos.at(to)->getEditor()->toPlainText(), QStringLiteral("Text %1").arg(to));
         QCOMPARE(sent.answers, QStringList());
     }
 

@@ -5,6 +5,7 @@
 #include "core/JVdialogs.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
+#include "lists/LView.h"
 
 #include <QApplication>
 
@@ -66,21 +67,25 @@ private slots:
     void ctrlTabLeavesInEditModeToo_data()
     {
         QTest::addColumn<int>("modifiers");
-        QTest::addColumn<int>("to");
-        QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << 2;
+        QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier);
         QTest::newRow("Ctrl+Shift+Tab as Tab with Shift")
-            << int(Qt::ControlModifier | Qt::ShiftModifier) << 0;
+            << int(Qt::ControlModifier | Qt::ShiftModifier);
     }
     void ctrlTabLeavesInEditModeToo()
     {
         QFETCH(int, modifiers);
-        QFETCH(int, to);
         QVERIFY(openMemo(QStringLiteral("old"), QStringLiteral("^NLMODEON^")));
+        QVERIFY(createInForm(QStringLiteral("<LV>|CREATE|1|0|0| |Order| | |</LV>"),
+                             QStringLiteral("!<LV>|CREATED")) ==
+                QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        QVERIFY(memo()->hasFocus());
         QVERIFY(memo()->isEditMode());
-        // Tab is a character here; Ctrl+Tab is the way out and types nothing.
+        // Tab is a character here; Ctrl+Tab is the way out of the tab form, to the list beside
+        // it (the only other window, both ways round), and types nothing. The memo reports its
+        // unchanged text as it is left.
         QCOMPARE(press(QString(), {{Qt::Key_Tab, Qt::KeyboardModifiers(modifiers)}}),
                  QStringList{});
-        QTRY_VERIFY(query(to)->lineEditor()->hasFocus());
+        QTRY_VERIFY(LView::getLView(1001)->getListView()->hasFocus());
         QCOMPARE(memo()->toPlainText(), QStringLiteral("old"));
     }
 

@@ -1,19 +1,29 @@
 // Which window a tab form's focus and Save belong to, through a real connection against the
 // scripted test server: a Save pressed in another window of the form, FOCUS naming a page or
-// field that is not there, the theme of a page and the width of a button field.
+// field that is not there, the keys between the windows of a form and between the pages of a
+// tab form, the theme of a page and the width of a button field.
 
 #include "JVsessionFixture.h"
 #include "core/JVglobals.h"
 #include "core/widgets/JVTabWidget.h"
+#include "files/DirectoryView.h"
+#include "files/FilePik.h"
 #include "forms/Form.h"
+#include "forms/JVmemo.h"
+#include "forms/JVmenu.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
 
+#include "lists/GEdit.h"
+#include "lists/GridEdit.h"
 #include "lists/LView.h"
+#include "lists/ListView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QTabBar>
+#include <QTreeView>
 
 namespace {
 
@@ -54,6 +64,180 @@ class TabFormFocusWireTest : public JVsessionTest
                              QStringLiteral("!<TF>|CREATED"))
                     .isEmpty() &&
                session->play({addLine(0, 0), addLine(1, 0, 2)});
+    }
+
+    // Form 1 of type 2 holding `windows` from the top down ("grid", "list", "tf", and
+    // "list@page" for a list on that page of the tab form); the tab form has `pages` and the
+    // fields `fields` ("qn@page", blank-separated). The server then focuses
+    // field `shown` of the tab form when it is 0 or more, and last the window `start` names:
+    // "grid" (its cell 0,1), "list" (its row 7) or "tf:qn" (that field).
+    bool openLayout(const QString &windows, const QString &pages, const QString &fields, int shown,
+                    const QString &start)
+    {
+        if (!openForm(2, QStringLiteral("Orders")))
+            return false;
+        QStringList lines;
+        for (const QString &window : windows.split(QLatin1Char(' '))) {
+            if (window == QLatin1String("grid")) {
+                if (createInForm(QStringLiteral("<GEDIT>|CREATE|1|0|3~3~0^1~2^1~2| |Order lines|"
+                                                "Item~0~N^Qty~0~~0~0^Price~0~~7~0| |</GEDIT>"),
+                                 QStringLiteral("!<GEDIT>|CREATED")) !=
+                    QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"))
+                    return false;
+                lines << QStringLiteral("<GEDIT>|SETCELLS|10001|0|1|12^5|</GEDIT>")
+                      << QStringLiteral("<GEDIT>|FOCUS|10001|0|1|</GEDIT>");
+            } else if (window.startsWith(QLatin1String("list@"))) {
+                // A list on a page of the tab form made before it.
+                if (!session->play(lines))
+                    return false;
+                lines.clear();
+                if (createInForm(QStringLiteral("<LV>|CREATE|5001@%1|0|0| |Order^Customer| | |"
+                                                "</LV>")
+                                     .arg(window.mid(5)),
+                                 QStringLiteral("!<LV>|CREATED")) !=
+                    QStringLiteral("!<LV>|CREATED|1001|</LV>"))
+                    return false;
+                lines << QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>");
+            } else if (window == QLatin1String("list")) {
+                if (createInForm(QStringLiteral("<LV>|CREATE|1|0|0| |Order^Customer| | |</LV>"),
+                                 QStringLiteral("!<LV>|CREATED")) !=
+                    QStringLiteral("!<LV>|CREATED|1001|</LV>"))
+                    return false;
+                lines << QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>");
+            } else {
+                if (createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|%1|0| | | | "
+                                                "|</TF>")
+                                     .arg(pages),
+                                 QStringLiteral("!<TF>|CREATED")) !=
+                    QStringLiteral("!<TF>|CREATED|5001|</TF>"))
+                    return false;
+                for (const QString &place : fields.split(QLatin1Char(' '))) {
+                    const int qn = place.section(QLatin1Char('@'), 0, 0).toInt();
+                    lines << JVfieldLine(qn)
+                                 .prompt(QStringLiteral("Field %1").arg(qn))
+                                 .page(place.section(QLatin1Char('@'), 1, 1).toInt());
+                }
+            }
+        }
+        // The server's SD putting the keyboard on field `qn`, on the field's own page.
+        const auto sdFocus = [&fields](int qn) {
+            QString page = QStringLiteral("1");
+            for (const QString &place : fields.split(QLatin1Char(' '))) {
+                if (place.section(QLatin1Char('@'), 0, 0).toInt() == qn)
+                    page = place.section(QLatin1Char('@'), 1, 1);
+            }
+            return QStringLiteral("<TF>|SD|5001| |%1|%2| | | | |1|</TF>").arg(page).arg(qn);
+        };
+        if (shown >= 0)
+            lines << sdFocus(shown);
+        if (start == QLatin1String("grid"))
+            lines << QStringLiteral("<GEDIT>|FOCUS|10001|0|1|</GEDIT>");
+        else if (start == QLatin1String("list"))
+            lines << QStringLiteral("<FORM>|FOCUS|1001| |7|</FORM>");
+        else
+            lines << sdFocus(start.section(QLatin1Char(':'), 1).toInt());
+        return session->play(lines);
+    }
+
+    // The widget a place names: "grid", "list" or "field qn".
+    static QWidget *placeWidget(const QString &place)
+    {
+        if (place == QLatin1String("grid")) {
+            GEdit *grid = GEdit::getGEdit(10001);
+            return grid ? grid->table() : nullptr;
+        }
+        if (place == QLatin1String("list")) {
+            LView *list = LView::getLView(1001);
+            return list ? list->getListView() : nullptr;
+        }
+        const TQuery *field = query(place.section(QLatin1Char(' '), 1).toInt());
+        return field ? field->lineEditor() : nullptr;
+    }
+
+    // Keys as the window system delivers them to the session's window: "^Tab" Ctrl+Tab, "^+Tab"
+    // Ctrl+Shift+Tab, "^PgDn" and "^PgUp", "Tab", "+Tab", "End", "Ret", "[title]" a click on
+    // that page's tab; any other word is typed.
+    void keysAtTheWindow(const QString &script)
+    {
+        QWindow *window = session->page->windowHandle();
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        for (const QString &word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (word == QLatin1String("^Tab"))
+                QTest::keyClick(window, Qt::Key_Tab, ctrl);
+            else if (word == QLatin1String("^+Tab"))
+                QTest::keyClick(window, Qt::Key_Backtab, ctrl | Qt::ShiftModifier);
+            else if (word == QLatin1String("^PgDn"))
+                QTest::keyClick(window, Qt::Key_PageDown, ctrl);
+            else if (word == QLatin1String("^PgUp"))
+                QTest::keyClick(window, Qt::Key_PageUp, ctrl);
+            else if (word == QLatin1String("Tab"))
+                QTest::keyClick(window, Qt::Key_Tab);
+            else if (word == QLatin1String("+Tab"))
+                QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            else if (word == QLatin1String("End"))
+                QTest::keyClick(window, Qt::Key_End);
+            else if (word == QLatin1String("Ret"))
+                QTest::keyClick(window, Qt::Key_Return);
+            else if (word.startsWith(QLatin1Char('[')))
+                clickTab(word.mid(1, word.size() - 2));
+            else
+                for (const QChar c : word)
+                    QTest::keyClick(window, c.toLatin1());
+        }
+    }
+
+    // A click on the tab of the page titled `title`, through the window.
+    void clickTab(const QString &title)
+    {
+        QTabBar *bar = tabForm()->getTabWidget()->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == title) {
+                const QPoint at = bar->mapTo(session->page.get(), bar->tabRect(i).center());
+                QTest::mouseClick(session->page->windowHandle(), Qt::LeftButton, {}, at);
+            }
+        }
+    }
+
+    // The window the keyboard is in, by kind: "grid", "list", "picker", "menu", "memo",
+    // "field qn", or "none".
+    QString whereTheKeyboardIs() const
+    {
+        const QWidget *focus = session->page->focusWidget();
+        if (!focus)
+            return QStringLiteral("none");
+        if (const GEdit *grid = GEdit::getGEdit(10001); grid && focus == grid->table())
+            return QStringLiteral("grid");
+        if (const LView *list = LView::getLView(1001); list && focus == list->getListView())
+            return QStringLiteral("list");
+        for (const FilePik *picker : session->page->findChildren<FilePik *>()) {
+            if (focus == picker->getDirectoryView()->treeView())
+                return QStringLiteral("picker");
+        }
+        for (const JVmenu *menu : session->page->findChildren<JVmenu *>()) {
+            if (focus == menu->button(0))
+                return QStringLiteral("menu");
+        }
+        for (const JVmemo *memo : session->page->findChildren<JVmemo *>()) {
+            if (focus == memo->getEditor())
+                return QStringLiteral("memo");
+        }
+        for (int qn = 0; qn < TabForm::MAXQUERIES; ++qn) {
+            if (TabForm::getTabForm(5001) && tabForm()->getTQuery(qn) &&
+                focus == query(qn)->lineEditor())
+                return QStringLiteral("field %1").arg(qn);
+        }
+        return QStringLiteral("other");
+    }
+
+    // The windows the keyboard goes through when `key` is pressed `count` times.
+    QStringList walk(const QString &key, int count)
+    {
+        QStringList stops;
+        for (int i = 0; i < count; ++i) {
+            keysAtTheWindow(key);
+            stops << whereTheKeyboardIs();
+        }
+        return stops;
     }
 
     Trigger *formSave() const
@@ -154,6 +338,307 @@ private slots:
         QTest::keyClick(query(0)->lineEditor(), Qt::Key_End);
         QCOMPARE(session->answersSince(from),
                  QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|0|999|z|</TF>")});
+    }
+
+    void keysBetweenWindowsLandOnAFieldThatAnswers_data()
+    {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<int>("shown"); // -1: the server never showed the tab form
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("moves");
+        QTest::addColumn<QString>("lands");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("answers");
+        const QString one = QStringLiteral("0@1 1@1");
+        const QString two = QStringLiteral("0@1 1@2");
+        const QString gap = QStringLiteral("0@1 1@3");
+        const auto field = [](int qn, const QString &text) {
+            return QStringList{
+                QStringLiteral("!<TF>|CHANGEDATA|5001|%1|999|%2|</TF>").arg(qn).arg(text)};
+        };
+        const QStringList cell{QStringLiteral("!<GEDIT>|RESPONSE|10001|0|1|13|7|</GEDIT>")};
+        // A typed character answers with the current row, End without one.
+        const QStringList row{QStringLiteral("!<LV>|RESPONSE|1001|x|7|</LV>"),
+                              QStringLiteral("!<LV>|RESPONSE|1001|999||</LV>")};
+
+        QTest::newRow("grid, then tab form not shown yet: Ctrl+Tab")
+            << "grid tf"
+            << "Main" << one << -1 << "grid"
+            << "^Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("grid, then tab form the server showed: Ctrl+Tab")
+            << "grid tf"
+            << "Main" << one << 1 << "grid"
+            << "^Tab"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("grid, then tab form not shown yet: Ctrl+Shift+Tab round")
+            << "grid tf"
+            << "Main" << one << -1 << "grid"
+            << "^+Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("grid, then tab form of two pages not shown yet")
+            << "grid tf"
+            << "Main^Notes" << two << -1 << "grid"
+            << "^Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("grid, then tab form of two pages the server showed")
+            << "grid tf"
+            << "Main^Notes" << two << 1 << "grid"
+            << "^Tab"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("tab form, then grid: Ctrl+Tab") << "tf grid"
+                                                       << "Main" << one << -1 << "tf:1"
+                                                       << "^Tab"
+                                                       << "grid"
+                                                       << "7 Ret" << cell;
+        QTest::newRow("tab form, then grid: Ctrl+Shift+Tab round") << "tf grid"
+                                                                   << "Main" << one << -1 << "tf:0"
+                                                                   << "^+Tab"
+                                                                   << "grid"
+                                                                   << "7 Ret" << cell;
+        QTest::newRow("grid, tab form, list: through the tab form") << "grid tf list"
+                                                                    << "Main" << one << -1 << "grid"
+                                                                    << "^Tab ^Tab"
+                                                                    << "list"
+                                                                    << "x End" << row;
+        QTest::newRow("grid, tab form, list: back through the tab form")
+            << "grid tf list"
+            << "Main^Notes" << two << 1 << "list"
+            << "^+Tab ^+Tab"
+            << "grid"
+            << "7 Ret" << cell;
+        QTest::newRow("list, then tab form not shown yet") << "list tf"
+                                                           << "Main" << one << -1 << "list"
+                                                           << "^Tab"
+                                                           << "field 0"
+                                                           << "ab End" << field(0, "ab");
+        QTest::newRow("list, then tab form the server showed") << "list tf"
+                                                               << "Main" << one << 1 << "list"
+                                                               << "^Tab"
+                                                               << "field 1"
+                                                               << "ab End" << field(1, "ab");
+        QTest::newRow("list, then tab form of two pages not shown yet")
+            << "list tf"
+            << "Main^Notes" << two << -1 << "list"
+            << "^Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("tab form, then list") << "tf list"
+                                             << "Main" << one << -1 << "tf:0"
+                                             << "^Tab"
+                                             << "list"
+                                             << "x End" << row;
+        QTest::newRow("tab form of two pages, then list") << "tf list"
+                                                          << "Main^Notes" << two << -1 << "tf:1"
+                                                          << "^Tab"
+                                                          << "list"
+                                                          << "x End" << row;
+        QTest::newRow("tab form between a list and a grid: Ctrl+Tab on")
+            << "list tf grid"
+            << "Main" << one << -1 << "tf:0"
+            << "^Tab"
+            << "grid"
+            << "7 Ret" << cell;
+        QTest::newRow("tab form between a list and a grid: Ctrl+Shift+Tab back")
+            << "list tf grid"
+            << "Main" << one << -1 << "tf:0"
+            << "^+Tab"
+            << "list"
+            << "x End" << row;
+        QTest::newRow("two pages: Ctrl+PageDown") << "grid tf"
+                                                  << "Main^Notes" << two << -1 << "tf:0"
+                                                  << "^PgDn"
+                                                  << "field 1"
+                                                  << "ab End" << field(1, "ab");
+        QTest::newRow("two pages: Ctrl+PageUp") << "grid tf"
+                                                << "Main^Notes" << two << -1 << "tf:1"
+                                                << "^PgUp"
+                                                << "field 0"
+                                                << "ab End" << field(0, "ab");
+        QTest::newRow("page without fields: Ctrl+PageDown passes over it")
+            << "grid tf"
+            << "Main^Notes^Extra" << gap << -1 << "tf:0"
+            << "^PgDn"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("page without fields: Ctrl+PageUp passes over it")
+            << "grid tf"
+            << "Main^Notes^Extra" << gap << -1 << "tf:1"
+            << "^PgUp"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("page without fields: Ctrl+Tab leaves for the grid")
+            << "tf grid"
+            << "Main^Notes^Extra" << gap << -1 << "tf:0"
+            << "^Tab"
+            << "grid"
+            << "7 Ret" << cell;
+        QTest::newRow("page without fields: grid, then the tab form not shown yet")
+            << "grid tf"
+            << "Main^Notes^Extra" << gap << -1 << "grid"
+            << "^Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("page holding only a list: Ctrl+PageDown lands in the list")
+            << "tf list@2"
+            << "Main^Orders"
+            << "0@1" << -1 << "tf:0"
+            << "^PgDn"
+            << "list"
+            << "x End" << row;
+        QTest::newRow("page holding only a list: Ctrl+PageUp from the list")
+            << "tf list@2"
+            << "Main^Orders^Extra"
+            << "0@1 1@3" << -1 << "tf:1"
+            << "^PgUp ^PgUp"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("list on the tab form's page: Ctrl+Tab goes on into it")
+            << "tf list@1"
+            << "Main"
+            << "0@1" << -1 << "tf:0"
+            << "^Tab"
+            << "list"
+            << "x End" << row;
+        QTest::newRow("list on the tab form's page: Ctrl+Shift+Tab back to the current field")
+            << "tf list@1"
+            << "Main" << one << 0 << "list"
+            << "^+Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("page without fields shown by the mouse: Tab")
+            << "grid tf"
+            << "Main^Notes^Extra" << gap << -1 << "tf:0"
+            << "[Notes] Tab"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("page without fields shown by the mouse: Ctrl+Tab")
+            << "tf grid"
+            << "Main^Notes^Extra" << gap << -1 << "tf:0"
+            << "[Notes] ^Tab"
+            << "grid"
+            << "7 Ret" << cell;
+    }
+    void keysBetweenWindowsLandOnAFieldThatAnswers()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QString, pages);
+        QFETCH(QString, fields);
+        QFETCH(int, shown);
+        QFETCH(QString, start);
+        QFETCH(QString, moves);
+        QFETCH(QString, lands);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, answers);
+        QVERIFY(openLayout(windows, pages, fields, shown, start));
+        const int from = peer()->answerLines().size();
+        keysAtTheWindow(moves);
+        QWidget *expected = placeWidget(lands);
+        QVERIFY(expected);
+        QTRY_COMPARE(session->page->focusWidget(), expected);
+        QVERIFY(expected->isVisible());
+        if (lands.startsWith(QLatin1String("field"))) {
+            // The field shows that it has the keyboard, and the tab form shows no placeholder.
+            QCOMPARE(expected->palette().color(QPalette::Active, QPalette::Base),
+                     QColor(255, 255, 150));
+            QVERIFY(!tabForm()->page(0));
+        }
+        keysAtTheWindow(typed);
+        QCOMPARE(session->answersSince(from), answers);
+    }
+
+    void ctrlTabGoesRoundTheWindowsOfThePage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("Ctrl+Tab") << "^Tab"
+                                  << QStringList{"memo", "menu", "picker", "grid", "list"};
+        QTest::newRow("Ctrl+Shift+Tab")
+            << "^+Tab" << QStringList{"grid", "picker", "menu", "memo", "list"};
+    }
+    void ctrlTabGoesRoundTheWindowsOfThePage()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, stops);
+        // Three columns, made in another order than they stand: a list above a memo window on
+        // the left, a server menu down the middle, a file picker above a grid on the right. The
+        // page is read column by column, each from the top.
+        QVERIFY(startSession());
+        const auto layout = [this](int rowSpan, int columnSpan, int row, int column) {
+            return JVsessionFixture::numberIn(
+                session->ask(QStringLiteral("<FORM>|LAYOUT|0| |1|%1|%2|%3|%4|0| | | |</FORM>")
+                                 .arg(rowSpan)
+                                 .arg(columnSpan)
+                                 .arg(row)
+                                 .arg(column),
+                             QStringLiteral("!<FORM>|LAYOUT")));
+        };
+        const int gridForm = layout(50, 38, 50, 62);
+        QVERIFY(gridForm > 0);
+        QVERIFY(createInForm(QStringLiteral("<GEDIT>|CREATE|%1|0|3~3~0^1~2^1~2| |Order lines|"
+                                            "Item~0~N^Qty~0~~0~0| |</GEDIT>")
+                                 .arg(gridForm),
+                             QStringLiteral("!<GEDIT>|CREATED")) ==
+                QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        const int listForm = layout(50, 38, 0, 0);
+        QVERIFY(createInForm(
+                    QStringLiteral("<LV>|CREATE|%1|0|0| |Order^Customer| | |</LV>").arg(listForm),
+                    QStringLiteral("!<LV>|CREATED")) == QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        const int pickerForm = layout(50, 38, 0, 62);
+        QVERIFY(
+            !createInForm(
+                 QStringLiteral("<FILEPIK>|CREATE|%1| | |Pictures| |</FILEPIK>").arg(pickerForm),
+                 QStringLiteral("!<FILEPIK>|CREATED"))
+                 .isEmpty());
+        const int menu = JVsessionFixture::numberIn(
+            session->ask(QStringLiteral("<MENU>|CREATE|0| |2|2|1|0|0|99|20|Menu|0|</MENU>"),
+                         QStringLiteral("!<MENU>|CREATED")));
+        QVERIFY(menu > 0);
+        QVERIFY(session->play(
+            {QStringLiteral("<MENU>|BUTTON|%1|0| |Orders|Orders|ORDERS|</MENU>").arg(menu),
+             QStringLiteral("<MENU>|BUTTON|%1|1| |Stock|Stock|STOCK|</MENU>").arg(menu),
+             QStringLiteral("<MEMO>|EDIT|0| |35|50|0|50| |Notes|</MEMO>"),
+             QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>"),
+             QStringLiteral("<FORM>|FOCUS|1001| |7|</FORM>")}));
+        QTRY_COMPARE(whereTheKeyboardIs(), QStringLiteral("list"));
+        const int from = peer()->answerLines().size();
+        QCOMPARE(walk(key, stops.size()), stops);
+        QCOMPARE(session->answersSince(from), QStringList{});
+    }
+
+    void windowsSideBySideGoInTheirSplittersOrder()
+    {
+        // A form of type 6: the list and the tab form stand side by side in its splitter, the
+        // grid below it, whatever order the server made them in.
+        QVERIFY(openForm(6, QStringLiteral("Orders")));
+        QVERIFY(createInForm(QStringLiteral("<GEDIT>|CREATE|1|0|3~3~0^1~2^1~2| |Order lines|"
+                                            "Item~0~N^Qty~0~~0~0| |</GEDIT>"),
+                             QStringLiteral("!<GEDIT>|CREATED")) ==
+                QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+        QVERIFY(createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|Main|0| | | | "
+                                            "|</TF>"),
+                             QStringLiteral("!<TF>|CREATED")) ==
+                QStringLiteral("!<TF>|CREATED|5001|</TF>"));
+        QVERIFY(createInForm(QStringLiteral("<LV>|CREATE|1|0|0| |Order^Customer| | |</LV>"),
+                             QStringLiteral("!<LV>|CREATED")) ==
+                QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+        QVERIFY(session->play({JVfieldLine(0).prompt(QStringLiteral("Name")),
+                               QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>"),
+                               QStringLiteral("<GEDIT>|FOCUS|10001|0|1|</GEDIT>")}));
+        QTRY_COMPARE(whereTheKeyboardIs(), QStringLiteral("grid"));
+        QVERIFY(query(0)->lineEditor()->mapTo(session->page.get(), QPoint()).x() <
+                LView::getLView(1001)->mapTo(session->page.get(), QPoint()).x());
+        const int from = peer()->answerLines().size();
+        QCOMPARE(walk(QStringLiteral("^Tab"), 3), (QStringList{"field 0", "list", "grid"}));
+        QCOMPARE(walk(QStringLiteral("^+Tab"), 3), (QStringList{"list", "field 0", "grid"}));
+        QCOMPARE(session->answersSince(from), QStringList{});
     }
 
     void aPageThemeThatIsNoNumberIsTheTabFormsOwn_data()

@@ -273,6 +273,14 @@ void wkBrowser::navigate(const QUrl &url, const QString &title, bool show)
     lastUrl = url;
 }
 
+bool wkBrowser::landKeyboard(Qt::FocusReason reason)
+{
+    if (!view || !view->isVisible() || !view->isEnabled())
+        return false;
+    view->setFocus(reason);
+    return true;
+}
+
 void wkBrowser::applySavedZoom()
 {
     zoomFactor = QSettings().value(browserKey("zoom"), 1.0).toDouble();

@@ -38,6 +38,8 @@ public:
     void setAuthRetryPassword(const QString &password) override { authRetryPassword = password; }
     void setAuthPassword(const QString &password) override { authPassword = password; }
     void setSessionHost(const QString &host) override { sessionHost = host; }
+    // The keyboard coming from another window lands on the page.
+    bool landKeyboard(Qt::FocusReason reason) override;
 
     static int zoomPercent(double factor);
     // A key of the browser's group in the settings store.

@@ -1,6 +1,17 @@
 #include "FocusWayOut.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QSet>
+#include <QSplitter>
+#include <QVector>
+#include <algorithm>
+#include <climits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -14,7 +25,331 @@ bool goesBack(const QKeyEvent *event)
     return event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
 }
 
+Qt::KeyboardModifiers heldModifiers(const QKeyEvent *event)
+{
+    return event->modifiers() & ~Qt::KeypadModifier;
+}
+
+// Every live stop, by its widget.
+QHash<const QWidget *, FocusStop *> &stops()
+{
+    static QHash<const QWidget *, FocusStop *> table;
+    return table;
+}
+
+// Where a widget stands among its siblings: its place in the parent's boxes or splitter (FREE
+// when it has none there), else its place in the reading order of the parent's free children,
+// then its place among the children.
+constexpr int FREE = INT_MAX;
+
+struct Place
+{
+    int slot = FREE;
+    int read = 0;
+    int sibling = 0;
+    bool operator<(const Place &o) const
+    {
+        return std::tie(slot, read, sibling) < std::tie(o.slot, o.read, o.sibling);
+    }
+};
+
+// The place of `child` in the box layouts of `layout`, counted over their widgets in order;
+// a grid's widgets have none: they are read by where they stand.
+bool findInBoxes(const QLayout *layout, const QWidget *child, int &index)
+{
+    if (qobject_cast<const QGridLayout *>(layout))
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *w = item->widget()) {
+            if (w == child)
+                return true;
+            ++index;
+        } else if (const QLayout *inner = item->layout()) {
+            if (findInBoxes(inner, child, index))
+                return true;
+        }
+    }
+    return false;
+}
+
+int boxSlot(const QWidget *parent, const QWidget *child)
+{
+    if (const auto *splitter = qobject_cast<const QSplitter *>(parent)) {
+        const int index = splitter->indexOf(const_cast<QWidget *>(child));
+        return index >= 0 ? index : FREE;
+    }
+    int index = 0;
+    if (const QLayout *layout = parent->layout(); layout && findInBoxes(layout, child, index))
+        return index;
+    return FREE;
+}
+
+// Reading order of widgets placed freely or in a grid, as a page of columns is read: where a
+// gap runs across all of them they are read band by band from the top, else where a gap runs
+// down through all of them column by column from the left, each band or column read the same
+// way; widgets that no gap divides are read by their top edges, then their left edges.
+void readInOrder(QVector<const QWidget *> widgets, QVector<const QWidget *> &out)
+{
+    if (widgets.size() < 2) {
+        out += widgets;
+        return;
+    }
+    for (const bool across : {true, false}) {
+        const auto from = [across](const QWidget *w) { return across ? w->y() : w->x(); };
+        const auto to = [across](const QWidget *w) {
+            return across ? w->y() + w->height() : w->x() + w->width();
+        };
+        std::stable_sort(widgets.begin(), widgets.end(),
+                         [&from](const QWidget *a, const QWidget *b) { return from(a) < from(b); });
+        QVector<const QWidget *> part;
+        QVector<QVector<const QWidget *>> parts;
+        int reach = INT_MIN;
+        for (const QWidget *w : qAsConst(widgets)) {
+            if (!part.isEmpty() && from(w) >= reach) {
+                parts << part;
+                part.clear();
+            }
+            part << w;
+            reach = qMax(reach, to(w));
+        }
+        parts << part;
+        if (parts.size() > 1) {
+            for (const QVector<const QWidget *> &each : qAsConst(parts))
+                readInOrder(each, out);
+            return;
+        }
+    }
+    std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget *a, const QWidget *b) {
+        return std::make_pair(a->y(), a->x()) < std::make_pair(b->y(), b->x());
+    });
+    out += widgets;
+}
+
+// The reading order of each parent's free children that hold a window of the walk, made once
+// per walk: widgets that hold none (a form spanning the page behind the others) do not count.
+class Reading
+{
+public:
+    explicit Reading(const QVector<QWidget *> &windows)
+    {
+        for (const QWidget *window : windows) {
+            for (const QWidget *w = window; w && !w->isWindow(); w = w->parentWidget())
+                holders.insert(w);
+        }
+    }
+
+    Place placeOf(const QWidget *parent, const QWidget *child)
+    {
+        Place place;
+        place.slot = boxSlot(parent, child);
+        if (place.slot == FREE)
+            place.read = readOrder(parent).value(child, INT_MAX);
+        place.sibling = parent->children().indexOf(const_cast<QWidget *>(child));
+        return place;
+    }
+
+    // The places of `widget` and its ancestors below `root`, from the top down.
+    QVector<Place> pathOf(const QWidget *widget, const QWidget *root)
+    {
+        QVector<Place> path;
+        for (const QWidget *w = widget; w && w != root && !w->isWindow(); w = w->parentWidget()) {
+            if (const QWidget *parent = w->parentWidget())
+                path.prepend(placeOf(parent, w));
+        }
+        return path;
+    }
+
+private:
+    const QHash<const QWidget *, int> &readOrder(const QWidget *parent)
+    {
+        auto known = orders.find(parent);
+        if (known != orders.end())
+            return *known;
+        QVector<const QWidget *> free;
+        for (const QObject *object : parent->children()) {
+            const auto *w = qobject_cast<const QWidget *>(object);
+            if (w && holders.contains(w) && boxSlot(parent, w) == FREE)
+                free << w;
+        }
+        QVector<const QWidget *> read;
+        readInOrder(free, read);
+        QHash<const QWidget *, int> &order = orders[parent];
+        for (int i = 0; i < read.size(); ++i)
+            order.insert(read.at(i), i);
+        return order;
+    }
+
+    QSet<const QWidget *> holders;
+    QHash<const QWidget *, QHash<const QWidget *, int>> orders;
+};
+
+struct Entry
+{
+    QPointer<QWidget> widget;
+    FocusStop *stop = nullptr;
+    QVector<Place> path;
+};
+
+bool pathBefore(const QVector<Place> &a, const QVector<Place> &b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+// The stops of `root`'s window that `wanted` accepts, in the walk's order.
+template<class Wanted>
+QVector<Entry> orderedStops(const QWidget *root, Wanted wanted)
+{
+    QVector<Entry> entries;
+    QVector<QWidget *> windows;
+    for (auto it = stops().cbegin(); it != stops().cend(); ++it) {
+        QWidget *widget = it.value()->stopWidget();
+        if (widget && widget->window() == root && wanted(widget)) {
+            entries.append({widget, it.value(), {}});
+            windows << widget;
+        }
+    }
+    Reading reading(windows);
+    for (Entry &entry : entries)
+        entry.path = reading.pathOf(entry.widget, root);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return pathBefore(a.path, b.path); });
+    return entries;
+}
+
+// A stop still there lands the keyboard, and it is in the stop when it returns.
+bool landOn(const Entry &entry, Qt::FocusReason reason)
+{
+    if (!entry.widget)
+        return false;
+    QPointer<QWidget> window(entry.widget->window());
+    if (!entry.stop->landKeyboard(reason) || !entry.widget || !window)
+        return false;
+    const QWidget *focus = window->focusWidget();
+    return focus && (focus == entry.widget || entry.widget->isAncestorOf(focus));
+}
+
+bool shownAndEnabled(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled();
+}
+
+// The keys of the walk, for every window, before the widget with the keyboard sees them.
+class KeyWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // Once per key: where it reaches the widget with the keyboard, not on its way up.
+        if (widget->window()->focusWidget() != widget)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        FocusStop *stop = FocusWayOut::stopHolding(widget);
+        // Leaving a field can run a box's loop in which the widget goes: the key then goes no
+        // further.
+        const QPointer<QWidget> focus(widget);
+        const FocusWayOut::Way way = FocusWayOut::of(key);
+        if (way != FocusWayOut::Stay) {
+            // Outside every window (a caption's button) the key stays the widget's own unless
+            // it leads into a window.
+            if (!FocusWayOut::leave(widget, way) && !stop && focus)
+                return false;
+            key->accept();
+            return true;
+        }
+        while (stop) {
+            const QPointer<QWidget> window(stop->stopWidget());
+            if (stop->windowKey(key, widget)) {
+                key->accept();
+                return true;
+            }
+            if (!window || !focus || window->isWindow())
+                return !focus;
+            stop = FocusWayOut::stopHolding(window->parentWidget());
+        }
+        return false;
+    }
+};
+
+void watchKeys()
+{
+    static QPointer<KeyWatch> watch;
+    QCoreApplication *application = QCoreApplication::instance();
+    if (watch || !application)
+        return;
+    watch = new KeyWatch(application);
+    application->installEventFilter(watch);
+}
+
 } // namespace
+
+// ------------------------------------------------------------------------------- FocusStop
+
+FocusStop::FocusStop(QWidget *window)
+    : widget(window)
+{
+    stops().insert(window, this);
+    watchKeys();
+}
+
+FocusStop::~FocusStop()
+{
+    for (auto it = stops().begin(); it != stops().end();) {
+        if (it.value() == this)
+            it = stops().erase(it);
+        else
+            ++it;
+    }
+}
+
+bool FocusStop::landKeyboard(Qt::FocusReason reason)
+{
+    return widget && landOnLastOrFirst(widget, reason);
+}
+
+bool FocusStop::windowKey(QKeyEvent *, QWidget *)
+{
+    return false;
+}
+
+bool FocusStop::takesKeys(const QWidget *widget)
+{
+    return widget && shownAndEnabled(widget) &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool FocusStop::landOnLastOrFirst(QWidget *within, Qt::FocusReason reason)
+{
+    if (!within)
+        return false;
+    QWidget *last = within->focusWidget();
+    if (last && (last == within || within->isAncestorOf(last)) && takesKeys(last)) {
+        last->setFocus(reason);
+        return true;
+    }
+    // The window's own Tab order; the chain goes round the whole top-level window.
+    int guard = 100000;
+    for (QWidget *w = within->nextInFocusChain(); w && w != within && guard > 0;
+         w = w->nextInFocusChain(), --guard) {
+        if (within->isAncestorOf(w) && !w->focusProxy() && takesKeys(w)) {
+            w->setFocus(reason);
+            return true;
+        }
+    }
+    if (takesKeys(within)) {
+        within->setFocus(reason);
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------ FocusWayOut
 
 FocusWayOut::Way FocusWayOut::of(const QKeyEvent *event)
 {
@@ -30,4 +365,87 @@ bool FocusWayOut::isBacktab(const QKeyEvent *event)
     const Qt::KeyboardModifiers held = event->modifiers();
     return isTabKey(event) && goesBack(event) &&
            !(held & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool FocusWayOut::isTab(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Tab && heldModifiers(event) == Qt::NoModifier;
+}
+
+FocusWayOut::Way FocusWayOut::pageTurnOf(const QKeyEvent *event)
+{
+    if (heldModifiers(event) != Qt::ControlModifier)
+        return Stay;
+    if (event->key() == Qt::Key_PageDown)
+        return Next;
+    if (event->key() == Qt::Key_PageUp)
+        return Previous;
+    return Stay;
+}
+
+FocusStop *FocusWayOut::stopHolding(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (FocusStop *stop = stops().value(w))
+            return stop;
+    }
+    return nullptr;
+}
+
+bool FocusWayOut::leave(QWidget *from, Way way)
+{
+    if (!from || way == Stay)
+        return false;
+    const QWidget *root = from->window();
+    const QVector<Entry> entries = orderedStops(root, shownAndEnabled);
+    const int n = entries.size();
+    if (n == 0)
+        return false;
+    const int step = way == Next ? 1 : -1;
+    const Qt::FocusReason reason = way == Next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+
+    // From inside a window the walk starts at its neighbour and ends at the window itself; from
+    // outside every window (a caption's button) at the first window, or back at the last.
+    int start = way == Next ? 0 : n - 1;
+    const FocusStop *here = stopHolding(from);
+    for (int i = 0; i < n && here; ++i) {
+        if (entries.at(i).stop == here) {
+            start = i + step;
+            break;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const int i = ((start + step * k) % n + n) % n;
+        if (landOn(entries.at(i), reason))
+            return true;
+    }
+    return false;
+}
+
+bool FocusWayOut::landWithin(QWidget *container, Qt::FocusReason reason)
+{
+    if (!container)
+        return false;
+    const QVector<Entry> entries =
+        orderedStops(container->window(), [container](const QWidget *widget) {
+            return container->isAncestorOf(widget) && shownAndEnabled(widget);
+        });
+    for (const Entry &entry : entries) {
+        if (landOn(entry, reason))
+            return true;
+    }
+    return false;
+}
+
+bool FocusWayOut::hasStopWithin(const QWidget *container)
+{
+    if (!container)
+        return false;
+    for (auto it = stops().cbegin(); it != stops().cend(); ++it) {
+        const QWidget *widget = it.value()->stopWidget();
+        if (widget && container->isAncestorOf(widget) && widget->isVisibleTo(container) &&
+            widget->isEnabled())
+            return true;
+    }
+    return false;
 }

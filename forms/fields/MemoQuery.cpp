@@ -161,15 +161,8 @@ bool MemoQuery::event(QEvent *event)
 void MemoQuery::keyPressEvent(QKeyEvent *event)
 {
     QPointer<MemoQuery> self(this);
-    // Ctrl+Tab and Ctrl+Shift+Tab leave as Tab and Shift+Tab do outside edit mode, in edit
-    // mode too, where those two are characters.
-    const FocusWayOut::Way way = FocusWayOut::of(event);
-    if (way == FocusWayOut::Next) {
-        emit returnPressed();
-        return;
-    }
-    const bool back = way == FocusWayOut::Previous || FocusWayOut::isBacktab(event);
-    const int key = back ? int(Qt::Key_Backtab) : event->key();
+    // Ctrl+Tab and Ctrl+Shift+Tab never come here: they leave the tab form, in edit mode too.
+    const int key = FocusWayOut::isBacktab(event) ? int(Qt::Key_Backtab) : event->key();
     if (key == Qt::Key_I && exactlyCtrl(event)) {
         setEditMode(!editMode);
         QApplication::beep();
