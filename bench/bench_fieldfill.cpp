@@ -15,6 +15,7 @@
 #include "bench/ProcStatus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -32,8 +33,23 @@ constexpr int LARGE = 3200;
 struct Point
 {
     double ms = -1;
+    double cpuMs = 0;
     double rssKb = 0;
 };
+
+// The processor time a process has used so far, all its threads, in milliseconds: the program's
+// own work, which other loads of a shared machine change far less than the time on the clock.
+double cpuMilliseconds(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double ns = 0;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            ns += file.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
 
 // The lines of `fields` fields of `type` in tab forms of FIELDS_PER_FORM, each shown on its page,
 // and the first marker: one more (empty) tab form, whose answer comes after all of them.
@@ -108,6 +124,7 @@ Point runOnce(JVtestServer &server, BenchWorld &world, const QString &program,
                 const QString second = QStringLiteral("!<TF>|CREATED|%1|").arg(5002 + forms);
                 if (peer->waitForAnswer(second, 0, 60000) >= 0) {
                     point.ms = clock.nsecsElapsed() / 1e6;
+                    point.cpuMs = cpuMilliseconds(process.processId());
                     point.rssKb = procStatusKb(QString::number(process.processId()), "VmRSS:");
                 }
             }
@@ -133,6 +150,7 @@ double median(QVector<double> values)
 struct Margin
 {
     double usPerField = 0;
+    double cpuUsPerField = 0;
     double kbPerField = 0;
     bool ok = false;
 };
@@ -144,26 +162,33 @@ struct Side
     BenchWorld *world = nullptr;
 };
 
-// The cost per field between SMALL and LARGE fields, from the medians of `runs` runs each; the
-// two sizes alternate, so that a busy spell of the machine falls on both.
-Margin margin(JVtestServer &server, const Side &side, int type, int runs)
+// The cost per field between SMALL and LARGE fields of each side, from the medians of `runs`
+// runs each. The sides and the sizes take turns, so that a busy spell of the machine falls on
+// all of them.
+bool margins(JVtestServer &server, const Side sides[2], int type, int runs, Margin out[2])
 {
-    QVector<double> ms[2], kb[2];
+    QVector<double> ms[2][2], cpu[2][2], kb[2][2];
     for (int i = 0; i < runs; ++i) {
         for (int s = 0; s < 2; ++s) {
-            const Point p =
-                runOnce(server, *side.world, side.program, side.arguments, s ? LARGE : SMALL, type);
-            if (p.ms < 0)
-                return {};
-            ms[s] << p.ms;
-            kb[s] << p.rssKb;
+            for (int side = 0; side < 2; ++side) {
+                const Point p = runOnce(server, *sides[side].world, sides[side].program,
+                                        sides[side].arguments, s ? LARGE : SMALL, type);
+                if (p.ms < 0)
+                    return false;
+                ms[side][s] << p.ms;
+                cpu[side][s] << p.cpuMs;
+                kb[side][s] << p.rssKb;
+            }
         }
     }
-    Margin m;
-    m.usPerField = (median(ms[1]) - median(ms[0])) * 1000.0 / (LARGE - SMALL);
-    m.kbPerField = (median(kb[1]) - median(kb[0])) / (LARGE - SMALL);
-    m.ok = true;
-    return m;
+    for (int side = 0; side < 2; ++side) {
+        const double fields = LARGE - SMALL;
+        out[side].usPerField = (median(ms[side][1]) - median(ms[side][0])) * 1000.0 / fields;
+        out[side].cpuUsPerField = (median(cpu[side][1]) - median(cpu[side][0])) * 1000.0 / fields;
+        out[side].kbPerField = (median(kb[side][1]) - median(kb[side][0])) / fields;
+        out[side].ok = true;
+    }
+    return true;
 }
 
 bool prepareWorld(BenchWorld &world, quint16 port, bool sheets)
@@ -212,8 +237,9 @@ int main(int argc, char **argv)
     std::printf("tab-form fields at the margin (%d -> %d fields), platform %s, median of %d "
                 "runs per point\n",
                 SMALL, LARGE, qPrintable(plainWorld.platform), runs);
-    std::printf("%-22s %10s %10s %10s %10s %7s %7s\n", "", "client us", "floor us", "client KB",
-                "floor KB", "time", "memory");
+    std::printf("per field: processor time (us), time on the clock (us), resident memory (KB)\n");
+    std::printf("%-15s %8s %8s %8s %8s %8s %8s %6s %6s %6s\n", "", "cpu", "floor", "clock", "floor",
+                "memory", "floor", "cpu", "clock", "memory");
     struct Kind
     {
         const char *name;
@@ -233,19 +259,21 @@ int main(int argc, char **argv)
         const Side clientSide{client, login, &world};
         const Side floorSide{
             floorProgram, kind.sheets ? floorLogin + QStringList{formSheet} : floorLogin, &world};
-        const Margin c = margin(server, clientSide, kind.type, runs);
-        const Margin f = margin(server, floorSide, kind.type, runs);
-        if (!c.ok || !f.ok) {
+        const Side sides[2] = {clientSide, floorSide};
+        Margin m[2];
+        if (!margins(server, sides, kind.type, runs, m)) {
             std::fprintf(stderr, "%s: a run did not finish\n", kind.name);
             all = false;
             continue;
         }
-        std::printf("%-22s %10.1f %10.1f %10.2f %10.2f %6.2fx %6.2fx\n", kind.name, c.usPerField,
-                    f.usPerField, c.kbPerField, f.kbPerField,
+        const Margin &c = m[0], &f = m[1];
+        std::printf("%-15s %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %5.2fx %5.2fx %5.2fx\n", kind.name,
+                    c.cpuUsPerField, f.cpuUsPerField, c.usPerField, f.usPerField, c.kbPerField,
+                    f.kbPerField, c.cpuUsPerField / qMax(0.001, f.cpuUsPerField),
                     c.usPerField / qMax(0.001, f.usPerField),
                     c.kbPerField / qMax(0.001, f.kbPerField));
         std::fflush(stdout);
     }
-    std::printf("goal: a field at most 1.0x the floor's time and 1.2x its memory\n");
+    std::printf("goal: a field at most 1.0x the floor's processor time and 1.2x its memory\n");
     return all ? 0 : 1;
 }
