@@ -4,12 +4,14 @@
 
 #include "JVtestenv.h"
 #include "core/JVclock.h"
+#include "core/JVglobals.h"
 #include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <memory>
 
@@ -75,6 +77,7 @@ private slots:
     {
         host.reset();
         form = nullptr;
+        useStyleSheets = true;
     }
 
     void displaySpecifications_data()
@@ -331,6 +334,137 @@ private slots:
         buttonEdit *frame = form->getTQuery(1)->getEditor();
         frame->calcAge(birth.month(), birth.day(), birth.year());
         QCOMPARE(frame->extra()->text(), age);
+    }
+
+    // A blank description keeps its grid cell without a label; the page lays the cell out and
+    // draws it as the label would be: the same screen as with a label in every cell.
+    void blankDescriptionsLookAsTheirLabels_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("palette mode") << false << QString();
+        QTest::newRow("style sheets, none set") << true << QString();
+        QTest::newRow("style sheets, labels with a border")
+            << true << QStringLiteral("QLabel { border: 1px solid #c04040; padding: 3px; }");
+        QTest::newRow("style sheets, frames with a background")
+            << true << QStringLiteral("TabForm QFrame { background: #e0c0c0; }");
+    }
+    void blankDescriptionsLookAsTheirLabels()
+    {
+        QFETCH(bool, sheets);
+        QFETCH(QString, sheet);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        auto *row = new QHBoxLayout(host.get());
+        TabForm *forms[2] = {};
+        for (TabForm *&made : forms) {
+            made = new TabForm(nullptr, createArgs(QStringLiteral("Main@2")), host.get());
+            made->createTabs(createArgs(QStringLiteral("Main@2")));
+            if (!sheet.isEmpty())
+                made->setStyleSheet(sheet);
+            row->addWidget(made);
+            for (int qn = 0; qn < 6; ++qn) {
+                auto *q = new TQuery(qn, qn == 3 ? TQuery::None : TQuery::Text, made,
+                                     made->gettab(1), 1, qn % 2);
+                q->setPrompt(QStringLiteral("Prompt %1").arg(qn), QStringLiteral(" "), QString());
+                q->setText(QStringLiteral("value %1").arg(qn), QString(), QString(), QString());
+                q->setDescription(QStringLiteral(" "), QStringLiteral(" "));
+                made->AddTabQuery(q);
+                QVERIFY(!q->getDescriptionLabel());
+            }
+            made->setCurrentTab(1);
+        }
+        // The other tab form as the page was built before: a label in every description cell.
+        Tab *cells = forms[0]->gettab(1);
+        Tab *labels = forms[1]->gettab(1);
+        for (int qn = 0; qn < 6; ++qn) {
+            QVERIFY(cells->hasBlankDescription(qn / 2, 4 * (qn % 2) + 3));
+            QVERIFY(labels->takeBlankDescription(qn / 2, 4 * (qn % 2) + 3, QStringLiteral(" ")));
+        }
+        host->resize(1000, 260);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QTRY_COMPARE(cells->size(), labels->size());
+        for (int qn = 0; qn < 6; ++qn) {
+            QTRY_COMPARE(forms[0]->getTQuery(qn)->getPromptLabel()->geometry(),
+                         forms[1]->getTQuery(qn)->getPromptLabel()->geometry());
+            if (qn != 3)
+                QCOMPARE(forms[0]->getTQuery(qn)->getEditor()->geometry(),
+                         forms[1]->getTQuery(qn)->getEditor()->geometry());
+        }
+        QTRY_COMPARE(cells->grab().toImage(), labels->grab().toImage());
+    }
+
+    // The label of a blank description is made when another text arrives; a description that
+    // starts read-only has its label at once.
+    void descriptionsArriveLater()
+    {
+        buildFields({0, 1, 2}, {TQuery::Text, TQuery::None, TQuery::Text});
+        Tab *page = form->gettab(1);
+        for (int qn = 0; qn < 3; ++qn)
+            QVERIFY(!form->getTQuery(qn)->getDescriptionLabel());
+        form->getTQuery(0)->updateDescription(QStringLiteral("later"), QStringLiteral(" "));
+        QLabel *label = form->getTQuery(0)->getDescriptionLabel();
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("later"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(page->pageGrid->itemAtPosition(0, 3)->widget(), label);
+        QVERIFY(!page->hasBlankDescription(0, 3));
+        QVERIFY(!label->isHidden());
+        // The same blank text again, and a field that takes no description: still no label.
+        form->getTQuery(2)->updateDescription(QString(), QStringLiteral(" "));
+        QVERIFY(!form->getTQuery(2)->getDescriptionLabel());
+        form->getTQuery(1)->updateDescription(QStringLiteral("none"), QStringLiteral(" "));
+        QVERIFY(!form->getTQuery(1)->getDescriptionLabel());
+        // Read-only from the start: the label is there, disabled, and keeps its text.
+        auto *q = new TQuery(3, TQuery::Text, form, page, 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("v"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral(" "), QStringLiteral("NOEDIT"));
+        QVERIFY(q->getDescriptionLabel());
+        QVERIFY(!q->getDescriptionLabel()->isEnabled());
+    }
+
+    // Labels take the page's palette and font; only under a style sheet, which passes nothing
+    // from a parent to its children, does each label carry its own copy.
+    void labelsTakeThePagesLook_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("palette mode") << false << QString();
+        QTest::newRow("style sheets") << true << QStringLiteral("QLabel { padding: 1px; }");
+    }
+    void labelsTakeThePagesLook()
+    {
+        QFETCH(bool, sheets);
+        QFETCH(QString, sheet);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        if (!sheet.isEmpty())
+            form->setStyleSheet(sheet);
+        Tab *page = form->gettab(1);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+        page->setPalette(palette);
+        QFont font = page->font();
+        font.setPointSize(17);
+        page->setFont(font);
+        auto *q = new TQuery(0, TQuery::Text, form, page, 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("v"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral("d"), QString());
+        host->show();
+        for (QLabel *label : {q->getPromptLabel(), q->getDescriptionLabel()}) {
+            label->ensurePolished();
+            QCOMPARE(label->testAttribute(Qt::WA_SetPalette), sheets);
+            QCOMPARE(label->testAttribute(Qt::WA_SetFont), sheets);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+            QCOMPARE(label->font().pointSize(), 17);
+        }
+        QCOMPARE(q->getEditor()->testAttribute(Qt::WA_SetPalette), sheets);
+        QCOMPARE(q->getEditor()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
     }
 
     void focusWalks_data()
