@@ -1,9 +1,10 @@
 // The floor of the field benchmark: the least a Qt program does to show what the client shows for
 // the same lines. It logs in over TLS as the start-up floor does, then builds from the server's
 // lines a splitter of scrolled tab widgets ("<TF>" CREATE), one labelled line edit per "<TF>" ADD
-// in the page's grid (a "$" and a number validator for money fields), shows the page the "<TF>" SD
-// names, and answers "<FORM>" LAYOUT and "<TF>" CREATE as the client does. With a style sheet file
-// its form carries that sheet. It ends when the server closes the connection.
+// in the page's grid (a "$" and a number validator for money fields) while the tab widget is
+// hidden, shows the page the "<TF>" SD names, and answers "<FORM>" LAYOUT and "<TF>" CREATE as the
+// client does. With a style sheet file its form carries that sheet. It ends when the server closes
+// the connection.
 //
 //   fields_floor HOST PORT CA-FILE USER PASSWORD APPLICATION [STYLE-SHEET-FILE]
 
@@ -32,6 +33,7 @@ struct Page
 
 struct TabWidget
 {
+    QScrollArea *area = nullptr;
     QTabWidget *tabs = nullptr;
     QVector<Page> pages;
 };
@@ -87,7 +89,10 @@ int main(int argc, char **argv)
         } else if (command == QLatin1String("<TF>|CREATE") && form) {
             TabWidget made;
             auto *area = new QScrollArea(form);
+            made.area = area;
+            // Built hidden, shown when the SD names its page, as the client shows it.
             made.tabs = new QTabWidget(area);
+            made.tabs->hide();
             for (const QString &spec : field(f, 11).split(QLatin1Char('^'))) {
                 Page page;
                 page.widget = new QWidget(made.tabs);
@@ -95,7 +100,6 @@ int main(int argc, char **argv)
                 made.tabs->addTab(page.widget, spec.section(QLatin1Char('@'), 0, 0));
                 made.pages << page;
             }
-            area->setWidget(made.tabs);
             area->setWidgetResizable(true);
             form->addWidget(area);
             tabWidgets << made;
@@ -132,8 +136,12 @@ int main(int argc, char **argv)
             const int index = field(f, 2).toInt() - 5001;
             const int pageIndex = field(f, 4).toInt() - 1;
             if (index >= 0 && index < tabWidgets.size() && pageIndex >= 0 &&
-                pageIndex < tabWidgets[index].pages.size())
-                tabWidgets[index].tabs->setCurrentIndex(pageIndex);
+                pageIndex < tabWidgets[index].pages.size()) {
+                TabWidget &shown = tabWidgets[index];
+                shown.tabs->setCurrentIndex(pageIndex);
+                if (shown.area->widget() != shown.tabs)
+                    shown.area->setWidget(shown.tabs);
+            }
         }
     };
 
