@@ -6,7 +6,8 @@
 // start of the process cancelled out: the time from the process start to the answer of a marker
 // that comes after the last field has been laid out and painted, and the resident memory then.
 // Four kinds: text and money fields, in palette mode and under style sheets (the floor's form
-// carrying the same form style sheet). Medians of RUNS runs per point.
+// carrying the same form style sheet). Per point, the least time and the median memory of RUNS
+// runs.
 // Run by hand: build/bench/bench_fieldfill [RUNS [PROGRAM [KIND]]] (KIND: the kinds whose name
 // holds that text, for example "styled").
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
@@ -90,7 +92,10 @@ Point runOnce(JVtestServer &server, BenchWorld &world, const QString &program,
     process.setProcessEnvironment(world.environment);
     process.setWorkingDirectory(world.path(QStringLiteral("home")));
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!qEnvironmentVariableIsSet("JV_BENCH_CHILD_ERRORS"))
+        process.setStandardErrorFile(QProcess::nullDevice());
+    else
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const int forms = fields / FIELDS_PER_FORM;
 
     QEventLoop loop;
@@ -140,6 +145,12 @@ Point runOnce(JVtestServer &server, BenchWorld &world, const QString &program,
     return point;
 }
 
+// The least of the runs: other work on a shared machine only ever adds time.
+double least(const QVector<double> &values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -183,8 +194,8 @@ bool margins(JVtestServer &server, const Side sides[2], int type, int runs, Marg
     }
     for (int side = 0; side < 2; ++side) {
         const double fields = LARGE - SMALL;
-        out[side].usPerField = (median(ms[side][1]) - median(ms[side][0])) * 1000.0 / fields;
-        out[side].cpuUsPerField = (median(cpu[side][1]) - median(cpu[side][0])) * 1000.0 / fields;
+        out[side].usPerField = (least(ms[side][1]) - least(ms[side][0])) * 1000.0 / fields;
+        out[side].cpuUsPerField = (least(cpu[side][1]) - least(cpu[side][0])) * 1000.0 / fields;
         out[side].kbPerField = (median(kb[side][1]) - median(kb[side][0])) / fields;
         out[side].ok = true;
     }
@@ -209,8 +220,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     // Another build of the program may be measured in place of this one (to compare two).
+    // (The runs start in a folder of their own: a relative path is taken from here.)
     const QString client =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(JV_BENCH_PROGRAM);
+        QFileInfo(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(JV_BENCH_PROGRAM))
+            .absoluteFilePath();
 
     JVtestServer server;
     if (!server.start(certDir + QStringLiteral("/server.pem"),
@@ -234,8 +247,8 @@ int main(int argc, char **argv)
     const QString formSheet = QStringLiteral(JV_BENCH_BUILD_DIR) + QStringLiteral("/css/form.css");
     const QString floorProgram = QStringLiteral(JV_BENCH_FIELDS_FLOOR);
 
-    std::printf("tab-form fields at the margin (%d -> %d fields), platform %s, median of %d "
-                "runs per point\n",
+    std::printf("tab-form fields at the margin (%d -> %d fields), platform %s, %d runs per "
+                "point (the least time, the median memory)\n",
                 SMALL, LARGE, qPrintable(plainWorld.platform), runs);
     std::printf("per field: processor time (us), time on the clock (us), resident memory (KB)\n");
     std::printf("%-15s %8s %8s %8s %8s %8s %8s %6s %6s %6s\n", "", "cpu", "floor", "clock", "floor",

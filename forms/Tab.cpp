@@ -1,5 +1,7 @@
 #include "Tab.h"
 
+#include "LayoutItemSizes.h"
+
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlogging.h"
@@ -47,58 +49,6 @@ private:
     Tab *page;
     QRect cell;
 };
-
-namespace {
-
-// The sizes a grid gives a widget's item (as QWidgetItem computes them, no alignment).
-QSize itemSizeHint(const QWidget *w)
-{
-    QSize s = w->sizeHint()
-                  .expandedTo(w->minimumSizeHint())
-                  .boundedTo(w->maximumSize())
-                  .expandedTo(w->minimumSize());
-    if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
-        s.setWidth(0);
-    if (w->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
-        s.setHeight(0);
-    return s;
-}
-
-QSize itemMinimumSize(const QWidget *w)
-{
-    const QSizePolicy policy = w->sizePolicy();
-    const QSize hint = w->sizeHint();
-    const QSize minimumHint = w->minimumSizeHint();
-    QSize s(0, 0);
-    if (policy.horizontalPolicy() != QSizePolicy::Ignored)
-        s.setWidth(policy.horizontalPolicy() & QSizePolicy::ShrinkFlag
-                       ? minimumHint.width()
-                       : qMax(hint.width(), minimumHint.width()));
-    if (policy.verticalPolicy() != QSizePolicy::Ignored)
-        s.setHeight(policy.verticalPolicy() & QSizePolicy::ShrinkFlag
-                        ? minimumHint.height()
-                        : qMax(hint.height(), minimumHint.height()));
-    s = s.boundedTo(w->maximumSize());
-    if (w->minimumSize().width() > 0)
-        s.setWidth(w->minimumSize().width());
-    if (w->minimumSize().height() > 0)
-        s.setHeight(w->minimumSize().height());
-    return s.expandedTo(QSize(0, 0));
-}
-
-QSize itemMaximumSize(const QWidget *w)
-{
-    const QSizePolicy policy = w->sizePolicy();
-    const QSize hint = w->sizeHint().expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize());
-    QSize s = w->maximumSize();
-    if (s.width() == QWIDGETSIZE_MAX && !(policy.horizontalPolicy() & QSizePolicy::GrowFlag))
-        s.setWidth(hint.width());
-    if (s.height() == QWIDGETSIZE_MAX && !(policy.verticalPolicy() & QSizePolicy::GrowFlag))
-        s.setHeight(hint.height());
-    return s;
-}
-
-} // namespace
 
 Tab::Tab(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -172,9 +122,9 @@ bool Tab::makeBlankProbe(const QString &text)
         delete blankProbe.data();
         return false;
     }
-    blankSizeHint = itemSizeHint(blankProbe);
-    blankMinimumSize = itemMinimumSize(blankProbe);
-    blankMaximumSize = itemMaximumSize(blankProbe);
+    blankSizeHint = LayoutItemSizes::sizeHint(blankProbe);
+    blankMinimumSize = LayoutItemSizes::minimumSize(blankProbe);
+    blankMaximumSize = LayoutItemSizes::maximumSize(blankProbe);
     blankExpanding = blankProbe->sizePolicy().expandingDirections();
     // Whether such a label draws anything at all (a background or a border of a style sheet).
     const QSize size = blankSizeHint.expandedTo(QSize(24, 24));

@@ -13,6 +13,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <memory>
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -423,6 +425,93 @@ private slots:
         q->setDescription(QStringLiteral(" "), QStringLiteral("NOEDIT"));
         QVERIFY(q->getDescriptionLabel());
         QVERIFY(!q->getDescriptionLabel()->isEnabled());
+    }
+
+    // A line editor alone in its frame stands where a row of that one widget would put it: the
+    // frame's sizes and the editor's place are those of the frame with a row.
+    void plainEditorsStandAsInARow_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("text, palette mode") << false << int(TQuery::Text) << QString();
+        QTest::newRow("money, palette mode") << false << int(TQuery::Money) << QString();
+        QTest::newRow("display, palette mode") << false << int(TQuery::Display) << QString();
+        QTest::newRow("text, a padded editor")
+            << true << int(TQuery::Text) << QStringLiteral("QLineEdit { padding: 6px 2px; }");
+        QTest::newRow("text, a thick frame")
+            << true << int(TQuery::Text) << QStringLiteral("QFrame { border: 3px solid #406080; }");
+        QTest::newRow("theme button, a hidden editor")
+            << false << int(TQuery::ThemeButton) << QString();
+    }
+    void plainEditorsStandAsInARow()
+    {
+        QFETCH(bool, sheets);
+        QFETCH(int, type);
+        QFETCH(QString, sheet);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        if (!sheet.isEmpty())
+            form->setStyleSheet(sheet);
+        column->addWidget(form);
+        Tab *page = form->gettab(1);
+        auto *q = new TQuery(0, type, form, page, 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("12.50"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral("d"), QString());
+        form->AddTabQuery(q);
+        buttonEdit *frame = q->getEditor();
+        QVERIFY(frame);
+        QVERIFY(!frame->QWidget::layout());
+        // The frame as it was built before: the same editor in a row of its own.
+        auto *reference = new QFrame(page);
+        reference->setFrameStyle(frame->frameStyle());
+        auto *row = new QHBoxLayout(reference);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *edit = new QLineEdit(QStringLiteral("12.50"), reference);
+        edit->setFrame(frame->lineEditor()->hasFrame());
+        edit->setMaxLength(frame->lineEditor()->maxLength());
+        edit->setVisible(!frame->lineEditor()->isHidden());
+        row->addWidget(edit, 20);
+        reference->setFixedHeight(frame->height());
+        page->pageGrid->addWidget(reference, 1, 2);
+        form->setCurrentTab(1);
+        host->resize(500, 200);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QTRY_COMPARE(frame->width(), reference->width());
+        QCOMPARE(frame->sizeHint(), reference->sizeHint());
+        QCOMPARE(frame->minimumSizeHint(), reference->minimumSizeHint());
+        if (!edit->isHidden())
+            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
+        // The page's grid takes the frame as it takes the one with a row.
+        const auto cellOf = [page](QWidget *w) {
+            return page->pageGrid->itemAt(page->pageGrid->indexOf(w));
+        };
+        QCOMPARE(cellOf(frame)->expandingDirections(), cellOf(reference)->expandingDirections());
+        // A change of the editor's sizes on screen reaches the page, as through a row.
+        const QString padded = QStringLiteral("QLineEdit { padding: 9px 20px; }");
+        frame->lineEditor()->setStyleSheet(padded);
+        edit->setStyleSheet(padded);
+        frame->lineEditor()->setMinimumWidth(420);
+        edit->setMinimumWidth(420);
+        // (A hidden editor takes no room: its frame's sizes stay.)
+        QTRY_VERIFY(edit->isHidden() || cellOf(reference)->minimumSize().width() >= 420);
+        QTRY_COMPARE(cellOf(frame)->minimumSize(), cellOf(reference)->minimumSize());
+        QCOMPARE(cellOf(frame)->sizeHint(), cellOf(reference)->sizeHint());
+        QTRY_COMPARE(frame->width(), reference->width());
+        if (!edit->isHidden())
+            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
+        // A button makes the row, headed by the editor.
+        frame->addActionButton(QStringLiteral(":/images/button_select.png"), QStringLiteral("Go"));
+        QVERIFY(frame->QWidget::layout());
+        QCOMPARE(frame->QWidget::layout()->indexOf(frame->lineEditor()), 0);
+        QCOMPARE(frame->sizePolicy().horizontalPolicy(),
+                 reference->sizePolicy().horizontalPolicy());
     }
 
     // Labels take the page's palette and font; only under a style sheet, which passes nothing
