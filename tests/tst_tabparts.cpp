@@ -514,6 +514,44 @@ private slots:
                  reference->sizePolicy().horizontalPolicy());
     }
 
+    // Fields added in one pass to a page on screen: the page fits its size once the pass ends,
+    // not after every field, and still fills its tab widget.
+    void pageFitsOnceAPass()
+    {
+        buildFields({0}, {TQuery::Text});
+        host->resize(600, 400);
+        auto *column = new QVBoxLayout(host.get());
+        column->addWidget(form);
+        form->setCurrentTab(1);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        Tab *page = form->gettab(1);
+        QTRY_VERIFY(page->isVisible());
+        QTRY_COMPARE(page->geometry(), page->parentWidget()->contentsRect());
+        QVERIFY(page->height() > 100);
+        struct ResizeCount : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Resize)
+                    ++count;
+                return false;
+            }
+        } resizes;
+        page->installEventFilter(&resizes);
+        for (int qn = 1; qn < 21; ++qn) {
+            auto *q = new TQuery(qn, TQuery::Text, form, page, 1, 0);
+            q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            q->setText(QStringLiteral("v"), QString(), QString(), QString());
+            q->setDescription(QStringLiteral("described"), QString());
+            form->AddTabQuery(q);
+        }
+        QCOMPARE(resizes.count, 0);
+        QTRY_COMPARE(page->geometry(), page->parentWidget()->contentsRect());
+        page->removeEventFilter(&resizes);
+    }
+
     // Labels take the page's palette and font; only under a style sheet, which passes nothing
     // from a parent to its children, does each label carry its own copy.
     void labelsTakeThePagesLook_data()
