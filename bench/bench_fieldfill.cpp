@@ -2,14 +2,14 @@
 // server, receives tab forms of 200 fields each (one page of two column groups, blank
 // descriptions) until it has built and shown them, against a floor that builds the same labelled
 // line edits in bare Qt from the same lines (bench/floor/fields_floor.cpp). Each side runs 1,600
-// and 3,200 fields in a fresh process; the difference, per field, is the cost of a field with the
+// and 4,800 fields in a fresh process; the difference, per field, is the cost of a field with the
 // start of the process cancelled out: the time from the process start to the answer of a marker
 // that comes after the last field has been laid out and painted, and the resident memory then.
 // Four kinds: text and money fields, in palette mode and under style sheets (the floor's form
 // carrying the same form style sheet). Per point, the least time and the median memory of RUNS
-// runs.
-// Run by hand: build/bench/bench_fieldfill [RUNS [PROGRAM [KIND]]] (KIND: the kinds whose name
-// holds that text, for example "styled").
+// runs (9 unless given).
+// Run by hand: build/bench/bench_fieldfill [RUNS [PROGRAM [KIND]]] (PROGRAM: another build of the
+// client; KIND: the kinds whose name holds that text, for example "styled").
 
 #include "JVtestServer.h"
 #include "bench/BenchWorld.h"
@@ -30,7 +30,7 @@ namespace {
 const QString certDir = QStringLiteral(JV_BENCH_CERT_DIR);
 constexpr int FIELDS_PER_FORM = 200;
 constexpr int SMALL = 1600;
-constexpr int LARGE = 3200;
+constexpr int LARGE = 4800;
 
 struct Point
 {
@@ -218,7 +218,7 @@ bool prepareWorld(BenchWorld &world, quint16 port, bool sheets)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
     // Another build of the program may be measured in place of this one (to compare two).
     // (The runs start in a folder of their own: a relative path is taken from here.)
     const QString client =
