@@ -1,12 +1,54 @@
 #include "Tab.h"
 
+#include "LayoutItemSizes.h"
+
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/JVlogging.h"
 #include "core/ThemeDialog.h"
 
+#include <QImage>
+#include <QLabel>
+#include <QLayoutItem>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+// The grid cell of a blank description: laid out with the sizes its label would have, drawn by
+// the page.
+class BlankDescriptionCell : public QLayoutItem
+{
+public:
+    explicit BlankDescriptionCell(Tab *page)
+        : page(page)
+    {
+    }
+
+    QSize sizeHint() const override { return page->blankSizeHint; }
+    QSize minimumSize() const override { return page->blankMinimumSize; }
+    QSize maximumSize() const override { return page->blankMaximumSize; }
+    Qt::Orientations expandingDirections() const override { return page->blankExpanding; }
+    // A shown label is no empty item: the grid keeps its column and the spacing beside it.
+    bool isEmpty() const override { return false; }
+    QSizePolicy::ControlTypes controlTypes() const override { return QSizePolicy::Label; }
+    QRect geometry() const override { return cell; }
+    void setGeometry(const QRect &rect) override
+    {
+        // Where the label would stand: the cell's corner, no larger than the label may grow.
+        const QRect placed(rect.topLeft(), rect.size().boundedTo(page->blankMaximumSize));
+        if (placed == cell)
+            return;
+        if (page->blankProbeDraws)
+            page->update(cell.united(placed));
+        cell = placed;
+    }
+
+private:
+    Tab *page;
+    QRect cell;
+};
 
 Tab::Tab(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : QWidget(parent, flags)
@@ -50,6 +92,148 @@ void Tab::addSpanningWidget(QWidget *widget, const QString &spec)
         pageGrid->setRowStretch(row, 1);
     pageGrid->addWidget(widget, start, 0, end - start + 1, c);
     pageGrid->setRowStretch(0, 0);
+}
+
+QLabel *Tab::newLabel(const QString &text)
+{
+    auto *label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setOpenExternalLinks(false);
+    label->setText(text);
+    // A widget under a style sheet takes nothing from its parent's palette and font: the label
+    // gets the page's own. Elsewhere it inherits them.
+    if (JVglobals::isUsingStyleSheets()) {
+        label->setPalette(palette());
+        label->setFont(font());
+    }
+    return label;
+}
+
+bool Tab::makeBlankProbe(const QString &text)
+{
+    blankText = text;
+    blankProbe = newLabel(text);
+    blankProbe->setObjectName(QStringLiteral("blankDescription"));
+    blankProbe->hide();
+    blankProbe->ensurePolished();
+    // A look that follows the mouse or a height that follows the width is the label's own.
+    if (blankProbe->testAttribute(Qt::WA_Hover) || blankProbe->hasHeightForWidth()) {
+        qCDebug(jvLogForms, "Tab: blank descriptions keep their labels");
+        delete blankProbe.data();
+        return false;
+    }
+    blankSizeHint = LayoutItemSizes::sizeHint(blankProbe);
+    blankMinimumSize = LayoutItemSizes::minimumSize(blankProbe);
+    blankMaximumSize = LayoutItemSizes::maximumSize(blankProbe);
+    blankExpanding = blankProbe->sizePolicy().expandingDirections();
+    // Whether such a label draws anything at all (a background or a border of a style sheet).
+    const QSize size = blankSizeHint.expandedTo(QSize(24, 24));
+    blankProbe->resize(size);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    blankProbe->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    blankProbeDraws = false;
+    for (int y = 0; y < picture.height() && !blankProbeDraws; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                blankProbeDraws = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool Tab::addBlankDescription(const QString &text, int row, int column)
+{
+    if (!pageGrid || !text.trimmed().isEmpty() || blankCells == Refused)
+        return false;
+    if (blankCells == NotTried)
+        blankCells = makeBlankProbe(text) ? Drawn : Refused;
+    if (blankCells != Drawn || !blankProbe || text != blankText)
+        return false;
+    pageGrid->addItem(new BlankDescriptionCell(this), row, column);
+    return true;
+}
+
+bool Tab::hasBlankDescription(int row, int column) const
+{
+    if (!pageGrid)
+        return false;
+    for (int i = 0; i < pageGrid->count(); ++i) {
+        if (!dynamic_cast<BlankDescriptionCell *>(pageGrid->itemAt(i)))
+            continue;
+        int r = 0, c = 0, rows = 0, columns = 0;
+        pageGrid->getItemPosition(i, &r, &c, &rows, &columns);
+        if (r == row && c == column)
+            return true;
+    }
+    return false;
+}
+
+QLabel *Tab::takeBlankDescription(int row, int column, const QString &text)
+{
+    if (!pageGrid)
+        return nullptr;
+    for (int i = 0; i < pageGrid->count(); ++i) {
+        auto *cell = dynamic_cast<BlankDescriptionCell *>(pageGrid->itemAt(i));
+        if (!cell)
+            continue;
+        int r = 0, c = 0, rows = 0, columns = 0;
+        pageGrid->getItemPosition(i, &r, &c, &rows, &columns);
+        if (r != row || c != column)
+            continue;
+        if (blankProbeDraws)
+            update(cell->geometry());
+        delete pageGrid->takeAt(i);
+        QLabel *label = newLabel(text);
+        label->adjustSize();
+        pageGrid->addWidget(label, row, column);
+        label->show();
+        return label;
+    }
+    return nullptr;
+}
+
+void Tab::adjustSizeLater()
+{
+    if (adjustPending)
+        return;
+    adjustPending = true;
+    QTimer::singleShot(0, this, [this] {
+        adjustPending = false;
+        adjustSize();
+        // The page stands in its tab widget: that one lays it out again.
+        updateGeometry();
+    });
+}
+
+void Tab::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!blankProbeDraws || !blankProbe || !pageGrid)
+        return;
+    QPainter painter(this);
+    for (int i = 0; i < pageGrid->count(); ++i) {
+        auto *cell = dynamic_cast<BlankDescriptionCell *>(pageGrid->itemAt(i));
+        if (!cell || !event->rect().intersects(cell->geometry()))
+            continue;
+        const QRect rect = cell->geometry();
+        drawBlankCell(&painter, rect);
+    }
+}
+
+void Tab::drawBlankCell(QPainter *painter, const QRect &rect)
+{
+    // The cells of one row height look alike: one picture serves them all.
+    if (blankPicture.size() != rect.size()) {
+        blankProbe->resize(rect.size());
+        blankPicture = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        blankPicture.fill(Qt::transparent);
+        blankProbe->render(&blankPicture, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    painter->drawImage(rect.topLeft(), blankPicture);
 }
 
 void Tab::mousePressEvent(QMouseEvent *event)

@@ -5,10 +5,14 @@
 
 #include "core/widgets/jvGridLayout.h"
 
+#include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <array>
+
+class QLabel;
 
 class Tab : public QWidget
 {
@@ -35,7 +39,44 @@ public:
     // null (see the list windows that use it).
     void addSpanningWidget(QWidget *widget, const QString &spec);
 
+    // A label of the page: plain text, no links, the page's palette and font.
+    QLabel *newLabel(const QString &text);
+    // A description with the text every blank one has keeps its grid cell without a label of
+    // its own: the grid lays the cell out as it would the label, and the page draws it as the
+    // label would look. False when such a cell cannot stand for the label (a label of the page
+    // reacts to the mouse); the field then makes its label.
+    bool addBlankDescription(const QString &text, int row, int column);
+    // True when the cell holds a blank description without a label.
+    bool hasBlankDescription(int row, int column) const;
+    // The text of the blank descriptions drawn by the page.
+    QString blankDescriptionText() const { return blankText; }
+    // The label of a description cell that held a blank one, made now for another text; null
+    // when the cell holds none.
+    QLabel *takeBlankDescription(int row, int column, const QString &text);
+    // Many fields ask the page to fit its size; it does so once the pass that added them ends.
+    void adjustSizeLater();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class BlankDescriptionCell;
+    bool makeBlankProbe(const QString &text);
+    void drawBlankCell(QPainter *painter, const QRect &rect);
+
+    // A hidden label as the page's blank descriptions would be: their sizes and their look.
+    enum BlankCells { NotTried, Drawn, Refused };
+    BlankCells blankCells = NotTried;
+    QPointer<QLabel> blankProbe;
+    QString blankText;
+    // The probe draws something (a style sheet gives labels a background or a border).
+    bool blankProbeDraws = false;
+    QImage blankPicture;
+    QSize blankSizeHint;
+    QSize blankMinimumSize;
+    QSize blankMaximumSize;
+    Qt::Orientations blankExpanding;
+    bool adjustPending = false;
 };

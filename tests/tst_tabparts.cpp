@@ -4,13 +4,17 @@
 
 #include "JVtestenv.h"
 #include "core/JVclock.h"
+#include "core/JVglobals.h"
 #include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <memory>
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -75,6 +79,7 @@ private slots:
     {
         host.reset();
         form = nullptr;
+        useStyleSheets = true;
     }
 
     void displaySpecifications_data()
@@ -331,6 +336,262 @@ private slots:
         buttonEdit *frame = form->getTQuery(1)->getEditor();
         frame->calcAge(birth.month(), birth.day(), birth.year());
         QCOMPARE(frame->extra()->text(), age);
+    }
+
+    // A blank description keeps its grid cell without a label; the page lays the cell out and
+    // draws it as the label would be: the same screen as with a label in every cell.
+    void blankDescriptionsLookAsTheirLabels_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("palette mode") << false << QString();
+        QTest::newRow("style sheets, none set") << true << QString();
+        QTest::newRow("style sheets, labels with a border")
+            << true << QStringLiteral("QLabel { border: 1px solid #c04040; padding: 3px; }");
+        QTest::newRow("style sheets, frames with a background")
+            << true << QStringLiteral("TabForm QFrame { background: #e0c0c0; }");
+    }
+    void blankDescriptionsLookAsTheirLabels()
+    {
+        QFETCH(bool, sheets);
+        QFETCH(QString, sheet);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        auto *row = new QHBoxLayout(host.get());
+        TabForm *forms[2] = {};
+        for (TabForm *&made : forms) {
+            made = new TabForm(nullptr, createArgs(QStringLiteral("Main@2")), host.get());
+            made->createTabs(createArgs(QStringLiteral("Main@2")));
+            if (!sheet.isEmpty())
+                made->setStyleSheet(sheet);
+            row->addWidget(made);
+            for (int qn = 0; qn < 6; ++qn) {
+                auto *q = new TQuery(qn, qn == 3 ? TQuery::None : TQuery::Text, made,
+                                     made->gettab(1), 1, qn % 2);
+                q->setPrompt(QStringLiteral("Prompt %1").arg(qn), QStringLiteral(" "), QString());
+                q->setText(QStringLiteral("value %1").arg(qn), QString(), QString(), QString());
+                q->setDescription(QStringLiteral(" "), QStringLiteral(" "));
+                made->AddTabQuery(q);
+                QVERIFY(!q->getDescriptionLabel());
+            }
+            made->setCurrentTab(1);
+        }
+        // The other tab form as the page was built before: a label in every description cell.
+        Tab *cells = forms[0]->gettab(1);
+        Tab *labels = forms[1]->gettab(1);
+        for (int qn = 0; qn < 6; ++qn) {
+            QVERIFY(cells->hasBlankDescription(qn / 2, 4 * (qn % 2) + 3));
+            QVERIFY(labels->takeBlankDescription(qn / 2, 4 * (qn % 2) + 3, QStringLiteral(" ")));
+        }
+        host->resize(1000, 260);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QTRY_COMPARE(cells->size(), labels->size());
+        for (int qn = 0; qn < 6; ++qn) {
+            QTRY_COMPARE(forms[0]->getTQuery(qn)->getPromptLabel()->geometry(),
+                         forms[1]->getTQuery(qn)->getPromptLabel()->geometry());
+            if (qn != 3)
+                QCOMPARE(forms[0]->getTQuery(qn)->getEditor()->geometry(),
+                         forms[1]->getTQuery(qn)->getEditor()->geometry());
+        }
+        QTRY_COMPARE(cells->grab().toImage(), labels->grab().toImage());
+    }
+
+    // The label of a blank description is made when another text arrives; a description that
+    // starts read-only has its label at once.
+    void descriptionsArriveLater()
+    {
+        buildFields({0, 1, 2}, {TQuery::Text, TQuery::None, TQuery::Text});
+        Tab *page = form->gettab(1);
+        for (int qn = 0; qn < 3; ++qn)
+            QVERIFY(!form->getTQuery(qn)->getDescriptionLabel());
+        form->getTQuery(0)->updateDescription(QStringLiteral("later"), QStringLiteral(" "));
+        QLabel *label = form->getTQuery(0)->getDescriptionLabel();
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("later"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(page->pageGrid->itemAtPosition(0, 3)->widget(), label);
+        QVERIFY(!page->hasBlankDescription(0, 3));
+        QVERIFY(!label->isHidden());
+        // The same blank text again, and a field that takes no description: still no label.
+        form->getTQuery(2)->updateDescription(QString(), QStringLiteral(" "));
+        QVERIFY(!form->getTQuery(2)->getDescriptionLabel());
+        form->getTQuery(1)->updateDescription(QStringLiteral("none"), QStringLiteral(" "));
+        QVERIFY(!form->getTQuery(1)->getDescriptionLabel());
+        // Read-only from the start: the label is there, disabled, and keeps its text.
+        auto *q = new TQuery(3, TQuery::Text, form, page, 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("v"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral(" "), QStringLiteral("NOEDIT"));
+        QVERIFY(q->getDescriptionLabel());
+        QVERIFY(!q->getDescriptionLabel()->isEnabled());
+    }
+
+    // A line editor alone in its frame stands where a row of that one widget would put it: the
+    // frame's sizes and the editor's place are those of the frame with a row.
+    void plainEditorsStandAsInARow_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("text, palette mode") << false << int(TQuery::Text) << QString();
+        QTest::newRow("money, palette mode") << false << int(TQuery::Money) << QString();
+        QTest::newRow("display, palette mode") << false << int(TQuery::Display) << QString();
+        QTest::newRow("text, a padded editor")
+            << true << int(TQuery::Text) << QStringLiteral("QLineEdit { padding: 6px 2px; }");
+        QTest::newRow("text, a thick frame")
+            << true << int(TQuery::Text) << QStringLiteral("QFrame { border: 3px solid #406080; }");
+        QTest::newRow("theme button, a hidden editor")
+            << false << int(TQuery::ThemeButton) << QString();
+    }
+    void plainEditorsStandAsInARow()
+    {
+        QFETCH(bool, sheets);
+        QFETCH(int, type);
+        QFETCH(QString, sheet);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        if (!sheet.isEmpty())
+            form->setStyleSheet(sheet);
+        column->addWidget(form);
+        Tab *page = form->gettab(1);
+        auto *q = new TQuery(0, type, form, page, 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("12.50"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral("d"), QString());
+        form->AddTabQuery(q);
+        buttonEdit *frame = q->getEditor();
+        QVERIFY(frame);
+        QVERIFY(!frame->QWidget::layout());
+        // The frame as it was built before: the same editor in a row of its own.
+        auto *reference = new QFrame(page);
+        reference->setFrameStyle(frame->frameStyle());
+        auto *row = new QHBoxLayout(reference);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto *edit = new QLineEdit(QStringLiteral("12.50"), reference);
+        edit->setFrame(frame->lineEditor()->hasFrame());
+        edit->setMaxLength(frame->lineEditor()->maxLength());
+        edit->setVisible(!frame->lineEditor()->isHidden());
+        row->addWidget(edit, 20);
+        reference->setFixedHeight(frame->height());
+        page->pageGrid->addWidget(reference, 1, 2);
+        form->setCurrentTab(1);
+        host->resize(500, 200);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QTRY_COMPARE(frame->width(), reference->width());
+        QCOMPARE(frame->sizeHint(), reference->sizeHint());
+        QCOMPARE(frame->minimumSizeHint(), reference->minimumSizeHint());
+        if (!edit->isHidden())
+            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
+        // The page's grid takes the frame as it takes the one with a row.
+        const auto cellOf = [page](QWidget *w) {
+            return page->pageGrid->itemAt(page->pageGrid->indexOf(w));
+        };
+        QCOMPARE(cellOf(frame)->expandingDirections(), cellOf(reference)->expandingDirections());
+        // A change of the editor's sizes on screen reaches the page, as through a row.
+        const QString padded = QStringLiteral("QLineEdit { padding: 9px 20px; }");
+        frame->lineEditor()->setStyleSheet(padded);
+        edit->setStyleSheet(padded);
+        frame->lineEditor()->setMinimumWidth(420);
+        edit->setMinimumWidth(420);
+        // (A hidden editor takes no room: its frame's sizes stay.)
+        QTRY_VERIFY(edit->isHidden() || cellOf(reference)->minimumSize().width() >= 420);
+        QTRY_COMPARE(cellOf(frame)->minimumSize(), cellOf(reference)->minimumSize());
+        QCOMPARE(cellOf(frame)->sizeHint(), cellOf(reference)->sizeHint());
+        QTRY_COMPARE(frame->width(), reference->width());
+        if (!edit->isHidden())
+            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
+        // A button makes the row, headed by the editor.
+        frame->addActionButton(QStringLiteral(":/images/button_select.png"), QStringLiteral("Go"));
+        QVERIFY(frame->QWidget::layout());
+        QCOMPARE(frame->QWidget::layout()->indexOf(frame->lineEditor()), 0);
+        QCOMPARE(frame->sizePolicy().horizontalPolicy(),
+                 reference->sizePolicy().horizontalPolicy());
+    }
+
+    // Fields added in one pass to a page on screen: the page fits its size once the pass ends,
+    // not after every field, and still fills its tab widget.
+    void pageFitsOnceAPass()
+    {
+        buildFields({0}, {TQuery::Text});
+        host->resize(600, 400);
+        auto *column = new QVBoxLayout(host.get());
+        column->addWidget(form);
+        form->setCurrentTab(1);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        Tab *page = form->gettab(1);
+        QTRY_VERIFY(page->isVisible());
+        QTRY_COMPARE(page->geometry(), page->parentWidget()->contentsRect());
+        QVERIFY(page->height() > 100);
+        struct ResizeCount : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Resize)
+                    ++count;
+                return false;
+            }
+        } resizes;
+        page->installEventFilter(&resizes);
+        for (int qn = 1; qn < 21; ++qn) {
+            auto *q = new TQuery(qn, TQuery::Text, form, page, 1, 0);
+            q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            q->setText(QStringLiteral("v"), QString(), QString(), QString());
+            q->setDescription(QStringLiteral("described"), QString());
+            form->AddTabQuery(q);
+        }
+        QCOMPARE(resizes.count, 0);
+        QTRY_COMPARE(page->geometry(), page->parentWidget()->contentsRect());
+        page->removeEventFilter(&resizes);
+    }
+
+    // Labels take the page's palette and font; only under a style sheet, which passes nothing
+    // from a parent to its children, does each label carry its own copy.
+    void labelsTakeThePagesLook_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("palette mode") << false << QString();
+        QTest::newRow("style sheets") << true << QStringLiteral("QLabel { padding: 1px; }");
+    }
+    void labelsTakeThePagesLook()
+    {
+        QFETCH(bool, sheets);
+        QFETCH(QString, sheet);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        if (!sheet.isEmpty())
+            form->setStyleSheet(sheet);
+        Tab *page = form->gettab(1);
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
+        page->setPalette(palette);
+        QFont font = page->font();
+        font.setPointSize(17);
+        page->setFont(font);
+        auto *q = new TQuery(0, TQuery::Text, form, page, 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("v"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral("d"), QString());
+        host->show();
+        for (QLabel *label : {q->getPromptLabel(), q->getDescriptionLabel()}) {
+            label->ensurePolished();
+            QCOMPARE(label->testAttribute(Qt::WA_SetPalette), sheets);
+            QCOMPARE(label->testAttribute(Qt::WA_SetFont), sheets);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+            QCOMPARE(label->font().pointSize(), 17);
+        }
+        QCOMPARE(q->getEditor()->testAttribute(Qt::WA_SetPalette), sheets);
+        QCOMPARE(q->getEditor()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
     }
 
     void focusWalks_data()

@@ -656,6 +656,9 @@ void TQuery::updateDescription(const QString &description, const QString &option
     default:
         if (descriptionLabel)
             descriptionLabel->setText(description);
+        else if (tab && tab->hasBlankDescription(row, 4 * columnGroup + 3) &&
+                 description != tab->blankDescriptionText())
+            descriptionLabel = tab->takeBlankDescription(row, 4 * columnGroup + 3, description);
         break;
     }
 }

@@ -19,13 +19,7 @@ namespace {
 
 QLabel *pageLabel(const QString &text, Tab *page)
 {
-    auto *label = new QLabel(page);
-    label->setTextFormat(Qt::PlainText);
-    label->setOpenExternalLinks(false);
-    label->setText(text);
-    label->setPalette(page->palette());
-    label->setFont(page->font());
-    return label;
+    return page->newLabel(text);
 }
 
 QString phoneMask(const QString &mask)
@@ -249,7 +243,9 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
 {
     const bool lookupType = DataType == Lookup || DataType == LookupSearch;
     editor = new buttonEdit(W, this, nullptr, lookupType ? toolTip : QString());
-    editor->setPalette(tab->palette());
+    // Under a style sheet the frame takes nothing from the page; elsewhere it inherits.
+    if (JVglobals::isUsingStyleSheets())
+        editor->setPalette(tab->palette());
     TQueryEdit *edit = editor->lineEditor();
     const auto fieldToolTip = [&] { setPlainToolTip(edit, toolTip, 2, false); };
     switch (DataType) {
@@ -392,10 +388,17 @@ void TQuery::setDescription(const QString &description, const QString &options)
     }
     if (!tab || !tab->pageGrid)
         return;
+    const int column = 4 * columnGroup + 3;
+    const bool noEdit = options.contains(QLatin1String("NOEDIT"));
+    // A blank description keeps its cell; its label is made when a text arrives.
+    if (!noEdit && tab->addBlankDescription(text, row, column)) {
+        tab->adjustSizeLater();
+        return;
+    }
     descriptionLabel = pageLabel(text, tab);
     descriptionLabel->adjustSize();
-    tab->pageGrid->addWidget(descriptionLabel, row, 4 * columnGroup + 3);
-    tab->adjustSize();
-    if (options.contains(QLatin1String("NOEDIT")))
+    tab->pageGrid->addWidget(descriptionLabel, row, column);
+    tab->adjustSizeLater();
+    if (noEdit)
         descriptionLabel->setEnabled(false);
 }

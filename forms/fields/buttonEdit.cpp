@@ -2,11 +2,14 @@
 
 #include "TQuery.h"
 
+#include "forms/LayoutItemSizes.h"
+
 #include "core/JVclock.h"
 #include "core/JVglobals.h"
 #include "forms/Tab.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPixmap>
@@ -33,9 +36,6 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
     , owner(field)
 {
     setObjectName(QString::fromLatin1(name));
-    layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
     lineEdit = new TQueryEdit(value, field, this, name);
@@ -63,10 +63,10 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
             connect(lineEdit, &TQueryEdit::bDate, this,
                     age ? &buttonEdit::calcAge : &buttonEdit::calcDOW);
             lineEdit->setExtraBox(extraBox);
-            layout->addWidget(lineEdit, 12);
+            row()->addWidget(lineEdit, 12);
             layout->addWidget(extraBox, age ? 4 : 10);
         } else {
-            layout->addWidget(lineEdit, 10);
+            row()->addWidget(lineEdit, 10);
             layout->addWidget(extraBox, 20);
         }
         break;
@@ -77,10 +77,9 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
         setFrameStyle(QFrame::NoFrame);
         lineEdit->setReadOnly(true);
         lineEdit->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(lineEdit, 20);
         break;
     case TQuery::Composite: {
-        layout->addWidget(lineEdit, 20);
+        row()->addWidget(lineEdit, 20);
         const int w =
             QFontMetrics(JVglobals::getFont(NormalFont)).horizontalAdvance(QLatin1Char('M'));
         const int widths[3] = {2 * w + 5, 5 * w + 5, 2 * w + 5};
@@ -99,19 +98,121 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
         break;
     }
     default:
-        layout->addWidget(lineEdit, 20);
         break;
+    }
+    if (!layout) {
+        // Alone in the frame, the line editor widens it as a row would.
+        lineAlone = true;
+        QSizePolicy policy = sizePolicy();
+        ownHorizontalPolicy = policy.horizontalPolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        setSizePolicy(policy);
     }
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(lineEdit);
     lineEdit->setEnabled(true);
-    setLayout(layout);
+}
+
+QHBoxLayout *buttonEdit::row()
+{
+    if (layout)
+        return layout;
+    layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A line editor that stood alone heads the row, as it would have from the start.
+    if (lineAlone) {
+        lineAlone = false;
+        QSizePolicy policy = sizePolicy();
+        policy.setHorizontalPolicy(ownHorizontalPolicy);
+        setSizePolicy(policy);
+        layout->addWidget(lineEdit, 20);
+    }
+    return layout;
+}
+
+buttonEdit::LineSizes buttonEdit::lineSizes() const
+{
+    if (!lineEdit || LayoutItemSizes::isEmpty(lineEdit))
+        return {QSize(0, 0), QSize(0, 0), QSize(0, 0)};
+    return {LayoutItemSizes::sizeHint(lineEdit), LayoutItemSizes::minimumSize(lineEdit),
+            LayoutItemSizes::maximumSize(lineEdit)};
+}
+
+QSize buttonEdit::withMargins(const QSize &size) const
+{
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize buttonEdit::sizeHint() const
+{
+    if (!lineAlone)
+        return QFrame::sizeHint();
+    ensurePolished();
+    return withMargins(lineSizes().hint);
+}
+
+QSize buttonEdit::minimumSizeHint() const
+{
+    if (!lineAlone)
+        return QFrame::minimumSizeHint();
+    ensurePolished();
+    return withMargins(lineSizes().minimum);
+}
+
+void buttonEdit::placeLineEditor()
+{
+    if (!lineAlone || !lineEdit)
+        return;
+    placedSizes = lineSizes();
+    if (LayoutItemSizes::isEmpty(lineEdit))
+        return;
+    // As a row of this one widget: the frame's inside, no narrower than the line editor's
+    // minimum, no larger than it grows, centred where it is smaller.
+    const QRect inside = contentsRect();
+    const QRect cell(inside.topLeft(),
+                     QSize(qBound(placedSizes.minimum.width(), inside.width(),
+                                  qMax(placedSizes.minimum.width(), placedSizes.maximum.width())),
+                           inside.height()));
+    const QSize size = cell.size().boundedTo(placedSizes.maximum);
+    lineEdit->setGeometry(cell.x() + (cell.width() - size.width()) / 2,
+                          cell.y() + (cell.height() - size.height()) / 2, size.width(),
+                          size.height());
+}
+
+bool buttonEdit::event(QEvent *event)
+{
+    if (lineAlone && lineEdit) {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+            // The line editor's sizes changed: so did the frame's.
+            updateGeometry();
+            placeLineEditor();
+            break;
+        case QEvent::Show:
+            // A change while the frame was out of sight reaches its page now.
+            if (lineSizes() != placedSizes)
+                updateGeometry();
+            placeLineEditor();
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::event(event);
+}
+
+void buttonEdit::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    placeLineEditor();
 }
 
 QPushButton *buttonEdit::imageButton(const QString &image, const QString &toolTip, int maximumWidth)
 {
     auto *button = new QPushButton(this);
-    layout->addWidget(button);
+    row()->addWidget(button);
     QPalette palette = button->palette();
     const QColor colour = palette.color(QPalette::Active, QPalette::Button);
     for (auto group : {QPalette::Inactive, QPalette::Disabled})

@@ -45,14 +45,36 @@ public:
     QLineEdit *extra() const { return extraBox; }
     JVLineEdit *subField(int index) const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 public slots:
     void calcAge(int month, int day, int year);
     void calcDOW(int month, int day, int year);
     void stylePolish();
     void delayedPolish();
 
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QPushButton *imageButton(const QString &image, const QString &toolTip, int maximumWidth);
+    // The frame's row of widgets. A line editor that stands alone in its frame has none until a
+    // button comes: the frame places it where the row would.
+    QHBoxLayout *row();
+    void placeLineEditor();
+    // The line editor's sizes as a row would take them; the frame's own follow from them.
+    struct LineSizes
+    {
+        QSize hint, minimum, maximum;
+        bool operator!=(const LineSizes &other) const
+        {
+            return hint != other.hint || minimum != other.minimum || maximum != other.maximum;
+        }
+    };
+    LineSizes lineSizes() const;
+    QSize withMargins(const QSize &size) const;
 
     QPointer<QHBoxLayout> layout;
     QPointer<TQuery> owner;
@@ -63,4 +85,7 @@ private:
     QPointer<QPushButton> open;
     bool noEdit = false;
     QString sheet;
+    bool lineAlone = false;
+    QSizePolicy::Policy ownHorizontalPolicy = QSizePolicy::Preferred;
+    LineSizes placedSizes;
 };
