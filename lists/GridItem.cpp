@@ -29,9 +29,7 @@ void GridItem::setExtraText(const QString &text)
 GridQuery *GridItem::getQuery() const
 {
     auto *table = qobject_cast<GridEdit *>(tableWidget());
-    if (!table || !hasRecord())
-        return nullptr;
-    return table->cellQuery(row(), column());
+    return table ? table->cellQuery(row(), column()) : nullptr;
 }
 
 bool GridItem::setRecordNumber(unsigned long serial)
