@@ -56,7 +56,8 @@ struct LoopWaiter
 
 struct LoopState
 {
-    int running = 0; // nested loops running now, program-wide
+    int running = 0;     // nested loops running now, program-wide
+    quint64 changes = 0; // starts and ends of nested loops so far
     QList<PendingRelease> pending;
     QList<OpenMenu> menus;
     QList<LoopWaiter> waiters;
@@ -289,11 +290,13 @@ JVdialogs::Request makeRequest(JVdialogs::Kind kind, const QString &title, const
 JVdialogs::LoopScope::LoopScope()
 {
     ++loops().running;
+    ++loops().changes;
 }
 
 JVdialogs::LoopScope::~LoopScope()
 {
     LoopState &l = loops();
+    ++l.changes;
     if (l.running > 0)
         --l.running;
     const QList<LoopWaiter> waiters = l.waiters;
@@ -316,6 +319,11 @@ void JVdialogs::processEvents()
 int JVdialogs::loopDepth()
 {
     return loops().running;
+}
+
+quint64 JVdialogs::loopChanges()
+{
+    return loops().changes;
 }
 
 void JVdialogs::whenLoopEnds(QObject *context, const std::function<void()> &call)

@@ -176,6 +176,9 @@ public:
     static void processEvents();
     // Nested loops running now.
     static int loopDepth();
+    // Counts every start and every end of a nested loop: a change tells that one began or ended
+    // meanwhile, and time may have gone by.
+    static quint64 loopChanges();
     // Calls `call` once, queued on `context`, after the next nested loop has ended; dropped with
     // `context`.
     static void whenLoopEnds(QObject *context, const std::function<void()> &call);

@@ -331,6 +331,10 @@ bool pl_Controller::passMustStop() const
 bool pl_Controller::runPass()
 {
     QPointer<pl_Controller> self(this);
+    if (passFields.size() <= size_t(passDepth))
+        passFields.emplace_back();
+    ++passDepth;
+    minuteRead = false;
     pl_Framer::Line line;
     while (!passMustStop() && !waitForBoxes() && framer.next(&line)) {
         if (line.kind == pl_Framer::CrashLine) {
@@ -342,6 +346,7 @@ bool pl_Controller::runPass()
         if (!self)
             return false;
     }
+    --passDepth;
     return true;
 }
 
@@ -392,8 +397,10 @@ void pl_Controller::refuseOversizedInput(const QString &text)
 
 void pl_Controller::dispatch(int index, const QString &line)
 {
-    QStringList args;
-    if (!framer.splitFields(line, &args)) {
+    // The list of the line before in this pass: what alike lines repeat is not made again. A
+    // pass nested in the handler splits into a list of its own.
+    QStringList &args = passFields[size_t(passDepth - 1)];
+    if (!framer.splitFields(line, &args, index)) {
         qCWarning(jvLogDispatcher, "pl_Controller: a command with more than %d fields",
                   framer.fieldLimit());
         refuseOversizedInput(
@@ -402,9 +409,22 @@ void pl_Controller::dispatch(int index, const QString &line)
         return;
     }
     if (index != CMD_OPERATE)
-        pl_Inactivity::setLastActivityMinute(currentMinute());
+        pl_Inactivity::setLastActivityMinute(passMinute());
     if (handlers[index])
         handlers[index](args);
+}
+
+// Lines follow one another within microseconds unless a nested loop (a box, a menu, an event
+// pass) let time go by; a line after one began or ended reads the clock again.
+qint64 pl_Controller::passMinute()
+{
+    const quint64 loops = JVdialogs::loopChanges();
+    if (!minuteRead || loops != minuteLoops) {
+        minuteOfPass = currentMinute();
+        minuteLoops = loops;
+        minuteRead = true;
+    }
+    return minuteOfPass;
 }
 
 // ---- handlers ----

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <deque>
 #include <functional>
 
 class FileMove;
@@ -212,6 +213,8 @@ private:
     bool reportCrash(const QString &line);
     void refuseOversizedInput(const QString &text);
     void dispatch(int index, const QString &line);
+    // The minute a pass stamps its lines with: read once, and again after a nested loop.
+    qint64 passMinute();
 
     // Handlers by command number.
     void doOPERATE(const QStringList &args);
@@ -342,6 +345,14 @@ private:
 
     // The stream of received text; a nested pass goes on where it stands.
     pl_Framer framer{commandTags};
+    // The fields of the line each pass runs, one list per nesting of passes, written over by the
+    // next line of that pass.
+    std::deque<QStringList> passFields;
+    int passDepth = 0;
+    // The current pass's minute, and the count of nested loops' starts and ends when it was read.
+    qint64 minuteOfPass = 0;
+    quint64 minuteLoops = 0;
+    bool minuteRead = false;
 
     bool framingWaits = false;
     bool answersCut = false;

@@ -3,6 +3,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -10,8 +11,17 @@ const QLatin1String CRASH_MARK("Segmentation fault");
 const QChar TAG_BEGIN = QLatin1Char('<');
 const QChar BAR = QLatin1Char('|');
 const QChar LINE_END = QLatin1Char('\n');
+const QString BLANK = QStringLiteral(" ");
 // A line that begins with "<" and is shorter than this may still grow into a tag.
 constexpr int FRAGMENT_LIMIT = 12;
+
+// Equal texts, compared as they stand: cheaper than the general comparison for the short
+// texts the framing compares most.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0;
+}
 
 } // namespace
 
@@ -22,7 +32,8 @@ pl_Framer::pl_Framer(const QStringList &commandTags)
     for (const QString &tag : tags) {
         // The line scan keeps HEAD_KEEP and TAIL_KEEP characters; every tag must fit in them.
         Q_ASSERT(tag.size() + 2 <= TAIL_KEEP && tag.size() + 1 <= HEAD_KEEP);
-        closingSuffixes.push_back(BAR + tag.left(1) + QLatin1Char('/') + tag.mid(1));
+        closingTags << tag.left(1) + QLatin1Char('/') + tag.mid(1);
+        closingSuffixes.push_back(BAR + closingTags.last());
     }
 }
 
@@ -50,7 +61,6 @@ QString pl_Framer::pendingText() const
 void pl_Framer::clear()
 {
     buffer = QString();
-    lastFields.clear();
     bufferHead = scanPos = 0;
     scan = LineScan();
 }
@@ -58,8 +68,7 @@ void pl_Framer::clear()
 int pl_Framer::tagIndex(QStringView tag) const
 {
     for (int i = 0; i < tags.size(); ++i) {
-        const QString &candidate = tags.at(i);
-        if (candidate.size() == tag.size() && tag == candidate)
+        if (sameText(tags.at(i), tag))
             return i;
     }
     return -1;
@@ -79,35 +88,57 @@ bool pl_Framer::isCommand(const QString &line, bool requireEnd) const
     return last == QStringView(closingSuffixes[size_t(index)]).mid(1);
 }
 
-bool pl_Framer::splitFields(const QString &line, QStringList *fields)
+bool pl_Framer::splitFields(QStringView line, QStringList *fields, int tag) const
 {
-    fields->clear();
     // A line has at most one field more than characters: only a line that long is counted.
-    int count = 0;
     if (line.size() >= maxFields) {
-        const ushort *text = line.utf16();
-        count = int(std::count(text, text + line.size(), ushort('|'))) + 1;
-        if (count > maxFields)
+        const QChar *text = line.data();
+        const int count = int(std::count(text, text + line.size(), BAR)) + 1;
+        if (count > maxFields) {
+            fields->clear();
             return false;
+        }
     }
-    fields->reserve(count > 0 ? count : qMax(int(lastFields.size()), 1));
-    const QStringView view(line);
-    int from = 0;
-    for (int k = 0;; ++k) {
-        const int bar = line.indexOf(BAR, from);
-        const QStringView part = view.mid(from, (bar < 0 ? line.size() : bar) - from).trimmed();
-        if (part.isEmpty())
-            fields->append(QStringLiteral(" "));
-        else if (k < lastFields.size() && lastFields.at(k) == part)
-            fields->append(lastFields.at(k));
-        else
-            fields->append(part.toString());
-        if (bar < 0)
+    int k = 0;
+    for (int from = 0;; ++k) {
+        const int bar = int(line.indexOf(BAR, from));
+        const bool last = bar < 0;
+        const QStringView part = line.mid(from, (last ? int(line.size()) : bar) - from).trimmed();
+        if (k < fields->size()) {
+            const QString &held = fields->at(k);
+            const bool same = sameText(held, part.isEmpty() ? QStringView(BLANK) : part);
+            if (!same)
+                (*fields)[k] = fieldText(part, k == 0, last, tag);
+        } else {
+            fields->append(fieldText(part, k == 0, last, tag));
+        }
+        if (last)
             break;
         from = bar + 1;
     }
-    lastFields = *fields;
+    if (fields->size() > k + 1)
+        fields->erase(fields->begin() + k + 1, fields->end());
     return true;
+}
+
+QString pl_Framer::fieldText(QStringView part, bool first, bool last, int tag) const
+{
+    if (part.isEmpty())
+        return BLANK;
+    const bool known = tag >= 0 && tag < tags.size();
+    if (first) {
+        const int index = known && sameText(tags.at(tag), part) ? tag : tagIndex(part);
+        if (index >= 0)
+            return tags.at(index);
+    } else if (last && known && sameText(closingTags.at(tag), part)) {
+        return closingTags.at(tag);
+    } else if (last && part.startsWith(QLatin1String("</"))) {
+        for (const QString &closing : closingTags) {
+            if (sameText(closing, part))
+                return closing;
+        }
+    }
+    return part.toString();
 }
 
 // Cuts complete lines from the head of the stream. Nothing but members carries the position
@@ -255,7 +286,7 @@ bool pl_Framer::lineEndsWithClosing(int tag) const
     const QString &suffix = closingSuffixes[size_t(tag)];
     const int n = suffix.size();
     return scan.tailLength >= n &&
-           QStringView(scan.tail.data() + scan.tailLength - n, n) == QStringView(suffix);
+           sameText(QStringView(scan.tail.data() + scan.tailLength - n, n), suffix);
 }
 
 bool pl_Framer::lineIsTagPrefix() const

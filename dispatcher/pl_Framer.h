@@ -48,9 +48,11 @@ public:
 
     // The fields of a command line: split at "|" with empty parts kept, each trimmed, an empty
     // one holding one blank. False, with `fields` empty, when there are more than the cap; that
-    // is known before anything is allocated. A field equal to the one at its place in
-    // the line split before shares that one's text: streams of alike lines repeat most fields.
-    bool splitFields(const QString &line, QStringList *fields);
+    // is known before anything is allocated. `fields` is written in place: a field equal to the
+    // one at its place there keeps that one's text, so a caller that passes the list of the line
+    // before makes no new text for what alike lines repeat; a tag and a closing tag share the
+    // table's text. `tag`, when known, is the line's command number.
+    bool splitFields(QStringView line, QStringList *fields, int tag = -1) const;
 
     // The number of `tag` in the table, or -1.
     int tagIndex(QStringView tag) const;
@@ -70,11 +72,12 @@ private:
     bool pieceIsWholeCommand(int from, int to) const;
     bool restHoldsCrashMark(int end);
     QString takeLine(int end, int consumedTo);
+    QString fieldText(QStringView part, bool first, bool last, int tag) const;
     void compact();
 
     QStringList tags;
+    QStringList closingTags;              // by command number
     std::vector<QString> closingSuffixes; // "|" + closing tag, by command number
-    QStringList lastFields;               // the fields of the line split last
     int maxHeld = MAX_HELD_CHARS;
     int maxFields = MAX_FIELDS;
 

@@ -69,10 +69,8 @@ GEdit::GEdit(QObject *session, const QStringList &fields, QObject *, QWidget *pa
 
     readColumns(field(fields, 7));
     for (int col = 0; col < gridEdit->columnCount(); ++col) {
-        if (gridEdit->isColumnReadOnly(col))
-            continue;
-        for (int row = 0; row < gridEdit->rowCount(); ++row)
-            gridEdit->setCellType(row, col, columnTypes[col]);
+        if (!gridEdit->isColumnReadOnly(col))
+            gridEdit->setColumnType(col, columnTypes[col]);
     }
 
     bDisplay = makeDisplay(specs.value(2), "bDisplay");

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +35,48 @@ int validRows(int rows, int cols)
 int validCols(int cols)
 {
     return qBound(1, cols, GridEdit::MAXCOLS - 1);
+}
+
+// Where `c` first stands in `text` at or after `from`, or -1. A cell's pieces are short: a plain
+// walk over them is quicker than the general search.
+int indexIn(QStringView text, char c, int from = 0)
+{
+    const QChar *begin = text.data();
+    const QChar *end = begin + text.size();
+    const QChar *found = std::find(begin + from, end, QLatin1Char(c));
+    return found == end ? -1 : int(found - begin);
+}
+
+// Piece k of `text` split at `separator`, empty parts kept; empty past the last one.
+QStringView piece(QStringView text, int k, char separator)
+{
+    int from = 0;
+    for (; k > 0; --k) {
+        const int next = indexIn(text, separator, from);
+        if (next < 0)
+            return QStringView();
+        from = next + 1;
+    }
+    const int end = indexIn(text, separator, from);
+    return text.mid(from, (end < 0 ? int(text.size()) : end) - from);
+}
+
+// Server text as a cell shows it; a text without a reference needs no decoding.
+QString decoded(QStringView text)
+{
+    return indexIn(text, '&') >= 0 ? JVglobals::unescapeText(text.toString()) : text.toString();
+}
+
+// A cell's theme part, trimmed, as a decimal number; `ok` false when it is none.
+int themeNumber(QStringView text, bool *ok)
+{
+    const QStringView digits = text.trimmed();
+    qlonglong value = 0;
+    if (plainDigits(digits, 9, &value)) {
+        *ok = true;
+        return int(value);
+    }
+    return digits.toString().toInt(ok);
 }
 
 // A menu text shows "&" as itself, not as a mnemonic.
@@ -171,6 +214,7 @@ GridEdit::GridEdit(int rowsAsked, int colsAsked, GEdit *gridOwner, const char *n
 {
     rows = rowCount();
     cols = columnCount();
+    columnTypes.assign(size_t(cols), 0);
     if (name)
         setObjectName(QString::fromLatin1(name));
     setAutoFillBackground(true);
@@ -194,20 +238,38 @@ bool GridEdit::isCell(int row, int col) const
            col < MAXCOLS;
 }
 
+void GridEdit::setColumnType(int col, int type)
+{
+    if (col >= 0 && col < int(columnTypes.size()))
+        columnTypes[size_t(col)] = type;
+}
+
 void GridEdit::setCellType(int row, int col, int type)
 {
-    if (isCell(row, col))
-        cellTypes[row][col] = type;
+    if (!isCell(row, col))
+        return;
+    if (type == columnTypes[size_t(col)])
+        cellTypes.remove(cellKey(row, col));
+    else
+        cellTypes.insert(cellKey(row, col), type);
 }
 
 int GridEdit::cellType(int row, int col) const
 {
-    return isCell(row, col) ? cellTypes[row][col] : 0;
+    if (!isCell(row, col))
+        return 0;
+    const int byColumn = columnTypes[size_t(col)];
+    return cellTypes.isEmpty() ? byColumn : cellTypes.value(cellKey(row, col), byColumn);
 }
 
-GridQuery *GridEdit::cellQuery(int row, int col) const
+GridQuery *GridEdit::cellQuery(int row, int col)
 {
-    return isCell(row, col) ? cellQueries[row][col].data() : nullptr;
+    if (!isCell(row, col))
+        return nullptr;
+    if (GridQuery *made = cellQueries.value(cellKey(row, col)))
+        return made;
+    GridItem *cell = GridItem::of(item(row, col));
+    return cell && cell->hasRecord() ? makeRecord(row, col, cell, cell->recordNumber()) : nullptr;
 }
 
 int GridEdit::cellTheme(int row, int col) const
@@ -222,69 +284,98 @@ void GridEdit::setCells(const QStringList &fields)
 {
     const int row = fieldNumber(fields, 3);
     const int col = fieldNumber(fields, 4);
-    const QStringList cells = field(fields, 5).split(QLatin1Char('^'));
-    for (int i = 0; i < cells.size(); ++i) {
+    const QString cells = field(fields, 5);
+    const QStringView all(cells);
+    // The cells are found in the field as it stands, each one's text made once, where it goes.
+    for (int i = 0, from = 0;; ++i) {
+        const int caret = int(cells.indexOf(QLatin1Char('^'), from));
         if (!isCell(row, col + i)) {
+            const ushort *text = cells.utf16();
+            const int left = int(std::count(text + from, text + cells.size(), ushort('^'))) + 1;
             qCWarning(jvLogLists,
                       "GridEdit::setCells cell row=%d col=%d is outside the %dx%d table, %d "
                       "cells refused",
-                      row, col + i, rowCount(), columnCount(), int(cells.size()) - i);
+                      row, col + i, rowCount(), columnCount(), left);
             return;
         }
-        setOneCell(row, col + i, cells.at(i));
+        setOneCell(row, col + i, all.mid(from, (caret < 0 ? int(all.size()) : caret) - from));
+        if (caret < 0)
+            return;
+        from = caret + 1;
     }
 }
 
-void GridEdit::setOneCell(int row, int col, const QString &cell)
+void GridEdit::setOneCell(int row, int col, QStringView cell)
 {
-    const QStringList parts = cell.split(QLatin1Char('~'));
+    // The cell is value "~" theme "~" ...; the value is its text "@" a mark.
+    const int tilde = indexIn(cell, '~');
+    const QStringView value = tilde < 0 ? cell : cell.left(tilde);
     bool themed = false;
-    const int theme = parts.size() > 1 ? parts.at(1).trimmed().toInt(&themed) : 0;
-    const QStringList valueParts = parts.at(0).split(QLatin1Char('@'));
-    const QString raw = valueParts.at(0);
-    const QString value = JVglobals::unescapeText(raw);
+    const int theme = tilde < 0 ? 0 : themeNumber(piece(cell.mid(tilde + 1), 0, '~'), &themed);
+    const int at = indexIn(value, '@');
+    const QStringView raw = at < 0 ? value : value.left(at);
 
-    if (valueParts.size() < 2) {
-        if (readOnlyColumns[col]) {
-            auto *plain = new QTableWidgetItem(value);
+    if (at < 0) {
+        if (readOnlyColumns[size_t(col)]) {
+            auto *plain = new QTableWidgetItem(decoded(raw));
             plain->setFlags(plain->flags() & ~Qt::ItemIsEditable);
             putItem(row, col, plain);
         } else {
-            QString shown = value;
+            QString shown;
             QString extra;
-            if (raw.contains(QLatin1Char('`'))) {
-                const QStringList pieces = raw.split(QLatin1Char('`'));
-                shown = JVglobals::unescapeText(pieces.value(1));
-                extra = JVglobals::unescapeText(pieces.value(3));
+            if (indexIn(raw, '`') >= 0) {
+                shown = decoded(piece(raw, 1, '`'));
+                extra = decoded(piece(raw, 3, '`'));
+            } else {
+                shown = decoded(raw);
             }
-            if (GridQuery *query = cellQueries[row][col])
+            GridItem *current = GridItem::of(item(row, col));
+            if (GridQuery *query = cellQueries.value(cellKey(row, col)))
                 query->setText(shown);
+            else if (current && current->hasRecord())
+                current->setText(shown);
             else
-                makeQuery(row, col, shown, extra);
+                putRecordItem(row, col, shown, extra);
         }
     } else {
-        const QString mark = valueParts.at(1).trimmed();
+        const QStringView mark = piece(value.mid(at + 1), 0, '@').trimmed();
         if (mark == QLatin1String("N")) {
-            auto *plain = new QTableWidgetItem(value);
+            auto *plain = new QTableWidgetItem(decoded(raw));
             plain->setFlags(plain->flags() & ~Qt::ItemIsEditable);
             putItem(row, col, plain);
         } else if (mark == QLatin1String("E")) {
-            putItem(row, col, new GridItem(value, cellTypes[row][col]));
+            putItem(row, col, new GridItem(decoded(raw), cellType(row, col)));
         }
     }
     if (themed)
         setCellTheme(row, col, theme);
 }
 
-void GridEdit::makeQuery(int row, int col, const QString &shown, const QString &extra)
+void GridEdit::putRecordItem(int row, int col, const QString &shown, const QString &extra)
 {
-    auto *query = new GridQuery(cellTypes[row][col], owner, this, row, col, shown, extra);
-    cellQueries[row][col] = query;
+    auto *cell = new GridItem(shown, cellType(row, col));
+    if (!extra.isEmpty())
+        cell->setExtraText(extra);
+    // The serial number is taken now, as the cell comes to be, whenever its record is made.
+    const unsigned long serial = JVbaseQuery::takeQueryId();
+    const bool kept = cell->setRecordNumber(serial);
+    putItem(row, col, cell);
+    // A choice list is asked for at once; a list number out of range is reported at once.
+    const int list = owner ? owner->columnList(col) : 0;
+    if (!kept || cell->getType() == 2 || list < 0 || list >= LOOKUP_LIST_COUNT)
+        makeRecord(row, col, cell, serial);
+}
+
+GridQuery *GridEdit::makeRecord(int row, int col, GridItem *cell, unsigned long serial)
+{
+    auto *query = new GridQuery(cell, owner, this, row, col, serial);
+    cellQueries.insert(cellKey(row, col), query);
     query->setListNumber(owner ? owner->columnList(col) : 0);
     if (query->getType() == 2 && owner) {
         connect(query, &GridQuery::getList, owner.data(), &GEdit::getList);
         query->requestList();
     }
+    return query;
 }
 
 void GridEdit::putItem(int row, int col, QTableWidgetItem *newItem)
@@ -296,9 +387,9 @@ void GridEdit::putItem(int row, int col, QTableWidgetItem *newItem)
 
 void GridEdit::dropQuery(int row, int col)
 {
-    GridQuery *query = cellQueries[row][col];
-    cellQueries[row][col] = nullptr;
-    delete query;
+    if (cellQueries.isEmpty())
+        return;
+    delete cellQueries.take(cellKey(row, col)).data();
 }
 
 bool GridEdit::addRow()
@@ -308,12 +399,8 @@ bool GridEdit::addRow()
         qCWarning(jvLogLists, "GridEdit::addRow the table has %d rows already, refused", row);
         return false;
     }
-    insertRow(row);
     // The new row's editable cells take their column's type, as the first rows did.
-    for (int col = 0; col < columnCount() && col < MAXCOLS; ++col) {
-        if (owner && !readOnlyColumns[col])
-            cellTypes[row][col] = owner->columnType(col);
-    }
+    insertRow(row);
     return true;
 }
 
@@ -372,6 +459,8 @@ void GridEdit::editorOpened(QWidget *editor, const QModelIndex &index)
     editCol = index.column();
     editStartText = text(editRow, editCol);
     editChanged = false;
+    // A cell's record is made as the cell is first edited.
+    cellQuery(editRow, editCol);
 }
 
 void GridEdit::commitData(QWidget *editor)

@@ -4,14 +4,18 @@
 // grid editor with the cell's row, column, an action code and the cell's text.
 
 #include <QAbstractItemDelegate>
+#include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTableWidget>
 #include <array>
+#include <vector>
 
 class GEdit;
+class GridItem;
 class GridQuery;
 class QAction;
 
@@ -19,8 +23,8 @@ class GridEdit : public QTableWidget
 {
     Q_OBJECT
 public:
-    // The cell arrays fix the table's limits: rows 0..MAXROWS-1 and columns 0..MAXCOLS-1; a
-    // table is made with at most MAXROWS-1 rows and MAXCOLS-1 columns.
+    // The table's limits: rows 0..MAXROWS-1 and columns 0..MAXCOLS-1; a table is made with at
+    // most MAXROWS-1 rows and MAXCOLS-1 columns.
     static constexpr int MAXROWS = 500;
     static constexpr int MAXCOLS = 25;
 
@@ -31,9 +35,14 @@ public:
     void setCells(const QStringList &fields);
     // One more row at the bottom; false (and a diagnostic line) past the table's limit.
     bool addRow();
+    // The type of every cell of an editable column, the rows added later included.
+    void setColumnType(int col, int type);
+    // One cell's type, other than its column's.
     void setCellType(int row, int col, int type);
     int cellType(int row, int col) const;
-    GridQuery *cellQuery(int row, int col) const;
+    // The cell's record, made now when the cell has one that is not made yet; null when it has
+    // none.
+    GridQuery *cellQuery(int row, int col);
     int cellTheme(int row, int col) const;
     QString getDirection() const { return direction; }
     bool isCell(int row, int col) const;
@@ -79,16 +88,23 @@ private:
     // Puts an item into a cell; a record whose item this replaces is dropped with it.
     void putItem(int row, int col, QTableWidgetItem *newItem);
     void dropQuery(int row, int col);
-    void setOneCell(int row, int col, const QString &cell);
-    void makeQuery(int row, int col, const QString &shown, const QString &extra);
+    void setOneCell(int row, int col, QStringView cell);
+    // A new item with a record for an editable cell; the record itself is made when first needed,
+    // at once for a cell that asks for a choice list.
+    void putRecordItem(int row, int col, const QString &shown, const QString &extra);
+    GridQuery *makeRecord(int row, int col, GridItem *item, unsigned long serial);
+    static int cellKey(int row, int col) { return row * MAXCOLS + col; }
     void requestContextMenu(const QPoint &position);
 
     QString direction;
     int rows = 0;
     int cols = 0;
     QPointer<GEdit> owner;
-    std::array<std::array<int, MAXCOLS>, MAXROWS> cellTypes{};
-    std::array<std::array<QPointer<GridQuery>, MAXCOLS>, MAXROWS> cellQueries;
+    // Sized to the table: the cell types by column, and the few cells whose type differs.
+    std::vector<int> columnTypes;
+    QHash<int, int> cellTypes;
+    // The records made so far, by cell; most cells never need theirs.
+    QHash<int, QPointer<GridQuery>> cellQueries;
     std::array<bool, MAXCOLS> readOnlyColumns{};
     QPointer<QWidget> openEditor;
     // The cell the open editor edits and its text when the editor opened.

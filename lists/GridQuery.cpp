@@ -10,23 +10,18 @@
 
 std::array<bool, LOOKUP_LIST_COUNT> GridQuery::gridListRequested = {};
 
-GridQuery::GridQuery(int cellType, GEdit *gridOwner, GridEdit *gridTable, int cellRow, int cellCol,
-                     const QString &value, const QString &extra, const char *name)
-    : JVbaseQuery(gridOwner, gridTable, name)
+GridQuery::GridQuery(GridItem *cellItem, GEdit *gridOwner, GridEdit *gridTable, int cellRow,
+                     int cellCol, unsigned long serial, const char *name)
+    : JVbaseQuery(gridOwner, gridTable, serial, name)
     , gEdit(gridOwner)
     , table(gridTable)
+    , item(cellItem)
     , row(cellRow)
     , col(cellCol)
-    , type(cellType)
-    , text(value)
+    , type(cellItem->getType())
+    , text(cellItem->text())
 {
     qCDebug(jvLogLists, "GridQuery::GridQuery row=%d col=%d", row, col);
-    item = new GridItem(value, type);
-    item->setQuery(this);
-    if (!extra.isEmpty())
-        item->setExtraText(extra);
-    if (table)
-        table->setItem(row, col, item);
 }
 
 GridQuery::~GridQuery() = default;

@@ -1,7 +1,8 @@
 #pragma once
-// The record of one editable grid cell that the server filled with a plain value: it makes and
-// keeps the cell's item, remembers the cell's type, text and choice list, and asks once per list
-// number for that list.
+// The record of one editable grid cell that the server filled with a plain value: it keeps the
+// cell's item up to date, remembers the cell's type, text and choice list, and asks once per list
+// number for that list. The table makes it when the cell first needs it (a choice list, an edit,
+// a look at it), for the item made with the cell and with the serial number given then.
 
 #include "core/jvprotocol.h"
 #include "forms/fields/JVbaseQuery.h"
@@ -18,8 +19,10 @@ class GridQuery : public JVbaseQuery
 {
     Q_OBJECT
 public:
-    GridQuery(int type, GEdit *owner, GridEdit *table, int row, int col, const QString &text,
-              const QString &extra, const char *name = nullptr);
+    // The record of `item`, the item at (row, col) of `table`, with the serial number the cell
+    // was given; it takes the item's type and text.
+    GridQuery(GridItem *item, GEdit *owner, GridEdit *table, int row, int col, unsigned long serial,
+              const char *name = nullptr);
     ~GridQuery() override;
 
     int editorHeight() override;

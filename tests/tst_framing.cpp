@@ -264,9 +264,14 @@ private slots:
         pl_Controller controller(nullptr, nullptr, QString(), QString());
         Recorder recorder;
         recorder.attachAll(controller);
-        recorder.also = [&controller](int index, const QStringList &args) {
-            if (index == CMD_FORM && field(args, 1) == QLatin1String("BOX"))
+        // The lines of the nested pass leave the fields of the line whose box it runs in alone.
+        bool argsKept = true;
+        recorder.also = [&controller, &argsKept](int index, const QStringList &args) {
+            if (index == CMD_FORM && field(args, 1) == QLatin1String("BOX")) {
+                const QStringList before = args;
                 JVdialogs::information(nullptr, QStringLiteral("Box"), QStringLiteral("text"));
+                argsKept = argsKept && args == before;
+            }
             if (index == CMD_LBAR)
                 controller.stopSession(QStringLiteral("LBAR deleted TIMEOUT"));
         };
@@ -283,6 +288,59 @@ private slots:
         QCOMPARE(boxes, 1);
         QCOMPARE(recorder.lines, dispatched);
         QCOMPARE(controller.pendingText(), pending);
+        QVERIFY(argsKept);
+    }
+
+    // The lines of one pass share one reading of the clock; a box open inside the pass lets time
+    // go by, so the lines after it read the clock again, as the next pass does.
+    void activityMinuteOfAPass_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("duringBox");
+        QTest::addColumn<QList<qint64>>("minutes");
+
+        QTest::newRow("the clock moves within the pass")
+            << QString("<LV>|MOVE|</LV>\n<TF>|B|</TF>\n") << QString()
+            << QList<qint64>{10000, 10000, 10002};
+        QTest::newRow("a box stays open across a minute change")
+            << QString("<LV>|BOX|</LV>\n<TF>|B|</TF>\n") << QString()
+            << QList<qint64>{10000, 10002, 10002};
+        // The pass inside the box runs the rest of the stream, the outer pass's next line first.
+        QTest::newRow("text arrives while the box is open")
+            << QString("<LV>|BOX|</LV>\n<TF>|B|</TF>\n") << QString("<SBAR>|N|</SBAR>\n")
+            << QList<qint64>{10000, 10002, 10002, 10002};
+        QTest::newRow("an operation between does not count")
+            << QString("<LV>|BOX|</LV>\n<OPERATE>|X|</OPERATE>\n<TF>|B|</TF>\n") << QString()
+            << QList<qint64>{10000, 10000, 10002, 10002};
+    }
+    void activityMinuteOfAPass()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, duringBox);
+        QFETCH(QList<qint64>, minutes);
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(600000, Qt::UTC);
+        pl_Controller controller(nullptr, nullptr, QString(), QString());
+        Recorder recorder;
+        recorder.attachAll(controller);
+        QList<qint64> seen;
+        recorder.also = [&seen, start](int, const QStringList &args) {
+            seen << pl_Inactivity::lastActivityMinute();
+            if (field(args, 1) == QLatin1String("MOVE"))
+                JVclock::setNow(start.addSecs(150));
+            if (field(args, 1) == QLatin1String("BOX"))
+                JVdialogs::information(nullptr, QStringLiteral("Box"), QStringLiteral("text"));
+        };
+        // The minutes go by while the box is open, and then the text arrives.
+        JVdialogs::setHandler([&](const JVdialogs::Request &, QDialog *) {
+            JVclock::setNow(start.addSecs(150));
+            if (!duringBox.isEmpty())
+                controller.processText(duringBox);
+            return QVariant(int(QMessageBox::Ok));
+        });
+        controller.processText(first);
+        JVdialogs::setHandler(nullptr);
+        controller.processText(QStringLiteral("<MENU>|C|</MENU>\n"));
+        QCOMPARE(seen, minutes);
     }
 
     void fieldList_data()

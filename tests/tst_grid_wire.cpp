@@ -320,6 +320,54 @@ private slots:
         QCOMPARE(table()->text(2, 1), QStringLiteral("15"));
     }
 
+    // A cell's record is made once the cell needs it (looked at, edited, asked for a choice
+    // list), with the serial number the cell took as it was filled: the numbers that later inputs
+    // take stay the same.
+    void cellRecordsAreMadeWhenNeeded_data()
+    {
+        QTest::addColumn<QString>("columns");
+        QTest::addColumn<QString>("need");
+        QTest::addColumn<int>("madeAtOnce");
+        QTest::newRow("filled only") << COLUMNS << "" << 0;
+        QTest::newRow("looked at") << COLUMNS << "look" << 0;
+        QTest::newRow("edited") << COLUMNS << "edit" << 0;
+        QTest::newRow("choice lists") << "A~0~~2~40^B~0~~2~40^C~0~N"
+                                      << "" << 2;
+    }
+    void cellRecordsAreMadeWhenNeeded()
+    {
+        QFETCH(QString, columns);
+        QFETCH(QString, need);
+        QFETCH(int, madeAtOnce);
+        QVERIFY(openGrid(2, 0,
+                         createLine(1, 0, QStringLiteral("5~3~0^1~2^1~2"),
+                                    QStringLiteral("Order lines"), columns)));
+        const unsigned long first = JVbaseQuery::nextQueryId;
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|0|a^12^7")),
+                               gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|13"))}));
+        QCOMPARE(JVbaseQuery::nextQueryId, first + 2);
+        QCOMPARE(table()->findChildren<GridQuery *>().size(), madeAtOnce);
+        if (need == QLatin1String("look")) {
+            GridQuery *record = table()->cellQuery(1, 2);
+            QVERIFY(record);
+            QCOMPARE(record->queryId, first + 1);
+            QCOMPARE(record->getText(), QStringLiteral("7"));
+            QCOMPARE(record->getItem(), table()->item(1, 2));
+            QCOMPARE(table()->cellQuery(1, 2), record);
+            QVERIFY(!table()->cellQuery(1, 0));
+            QCOMPARE(table()->findChildren<GridQuery *>().size(), 1);
+        } else if (need == QLatin1String("edit")) {
+            QVERIFY(run(gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))));
+            QVERIFY(openEditor());
+            QCOMPARE(table()->findChildren<GridQuery *>().size(), 1);
+            GridQuery *record = table()->cellQuery(1, 1);
+            QVERIFY(record);
+            QCOMPARE(record->queryId, first);
+            QCOMPARE(record->getText(), QStringLiteral("13"));
+            QCOMPARE(table()->findChildren<GridQuery *>().size(), 1);
+        }
+    }
+
     void keysSendTheirCodes_data()
     {
         QTest::addColumn<QList<Qt::Key>>("keys");

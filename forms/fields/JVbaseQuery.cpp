@@ -13,6 +13,15 @@ JVbaseQuery::JVbaseQuery(QObject *owner, QObject *parent, const char *name)
         setObjectName(QString::fromLatin1(name));
 }
 
+JVbaseQuery::JVbaseQuery(QObject *owner, QObject *parent, unsigned long serial, const char *name)
+    : QObject(parent)
+    , owner(owner)
+    , queryId(serial)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+}
+
 JVbaseQuery::~JVbaseQuery() = default;
 
 bool JVbaseQuery::isPopupOf(const QWidget *popup, const QWidget *widget)

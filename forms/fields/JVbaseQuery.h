@@ -12,6 +12,9 @@ class JVbaseQuery : public QObject
     Q_OBJECT
 public:
     JVbaseQuery(QObject *owner, QObject *parent, const char *name = nullptr);
+    // With a serial number taken earlier (takeQueryId): an input made only when first needed
+    // keeps the number of the moment it came to be.
+    JVbaseQuery(QObject *owner, QObject *parent, unsigned long serial, const char *name);
     ~JVbaseQuery() override;
 
     virtual int editorHeight() = 0;
@@ -33,5 +36,6 @@ public:
 
     // The next serial number; never reused while the program runs (tests start over).
     static unsigned long nextQueryId;
+    static unsigned long takeQueryId() { return nextQueryId++; }
     static void resetQueryIds() { nextQueryId = 0; }
 };
