@@ -22,6 +22,7 @@
 #include "jvLoginScreen.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
+#include "widgets/FocusMark.h"
 #include "widgets/jvGridLayout.h"
 
 #include <QAction>
@@ -131,6 +132,8 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
         sessionToolbar->setPalette(palette);
         sessionToolbar->setAutoFillBackground(true);
         sessionToolbar->setFocusPolicy(Qt::WheelFocus);
+        // Its buttons cover it: the tool bar that has the keyboard shows it over them.
+        FocusMark::keepShown(sessionToolbar);
         sessionToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         sessionToolbar->setMovable(false);
         sessionToolbar->setFloatable(false);

@@ -3,6 +3,7 @@
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 #include "core/widgets/FocusWayOut.h"
 
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@ JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, i
     buttonRow->addWidget(submitButton);
     getFormLayout()->addLayout(buttonRow);
     connect(submitButton.data(), &QPushButton::clicked, this, &Form::SubmitPressed);
+    FocusMark::keepShown(submitButton);
     // Return breaks a line in the text; Ctrl+Return (or Ctrl+Enter) submits, as the button does.
     submitButton->setToolTip(
         JvTranslate::translateText(QStringLiteral("Submit")) + QStringLiteral(" (") +

@@ -1,6 +1,7 @@
 // The main window against the scripted test server: logins from the command line and from the
 // login screen, a refused login, sessions side by side, a redirect and the close confirmation.
 
+#include "JVfocusMark.h"
 #include "JVmainWindowFixture.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QToolBar>
 
 using namespace JVmainTest;
 
@@ -241,6 +243,27 @@ private slots:
                  JVmainWindowFixture::sessionPage(*w, 3));
         QCOMPARE(server->connections().size(), 4);
         QVERIFY(!first->isClosed());
+    }
+
+    // The session tool bar takes the keyboard itself (Shift+Tab from the Menu button comes to
+    // it), and its buttons cover it: the mark lies over them.
+    void toolBarMarksItsFocus()
+    {
+        auto w = makeWindow();
+        JVfocusMark::giveMarkColours(w.get());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(loginFromScreen(w.get()));
+        QToolBar *bar = JVmainWindowFixture::sessionToolbar(*w);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!JVfocusMark::fault(bar, bar->rect()).isEmpty());
+        JVmainWindowFixture::menuButton(*w)->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 5 && !bar->hasFocus(); ++i)
+            QTest::keyClick(w->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(bar->hasFocus());
+        QTRY_VERIFY2(JVfocusMark::fault(bar, bar->rect()).isEmpty(),
+                     qPrintable(JVfocusMark::fault(bar, bar->rect())));
     }
 
     void redirectLogsInAgainWithTheSameCredentials()
