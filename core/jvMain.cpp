@@ -827,6 +827,12 @@ void jvMain::sessionStopped(int i, const QString &message)
     QPointer<jvMain> self(this);
     lastEndedLoggedIn = sessionLoggedIn[size_t(i)];
     sessionLoggedIn[size_t(i)] = false;
+    // Hiding the session's windows and its page moves keys that were in them on to the next
+    // stop of the window, the tool bar itself: they go on in the session shown next instead.
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *endingPage = sessionPage(i);
+    const bool keysInEnded =
+        !focus || focus == sessionToolbar || (endingPage && endingPage->isAncestorOf(focus));
     if (sessionStack)
         emit sessionStack->sessionEnded(i - 1);
     if (!self)
@@ -851,6 +857,8 @@ void jvMain::sessionStopped(int i, const QString &message)
             continue;
         if (!timeout) {
             switchSession(n);
+            if (self && keysInEnded)
+                keysIntoSession(n);
             return;
         }
         sessionCleanup(n);
@@ -864,6 +872,27 @@ void jvMain::sessionStopped(int i, const QString &message)
         return;
     }
     noSessionLeft(i);
+}
+
+void jvMain::keysIntoSession(int i)
+{
+    QWidget *page = sessionPage(i);
+    if (!page || !page->isVisible())
+        return;
+    QWidget *last = page->focusWidget();
+    if (last && last != page && page->isAncestorOf(last) && last->isVisible() &&
+        last->isEnabled()) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A page that never had the keyboard: its first stop.
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void jvMain::noSessionLeft(int i)
