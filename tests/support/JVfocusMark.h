@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPair>
+#include <QPalette>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -23,15 +24,22 @@ inline QRgb light()
     return qRgb(255, 255, 255);
 }
 
-// What is wrong with the mark framing `area` of `widget`; empty when it is there.
-inline QString fault(QWidget *widget, const QRect &area)
+// The mark's dark colour in the colours of `palette`.
+inline QRgb darkOf(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::Highlight).darker(170).rgb();
+}
+
+// What is wrong with the mark framing `area` of `widget`, drawn in `markDark`; empty when it is
+// there.
+inline QString fault(QWidget *widget, const QRect &area, QRgb markDark = dark())
 {
     const QImage face = widget->grab().toImage();
     const int middle = area.center().y();
-    const QList<QPair<QPoint, QRgb>> expected{{{area.left(), middle}, dark()},
-                                              {{area.left() + 1, middle}, dark()},
+    const QList<QPair<QPoint, QRgb>> expected{{{area.left(), middle}, markDark},
+                                              {{area.left() + 1, middle}, markDark},
                                               {{area.left() + 2, middle}, light()},
-                                              {{area.center().x(), area.top() + 1}, dark()}};
+                                              {{area.center().x(), area.top() + 1}, markDark}};
     for (const auto &point : expected) {
         const QRgb found = face.pixel(point.first);
         if (found != point.second)
