@@ -29,6 +29,7 @@ JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, i
     memoEditor->setWordWrapMode(QTextOption::WordWrap);
     memoEditor->setLineWrapMode(QTextEdit::WidgetWidth);
     getFormLayout()->addWidget(memoEditor, 0);
+    FocusMark::keepShown(memoEditor);
 
     submitButton = new QPushButton(JvTranslate::translateText(QStringLiteral("Submit")), this);
     auto *buttonRow = new QHBoxLayout;

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
 
 class FocusShownTest : public JVsessionTest
 {
@@ -90,7 +92,8 @@ private slots:
     void windowsMarkTheFocusTheyTake_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"form", "file picker", "picture area", "tab bar", "notes' Submit"})
+        for (const char *kind : {"form", "file picker", "file picker's tree", "picture area",
+                                 "tab bar", "notes' editor", "notes' Submit"})
             QTest::newRow(kind) << kind;
     }
 
@@ -106,7 +109,8 @@ private slots:
         if (kind == QLatin1String("form")) {
             QVERIFY(run(QStringLiteral("<FORM>|LAYOUT|0| |1|50|50|0|0|0|Other| | |</FORM>")));
             focusLine = QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form->getFormNumber());
-        } else if (kind == QLatin1String("file picker") || kind == QLatin1String("picture area")) {
+        } else if (kind.startsWith(QLatin1String("file picker")) ||
+                   kind == QLatin1String("picture area")) {
             FilePik *picker =
                 create<FilePik>(QStringLiteral("<FILEPIK>|CREATE|%1| | |Pictures| |</FILEPIK>")
                                     .arg(form->getFormNumber()),
@@ -116,6 +120,8 @@ private slots:
             marked = picker;
             if (kind == QLatin1String("picture area"))
                 marked = picker->getImagePreview()->findChild<QScrollArea *>();
+            else if (kind == QLatin1String("file picker's tree"))
+                marked = picker->findChild<QTreeView *>();
         } else if (kind == QLatin1String("tab bar")) {
             QVERIFY(!createInForm(QStringLiteral("<TF>|CREATE|%1|1| | | | | | |Card|Main^Notes|0| "
                                                  "| | | |</TF>")
@@ -129,7 +135,10 @@ private slots:
             QVERIFY(run(QStringLiteral("<MEMO>|EDIT|0| |40|30|5|10| |Note|</MEMO>")));
             JVmemo *memo = session->page->findChild<JVmemo *>();
             QVERIFY(memo);
-            marked = memo->findChild<QPushButton *>();
+            if (kind == QLatin1String("notes' editor"))
+                marked = memo->findChild<QTextEdit *>();
+            else
+                marked = memo->findChild<QPushButton *>();
         }
         QVERIFY(marked);
         QWidget *window = marked->window();
