@@ -13,6 +13,7 @@
 #include "forms/JVmenuButton.h"
 #include "forms/TabForm.h"
 #include "forms/Trigger.h"
+#include "forms/fields/TQuery.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -92,8 +93,9 @@ private slots:
     void windowsMarkTheFocusTheyTake_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"form", "file picker", "file picker's tree", "picture area",
-                                 "tab bar", "notes' editor", "notes' Submit"})
+        for (const char *kind :
+             {"form", "file picker", "file picker's tree", "picture area", "tab bar", "memo field",
+              "choice field", "notes' editor", "notes' Submit"})
             QTest::newRow(kind) << kind;
     }
 
@@ -131,6 +133,22 @@ private slots:
             QVERIFY(run(QStringLiteral("<TF>|ADD|5001|0|0|1|0|Name| | |Ada| | | | | | | |</TF>")));
             QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")));
             marked = TabForm::getTabForm(5001)->getTabWidget()->tabBar();
+        } else if (kind.endsWith(QLatin1String(" field"))) {
+            QVERIFY(!createInForm(QStringLiteral("<TF>|CREATE|%1|1| | | | | | |Card|Main|0| "
+                                                 "| | | |</TF>")
+                                      .arg(form->getFormNumber()),
+                                  QStringLiteral("!<TF>|CREATED"))
+                         .isEmpty());
+            QVERIFY(run(kind == QLatin1String("memo field")
+                            ? QStringLiteral("<TF>|ADD|5001|0|0|1|17|Notes| | |Mornings|M3,=200| "
+                                             "| | | | | |</TF>")
+                            : QStringLiteral("<TF>|ADD|5001|0|0|1|19|By^Phone,P~Mail,M| | |M| | "
+                                             "| | | | | |</TF>")));
+            TQuery *field = TabForm::getTabForm(5001)->findChild<TQuery *>();
+            QVERIFY(field);
+            marked = kind == QLatin1String("memo field") ? static_cast<QWidget *>(field->getMemo())
+                                                         : field->getRadio();
+            focusLine = QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>");
         } else {
             QVERIFY(run(QStringLiteral("<MEMO>|EDIT|0| |40|30|5|10| |Note|</MEMO>")));
             JVmemo *memo = session->page->findChild<JVmemo *>();
