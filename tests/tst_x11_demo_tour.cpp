@@ -59,7 +59,11 @@ public:
         timer_.start();
     }
 
-    bool finished() const { return next_ >= steps_.size() || !failure_.isEmpty(); }
+    // Done when the last step's keys are all pressed, not only chosen.
+    bool finished() const
+    {
+        return (next_ >= steps_.size() && running_ == 0) || !failure_.isEmpty();
+    }
     QString failure() const { return failure_; }
     QString where() const
     {
@@ -115,7 +119,7 @@ private:
         // run (the server's answer included), and with it this timer: the next step waits until
         // the keys of this one are all pressed, unless they opened a menu, whose loop the next
         // step then runs in.
-        if (finished() || QApplication::activeModalWidget())
+        if (next_ >= steps_.size() || !failure_.isEmpty() || QApplication::activeModalWidget())
             return;
         if (acting_ && !QApplication::activePopupWidget())
             return;
@@ -126,17 +130,20 @@ private:
         ++next_;
         // Out of the timer's own call: a timer does not fire again while its call runs.
         const std::function<void()> act = step.act;
+        ++running_;
         QTimer::singleShot(0, this, [this, act] {
             const bool outer = !acting_;
             acting_ = true;
             act();
             if (outer)
                 acting_ = false;
+            --running_;
         });
     }
 
     QList<Step> steps_;
     int next_ = 0;
+    int running_ = 0;
     bool acting_ = false;
     QString failure_;
     QTimer timer_;
