@@ -190,16 +190,55 @@ void answerLater(QWidget *box, const JVdialogs::Request &request, const Apply &a
     });
 }
 
+const char *const MODULE_DIALOG = "jvModuleDialog";
+
+// While a dialog of the module runs, the boxes Qt opens inside it of its own (a print dialog's
+// question before it overwrites a file, a file dialog's before it replaces one) are no boxes of
+// the module: when one closes, the keyboard goes back to the window it came from, as after the
+// module's own. Without a window manager nothing else would give it back.
+class InnerBoxWatch : public QObject
+{
+public:
+    explicit InnerBoxWatch(QDialog *dialog)
+        : dialog(dialog)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Hide || !dialog)
+            return false;
+        auto *box = qobject_cast<QDialog *>(watched);
+        if (!box || box == dialog || !box->isWindow() || box->property(MODULE_DIALOG).toBool())
+            return false;
+        QWidget *from = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        for (QWidget *w = from; w; w = w->parentWidget()) {
+            if (w == dialog) {
+                JVdialogs::returnKeys(from, box);
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<QDialog> dialog;
+};
+
 // Runs a dialog of the module modally; a dialog deleted meanwhile was rejected.
 int runDialog(QDialog *dialog, const JVdialogs::Request &request, const Apply &apply)
 {
     const QPointer<QDialog> guard(dialog);
     const QPointer<QWidget> before = QApplication::activeWindow();
+    dialog->setProperty(MODULE_DIALOG, true);
     if (realBoxes())
         answerLater(dialog, request, apply);
     int result = QDialog::Rejected;
     {
         const JVdialogs::LoopScope loop;
+        const InnerBoxWatch watch(dialog);
         result = dialog->exec();
     }
     JVdialogs::returnKeys(before, dialog);

@@ -22,6 +22,7 @@
 #include "jvLoginScreen.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
+#include "widgets/FocusMark.h"
 #include "widgets/jvGridLayout.h"
 
 #include <QAction>
@@ -131,6 +132,8 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
         sessionToolbar->setPalette(palette);
         sessionToolbar->setAutoFillBackground(true);
         sessionToolbar->setFocusPolicy(Qt::WheelFocus);
+        // Its buttons cover it: the tool bar that has the keyboard shows it over them.
+        FocusMark::keepShown(sessionToolbar);
         sessionToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         sessionToolbar->setMovable(false);
         sessionToolbar->setFloatable(false);
@@ -824,6 +827,12 @@ void jvMain::sessionStopped(int i, const QString &message)
     QPointer<jvMain> self(this);
     lastEndedLoggedIn = sessionLoggedIn[size_t(i)];
     sessionLoggedIn[size_t(i)] = false;
+    // Hiding the session's windows and its page moves keys that were in them on to the next
+    // stop of the window, the tool bar itself: they go on in the session shown next instead.
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *endingPage = sessionPage(i);
+    const bool keysInEnded =
+        !focus || focus == sessionToolbar || (endingPage && endingPage->isAncestorOf(focus));
     if (sessionStack)
         emit sessionStack->sessionEnded(i - 1);
     if (!self)
@@ -848,6 +857,8 @@ void jvMain::sessionStopped(int i, const QString &message)
             continue;
         if (!timeout) {
             switchSession(n);
+            if (self && keysInEnded)
+                keysIntoSession(n);
             return;
         }
         sessionCleanup(n);
@@ -861,6 +872,27 @@ void jvMain::sessionStopped(int i, const QString &message)
         return;
     }
     noSessionLeft(i);
+}
+
+void jvMain::keysIntoSession(int i)
+{
+    QWidget *page = sessionPage(i);
+    if (!page || !page->isVisible())
+        return;
+    QWidget *last = page->focusWidget();
+    if (last && last != page && page->isAncestorOf(last) && last->isVisible() &&
+        last->isEnabled()) {
+        last->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A page that never had the keyboard: its first stop.
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void jvMain::noSessionLeft(int i)

@@ -160,6 +160,8 @@ private:
     void noSessionLeft(int i);
     void returnToLoginScreen(int i);
     void focusLoginField();
+    // The keyboard goes back into session `i`'s page, where it last was there.
+    void keysIntoSession(int i);
     void deleteLaunchWidgets();
     void storeRedirectAddress();
     // Waits, about a second at most, until what the connections were given has left.

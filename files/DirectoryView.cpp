@@ -1,6 +1,7 @@
 #include "DirectoryView.h"
 
 #include "core/JvTranslate.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -29,6 +30,7 @@ DirectoryView::DirectoryView(QWidget *parent, const QString &name)
     connect(tree, &QTreeView::expanded, tree, fitNames);
     connect(tree, &QTreeView::collapsed, tree, fitNames);
     addWidget(tree);
+    FocusMark::keepShown(tree);
     tree->show();
     show();
 }

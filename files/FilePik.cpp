@@ -3,6 +3,7 @@
 #include "DirectoryView.h"
 #include "ImageViewer.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 
 int FilePik::filePikCount = 0;
 std::array<QPointer<FilePik>, FileWindow::TABLE_SIZE> FilePik::filePikTable;
@@ -44,6 +45,7 @@ FilePik::FilePik(const QStringList &args, QPointer<QWidget> mainWindow, QWidget 
 
     connect(directoryView, &DirectoryView::fileSelected, this, &FileWindow::slotSelected);
     show();
+    FocusMark::keepShown(this);
     setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/JVdialogs.h"
 #include "core/JVlogging.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,6 +29,8 @@ ImageViewer::ImageViewer()
 
     pictureArea->setBackgroundRole(QPalette::Dark);
     pictureArea->setWidget(pictureLabel);
+    // The picture fills the area: the area that has the keyboard shows it over the picture.
+    FocusMark::keepShown(pictureArea);
     setCentralWidget(pictureArea);
 
     makeActions();

@@ -10,6 +10,7 @@
 #include "core/JVtheme.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>
@@ -114,6 +115,8 @@ Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringLi
     connect(this, &Form::sendTrigger, this, &Form::FormSend);
     if (JVglobals::isUsingStyleSheets())
         setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("form")));
+    // The server may give the form itself the focus: its windows cover its face.
+    FocusMark::keepShown(this);
 }
 
 Form::~Form()

@@ -3,6 +3,8 @@
 #include "core/JVglobals.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
+#include "core/widgets/FocusWayOut.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,6 +30,7 @@ JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, i
     memoEditor->setWordWrapMode(QTextOption::WordWrap);
     memoEditor->setLineWrapMode(QTextEdit::WidgetWidth);
     getFormLayout()->addWidget(memoEditor, 0);
+    FocusMark::keepShown(memoEditor);
 
     submitButton = new QPushButton(JvTranslate::translateText(QStringLiteral("Submit")), this);
     auto *buttonRow = new QHBoxLayout;
@@ -35,6 +38,7 @@ JVmemo::JVmemo(QWidget *parent, jvNetwork *connection, int f4, int f5, int f6, i
     buttonRow->addWidget(submitButton);
     getFormLayout()->addLayout(buttonRow);
     connect(submitButton.data(), &QPushButton::clicked, this, &Form::SubmitPressed);
+    FocusMark::keepShown(submitButton);
     // Return breaks a line in the text; Ctrl+Return (or Ctrl+Enter) submits, as the button does.
     submitButton->setToolTip(
         JvTranslate::translateText(QStringLiteral("Submit")) + QStringLiteral(" (") +

@@ -556,12 +556,21 @@ void ListView::focusInEvent(QFocusEvent *event)
     if (owner)
         owner->show_active();
     JVListView::focusInEvent(event);
-    if (currentKey.isEmpty())
-        return;
-    if (JVLVItem *row = getItem(currentKey)) {
-        row->restoreTheme();
-        row->setSelected(true);
-        setCurrentItemNoScroll(row);
+    if (!currentKey.isEmpty()) {
+        if (JVLVItem *row = getItem(currentKey)) {
+            row->restoreTheme();
+            row->setSelected(true);
+            setCurrentItemNoScroll(row);
+        }
+    }
+    // The user who comes to the list by a key sees where the keys act: the current row,
+    // wherever the view was left. The server's focus keeps the view, and a click the row under
+    // the pointer.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        if (QTreeWidgetItem *current = currentItem())
+            scrollToItem(current);
     }
 }
 

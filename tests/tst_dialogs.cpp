@@ -1,8 +1,9 @@
 // The box module's real boxes: every kind shows its text as plain characters and opens no link,
 // whatever mark-up the text holds; in real-box mode the program's own box, menu or dialog is shown
-// and answered, and a box that dies with its parent reads as closed. The one deferred deletion
-// frees an object only once no nested loop runs, whenever the loops began, and the close-all at
-// the program's end closes every open box and menu.
+// and answered, a box that dies with its parent reads as closed, and a real menu closes with
+// what it was opened for once that is released. The one deferred deletion frees an object only
+// once no nested loop runs, whenever the loops began, and the close-all at the program's end
+// closes every open box and menu.
 
 #include "JVseenBox.h"
 #include "JVtestenv.h"
@@ -285,6 +286,52 @@ private slots:
         QVERIFY(aliveAtOuterEnd);
         QCOMPARE(JVdialogs::loopDepth(), 0);
         QTRY_VERIFY(!object);
+    }
+
+    void aMenuClosesWithWhatItWasOpenedFor_data()
+    {
+        QTest::addColumn<QString>("openedFor");
+        QTest::newRow("its parent") << "parent";
+        QTest::newRow("an owner named apart from its parent") << "owner";
+        QTest::newRow("a window around its owner") << "window";
+    }
+    // A real menu, left open: released meanwhile, what it was opened for takes the menu with
+    // it, and no choice comes of it.
+    void aMenuClosesWithWhatItWasOpenedFor()
+    {
+        QFETCH(QString, openedFor);
+        JVdialogs::setScripted(false);
+        struct BackToScripted
+        {
+            ~BackToScripted() { JVdialogs::setScripted(true); }
+        } backToScripted;
+        QPointer<QWidget> window = new QWidget;
+        auto *field = new QWidget(window);
+        window->show();
+        QPointer<QMenu> menu = new QMenu(openedFor == QLatin1String("owner") ? nullptr : field);
+        menu->addAction(QStringLiteral("Copy"));
+        const QPointer<QObject> released(
+            openedFor == QLatin1String("window") ? static_cast<QObject *>(window) : field);
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            if (!menu || !menu->isVisible())
+                return;
+            menu->setActiveAction(menu->actions().value(0));
+            JVdialogs::releaseWhenIdle(released);
+            closed = !menu->isVisible();
+            // A menu left open is closed by the user, as the test's end.
+            if (menu && menu->isVisible())
+                menu->close();
+        });
+        QAction *chosen = JVdialogs::popup(menu, QPoint(10, 10),
+                                           openedFor == QLatin1String("owner") ? field : nullptr);
+        QVERIFY(closed);
+        QVERIFY(!chosen);
+        QCOMPARE(JVdialogs::loopDepth(), 0);
+        delete menu.data();
+        // Freed once no loop runs any more.
+        QTRY_VERIFY(!released);
+        delete window.data();
     }
 
     // The program's end closes the open box and the menu over it, innermost first; each reads

@@ -1,16 +1,28 @@
 // The keyboard focus shows where the tour goes: our buttons draw their focus mark in every look,
-// and a focus the server gives shows like one the keyboard gave.
+// so do the windows and panes that take the keyboard but show no focus of their own, and a
+// focus the server gives shows like one the keyboard gave.
 
+#include "JVfocusMark.h"
 #include "JVsessionFixture.h"
 #include "core/SessionButton.h"
+#include "core/widgets/JVTabWidget.h"
+#include "files/FilePik.h"
+#include "files/ImageViewer.h"
 #include "forms/Form.h"
+#include "forms/JVmemo.h"
 #include "forms/JVmenuButton.h"
+#include "forms/TabForm.h"
 #include "forms/Trigger.h"
+#include "forms/fields/TQuery.h"
 
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
 
 class FocusShownTest : public JVsessionTest
 {
@@ -61,8 +73,8 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        const QRgb dark = qRgb(0, 0, 150);
-        const QRgb light = qRgb(255, 255, 255);
+        const QRgb dark = JVfocusMark::dark();
+        const QRgb light = JVfocusMark::light();
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
         QImage face = button->grab().toImage();
@@ -76,6 +88,99 @@ private slots:
         QCOMPARE(face.pixel(1, middle), dark);
         QCOMPARE(face.pixel(2, middle), light);
         QCOMPARE(face.pixel(button->width() / 2, 1), dark);
+    }
+
+    void windowsMarkTheFocusTheyTake_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind :
+             {"form", "file picker", "file picker's tree", "picture area", "tab bar", "memo field",
+              "choice field", "notes' editor", "notes' Submit"})
+            QTest::newRow(kind) << kind;
+    }
+
+    // Each takes the keyboard itself while what it holds covers its face, or draws no focus of
+    // its own: the mark lies over it, over its current tab for a tab bar.
+    void windowsMarkTheFocusTheyTake()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(startWithForm());
+        JVfocusMark::giveMarkColours(session->page.get());
+        QWidget *marked = form;
+        QString focusLine;
+        if (kind == QLatin1String("form")) {
+            QVERIFY(run(QStringLiteral("<FORM>|LAYOUT|0| |1|50|50|0|0|0|Other| | |</FORM>")));
+            focusLine = QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form->getFormNumber());
+        } else if (kind.startsWith(QLatin1String("file picker")) ||
+                   kind == QLatin1String("picture area")) {
+            FilePik *picker =
+                create<FilePik>(QStringLiteral("<FILEPIK>|CREATE|%1| | |Pictures| |</FILEPIK>")
+                                    .arg(form->getFormNumber()),
+                                11001);
+            QVERIFY(picker);
+            // The picker takes the keyboard as it comes.
+            marked = picker;
+            if (kind == QLatin1String("picture area"))
+                marked = picker->getImagePreview()->findChild<QScrollArea *>();
+            else if (kind == QLatin1String("file picker's tree"))
+                marked = picker->findChild<QTreeView *>();
+        } else if (kind == QLatin1String("tab bar")) {
+            QVERIFY(!createInForm(QStringLiteral("<TF>|CREATE|%1|1| | | | | | |Card|Main^Notes|0| "
+                                                 "| | | |</TF>")
+                                      .arg(form->getFormNumber()),
+                                  QStringLiteral("!<TF>|CREATED"))
+                         .isEmpty());
+            QVERIFY(run(QStringLiteral("<TF>|ADD|5001|0|0|1|0|Name| | |Ada| | | | | | | |</TF>")));
+            QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")));
+            marked = TabForm::getTabForm(5001)->getTabWidget()->tabBar();
+        } else if (kind.endsWith(QLatin1String(" field"))) {
+            QVERIFY(!createInForm(QStringLiteral("<TF>|CREATE|%1|1| | | | | | |Card|Main|0| "
+                                                 "| | | |</TF>")
+                                      .arg(form->getFormNumber()),
+                                  QStringLiteral("!<TF>|CREATED"))
+                         .isEmpty());
+            QVERIFY(run(kind == QLatin1String("memo field")
+                            ? QStringLiteral("<TF>|ADD|5001|0|0|1|17|Notes| | |Mornings|M3,=200| "
+                                             "| | | | | |</TF>")
+                            : QStringLiteral("<TF>|ADD|5001|0|0|1|19|By^Phone,P~Mail,M| | |M| | "
+                                             "| | | | | |</TF>")));
+            TQuery *field = TabForm::getTabForm(5001)->findChild<TQuery *>();
+            QVERIFY(field);
+            marked = kind == QLatin1String("memo field") ? static_cast<QWidget *>(field->getMemo())
+                                                         : field->getRadio();
+            focusLine = QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>");
+        } else {
+            QVERIFY(run(QStringLiteral("<MEMO>|EDIT|0| |40|30|5|10| |Note|</MEMO>")));
+            JVmemo *memo = session->page->findChild<JVmemo *>();
+            QVERIFY(memo);
+            if (kind == QLatin1String("notes' editor"))
+                marked = memo->findChild<QTextEdit *>();
+            else
+                marked = memo->findChild<QPushButton *>();
+        }
+        QVERIFY(marked);
+        QWidget *window = marked->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const auto area = [marked] {
+            auto *bar = qobject_cast<QTabBar *>(marked);
+            return bar ? bar->tabRect(bar->currentIndex()) : marked->rect();
+        };
+        if (!focusLine.isEmpty()) {
+            QVERIFY(run(focusLine));
+        } else if (!marked->hasFocus()) {
+            QTRY_VERIFY(marked->isVisible());
+            QVERIFY(!JVfocusMark::fault(marked, area()).isEmpty());
+            marked->setFocus(Qt::TabFocusReason);
+        }
+        QTRY_VERIFY(marked->hasFocus());
+        QTRY_VERIFY2(JVfocusMark::fault(marked, area()).isEmpty(),
+                     qPrintable(JVfocusMark::fault(marked, area())));
+        // Gone with the focus.
+        window->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!marked->hasFocus());
+        QTRY_VERIFY(!JVfocusMark::fault(marked, area()).isEmpty());
     }
 
     void serverFocusShowsAsAKeyboardFocus_data()

@@ -278,6 +278,63 @@ private slots:
         QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
     }
 
+    void focusComingBackShowsTheCurrentRow_data()
+    {
+        QTest::addColumn<QString>("comesBack"); // "Tab", "Shift+Tab" or a server line
+        QTest::addColumn<bool>("rowInView");
+        QTest::newRow("by Tab") << "Tab" << true;
+        QTest::newRow("by Shift+Tab") << "Shift+Tab" << true;
+        QTest::newRow("by the server's focus") << "<FORM>|FOCUS|1001| |1|</FORM>" << false;
+    }
+    // The server focused row 1, the user paged down the list, and the keyboard went to another
+    // list. Coming back by a key, the row the keys act on is in view; the server's focus leaves
+    // the view as it is.
+    void focusComingBackShowsTheCurrentRow()
+    {
+        QFETCH(QString, comesBack);
+        QFETCH(bool, rowInView);
+        QVERIFY(openForm("2"));
+        QStringList lines;
+        for (int number : {1001, 1002}) {
+            QCOMPARE(create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
+                                .arg(number - 1001)),
+                     lvAnswer(QStringLiteral("CREATED|%1").arg(number)));
+            for (int i = 1; i <= 100; ++i)
+                lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
+                             .arg(number)
+                             .arg(i);
+            lines << QStringLiteral("<LV>|ENDOFSET|%1|</LV>").arg(number);
+        }
+        lines << "<FORM>|FOCUS|1001| |1|</FORM>";
+        QVERIFY(session->play(lines));
+        ListView *view = list1001()->getListView();
+        ListView *other = LView::getLView(1002)->getListView();
+        QTRY_VERIFY(view->hasFocus());
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        QWindow *window = view->window()->windowHandle();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(window, Qt::Key_PageDown);
+        JVLVItem *row = view->getItem(QStringLiteral("1"));
+        const auto inView = [view, row] {
+            return view->visualItemRect(row).intersects(view->viewport()->rect());
+        };
+        QVERIFY(!inView());
+        QVERIFY(run("<FORM>|FOCUS|1002| |1|</FORM>"));
+        QTRY_VERIFY(other->hasFocus());
+
+        if (comesBack.startsWith(QLatin1Char('<'))) {
+            QVERIFY(run(comesBack));
+        } else {
+            const Qt::KeyboardModifiers modifiers =
+                comesBack == QLatin1String("Tab") ? Qt::NoModifier : Qt::ShiftModifier;
+            for (int i = 0; i < 10 && !view->hasFocus(); ++i)
+                QTest::keyClick(window, Qt::Key_Tab, modifiers);
+        }
+        QTRY_VERIFY(view->hasFocus());
+        QCOMPARE(view->currentItem(), row);
+        QCOMPARE(inView(), rowInView);
+    }
+
     void deleteTabFormTakesItsPane()
     {
         QVERIFY(openForm("1"));

@@ -1,6 +1,7 @@
 // The main window against the scripted test server: logins from the command line and from the
 // login screen, a refused login, sessions side by side, a redirect and the close confirmation.
 
+#include "JVfocusMark.h"
 #include "JVmainWindowFixture.h"
 #include "JVsessionFixture.h"
 #include "JVtestServer.h"
@@ -15,6 +16,7 @@
 #include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
 #include "files/FileMove.h"
+#include "forms/Form.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -375,6 +377,81 @@ private slots:
         QCOMPARE(JVmainWindowFixture::sessionButtons(*w)[2]->property("active").toBool(),
                  JVmainWindowFixture::sessionStack(*w)->currentWidget() ==
                      JVmainWindowFixture::sessionPage(*w, 2));
+    }
+
+    // Cancel in the caption of the second session ends it (its server removes the first form):
+    // the keyboard goes on where it last was in the session shown next, not on the tool bar.
+    void keysGoOnInTheSessionShownNext()
+    {
+        auto w = makeWindow();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const QString layout =
+            QStringLiteral("<FORM>|LAYOUT|0| "
+                           "|6|100|100|0|0|0|Orders|s:Save,999,Save^c:Cancel,417,Leave| |</FORM>");
+        // The session's main form, focused; its number, 0 when none came.
+        const auto openMainForm = [&layout](JVtestConnection *peer) {
+            const int from = peer->answerLines().size();
+            peer->sendLine(layout);
+            const int at = peer->waitForAnswer(QStringLiteral("!<FORM>|LAYOUT|"), from);
+            const int number = at < 0 ? 0 : peer->answerLines().at(at).section('|', 2, 2).toInt();
+            peer->sendLine(QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(number));
+            return number;
+        };
+        JVtestConnection *first = loginFromScreen(w.get());
+        QVERIFY(first);
+        QVERIFY(openMainForm(first) > 0);
+        QWidget *page1 = JVmainWindowFixture::sessionPage(*w, 1);
+        const auto formHasKeys = [](const QWidget *page) {
+            const QWidget *focus = QApplication::focusWidget();
+            return focus && page->isAncestorOf(focus) && qobject_cast<const Form *>(focus);
+        };
+        QTRY_VERIFY(formHasKeys(page1));
+        QWindow *window = w->windowHandle();
+        // The user goes on to the caption's Save.
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget *save = QApplication::focusWidget();
+        QVERIFY(save && save->objectName() == QLatin1String("Save"));
+
+        JVtestConnection *second = openSession(w.get(), QStringLiteral("B"), 1, 2);
+        QVERIFY(second);
+        const int secondForm = openMainForm(second);
+        QVERIFY(secondForm > 0);
+        QTRY_VERIFY(formHasKeys(JVmainWindowFixture::sessionPage(*w, 2)));
+        for (int i = 0;
+             i < 3 && QApplication::focusWidget()->objectName() != QLatin1String("Cancel"); ++i)
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Cancel"));
+        const int from = second->answerLines().size();
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY(second->waitForAnswer(QStringLiteral("!<FORM>|TRIGGER|%1|417|").arg(secondForm),
+                                      from) >= 0);
+        second->sendLine(QStringLiteral("<FORM>|DELETE|%1|</FORM>").arg(secondForm));
+        QTRY_VERIFY(!JVmainWindowFixture::isSessionLive(*w, 2));
+        QCOMPARE(JVmainWindowFixture::sessionStack(*w)->currentWidget(), page1);
+        QTRY_COMPARE(QApplication::focusWidget(), save);
+    }
+
+    // The session tool bar takes the keyboard itself (Shift+Tab from the Menu button comes to
+    // it), and its buttons cover it: the mark lies over them.
+    void toolBarMarksItsFocus()
+    {
+        auto w = makeWindow();
+        JVfocusMark::giveMarkColours(w.get());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(loginFromScreen(w.get()));
+        QToolBar *bar = JVmainWindowFixture::sessionToolbar(*w);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(!JVfocusMark::fault(bar, bar->rect()).isEmpty());
+        JVmainWindowFixture::menuButton(*w)->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 5 && !bar->hasFocus(); ++i)
+            QTest::keyClick(w->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(bar->hasFocus());
+        QTRY_VERIFY2(JVfocusMark::fault(bar, bar->rect()).isEmpty(),
+                     qPrintable(JVfocusMark::fault(bar, bar->rect())));
     }
 
     void redirectLogsInAgainWithTheSameCredentials()

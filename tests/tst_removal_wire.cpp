@@ -1,7 +1,8 @@
 // Windows the server removes, through a real connection against the scripted test server: a
 // removed window (a form, a tab form, a section, the first form with TIMEOUT) answers nothing
-// for what was typed into it, the popup menus opened for a window close with it, a list's row
-// menu acts on the row it was opened for, and boxes of every kind nest only so deep.
+// for what was typed into it, the popup menus opened for a window close with it (scripted, and
+// opened by a right click with nothing scripted), a list's row menu acts on the row it was
+// opened for, and boxes of every kind nest only so deep.
 
 #include "JVsessionFixture.h"
 #include "core/JVdialogs.h"
@@ -21,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -348,6 +350,87 @@ private slots:
         open();
         QVERIFY(JVtestServer::waitUntil([&] { return asked && !QApplication::activePopupWidget(); },
                                         8000));
+        QVERIFY(closed);
+        QVERIFY(session->markDelivered());
+        QCOMPARE(session->answersSince(from), QStringList());
+        QVERIFY(!JVdialogs::fatalRaised());
+    }
+
+    // The same with nothing scripted: the user opens the menu with a right click on the
+    // window and leaves it open; the removal comes over the connection while the menu's own
+    // loop runs. The menu closes with its window, without a choice.
+    void realMenusCloseWithTheirWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("removal");
+        QTest::newRow("field, its form") << "field"
+                                         << "<FORM>|DELETE|2|</FORM>";
+        QTest::newRow("field, its tab form") << "field"
+                                             << "<FORM>|DELETE|5001|</FORM>";
+        QTest::newRow("memo field, its form") << "memo"
+                                              << "<FORM>|DELETE|2|</FORM>";
+        QTest::newRow("list, the list") << "list"
+                                        << "<FORM>|DELETE|1001|</FORM>";
+        QTest::newRow("list, its form") << "list"
+                                        << "<FORM>|DELETE|2|</FORM>";
+        QTest::newRow("grid, its form") << "grid"
+                                        << "<FORM>|DELETE|2|</FORM>";
+    }
+    void realMenusCloseWithTheirWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, removal);
+        QVERIFY(openTwoForms());
+        QWidget *target = nullptr;
+        if (window == QLatin1String("field") || window == QLatin1String("memo")) {
+            QVERIFY(openFieldIn(2, 2, window == QLatin1String("memo") ? 17 : 0));
+            target = keysOf(0);
+        } else if (window == QLatin1String("list")) {
+            QCOMPARE(createInForm(listLine.arg(2), QStringLiteral("!<LV>|CREATED")),
+                     QStringLiteral("!<LV>|CREATED|1001|</LV>"));
+            QVERIFY(session->play({QStringLiteral("<LV>|ADD|1001|0|7|Seven|0|</LV>"),
+                                   QStringLiteral("<FORM>|FOCUS|1001| |7|</FORM>")}));
+            target = LView::getLView(1001)->getListView()->viewport();
+        } else {
+            QCOMPARE(createInForm(gridLine, QStringLiteral("!<GEDIT>|CREATED")),
+                     QStringLiteral("!<GEDIT>|CREATED|10001|</GEDIT>"));
+            QVERIFY(run(QStringLiteral("<GEDIT>|FOCUS|10001|0|1|</GEDIT>")));
+            target = GEdit::getGEdit(10001)->table()->viewport();
+        }
+        QVERIFY(target);
+        QWindow *shownIn = target->window()->windowHandle();
+        QVERIFY(shownIn);
+
+        // Nothing scripted: the menu is Qt's and the user's, in the program's real road.
+        struct RealMode
+        {
+            RealMode() { JVdialogs::setScripted(false); }
+            ~RealMode() { JVdialogs::setScripted(true); }
+        } realMode;
+        int from = 0;
+        bool opened = false;
+        bool closed = false;
+        QTimer user;
+        user.setInterval(10);
+        connect(&user, &QTimer::timeout, [&] {
+            QWidget *shown = QApplication::activePopupWidget();
+            if (!shown || opened)
+                return;
+            opened = true;
+            from = peer()->answerLines().size();
+            peer()->sendLine(removal);
+            closed = session->markDelivered() &&
+                     JVtestServer::waitUntil([&] { return !shown->isVisible(); }, 2000);
+            // A menu left open is closed by the user, as the test's end.
+            if (QWidget *still = QApplication::activePopupWidget())
+                QTest::keyClick(still, Qt::Key_Escape);
+        });
+        user.start();
+        QTest::mouseClick(shownIn, Qt::RightButton, {},
+                          target->mapTo(target->window(), QPoint(8, 8)));
+        QVERIFY(JVtestServer::waitUntil(
+            [&] { return opened && !QApplication::activePopupWidget(); }, 8000));
+        user.stop();
         QVERIFY(closed);
         QVERIFY(session->markDelivered());
         QCOMPARE(session->answersSince(from), QStringList());

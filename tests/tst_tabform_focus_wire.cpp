@@ -13,6 +13,7 @@
 #include "forms/JVmenu.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
+#include "forms/fields/TQButton.h"
 #include "forms/fields/TQuery.h"
 
 #include "lists/GEdit.h"
@@ -660,6 +661,49 @@ private slots:
         QVERIFY(openCard(pages, 5));
         QCOMPARE(tabForm()->gettab(1)->pageTheme, pageTheme);
         QCOMPARE(tabForm()->property("tabFormTheme").toInt(), sheetTheme);
+    }
+
+    void buttonFieldsAreDrawnAndAnswerKeys_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("returnOpens"); // the dialog Return opens, "" for none
+        QTest::newRow("button") << int(TQuery::Button) << QString();
+        QTest::newRow("theme button") << int(TQuery::ThemeButton) << QStringLiteral("ThemeDialog");
+    }
+    // A button field is a push button in its editor column, drawn where it stands: the keys and
+    // the server's focus that reach it act on what the user sees.
+    void buttonFieldsAreDrawnAndAnswerKeys()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, returnOpens);
+        QVERIFY(openCard());
+        QVERIFY(session->play({addLine(2, type), addLine(3, 0)}));
+        TQButton *button = query(2)->getButton();
+        QVERIFY(button);
+        Tab *page = tabForm()->gettab(1);
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|3|</FORM>")));
+        QTRY_VERIFY(query(3)->lineEditor()->hasFocus());
+        QVERIFY(button->isVisible());
+        QCOMPARE(page->childAt(button->geometry().center()), button);
+
+        QWindow *window = page->window()->windowHandle();
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_VERIFY(button->hasFocus());
+        int from = peer()->answerLines().size();
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(session->answersSince(from),
+                 QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|2|901||</TF>")});
+        QVERIFY(button->hasFocus());
+        JVdialogs::clear();
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(JVdialogs::requests().isEmpty() ? QString() : JVdialogs::lastRequest().className,
+                 returnOpens);
+
+        // The server's focus lands on the button, as the keys do.
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|3|</FORM>")));
+        QTRY_VERIFY(query(3)->lineEditor()->hasFocus());
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
+        QTRY_VERIFY(button->hasFocus());
     }
 
     void buttonWidthsAreBounded_data()

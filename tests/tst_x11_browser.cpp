@@ -4,6 +4,7 @@
 
 #include "JVbrowserFixture.h"
 #include "JVbrowserTestMain.h"
+#include "JVfocusMark.h"
 #include "JVhttpServer.h"
 #include "JVwarningLog.h"
 #include "browser/JVbrowserFactory.h"
@@ -855,6 +856,27 @@ private slots:
             10000));
         QVERIFY(b->isVisible());
         QVERIFY(!QSettings().contains(QStringLiteral("wkBrowser/geometry")));
+        b->hide();
+    }
+
+    // The page draws no focus of its own: the view that has the keyboard shows the mark over
+    // the page, in the window's colours (the view's own highlight is the page's selection).
+    void viewMarksItsFocus()
+    {
+        QPointer<wkBrowser> b = shownBrowser();
+        QVERIFY(b);
+        JVfocusMark::giveMarkColours(b);
+        b->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        QWidget *view = JVbrowserFixture::view(b);
+        view->clearFocus();
+        QVERIFY(!JVfocusMark::fault(view, view->rect()).isEmpty());
+        view->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == view || view->isAncestorOf(focus));
+        }));
+        QVERIFY(waitFor([&] { return JVfocusMark::fault(view, view->rect()).isEmpty(); }, 5000));
         b->hide();
     }
 

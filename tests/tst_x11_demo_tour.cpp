@@ -1,19 +1,26 @@
 // The demo's tour as the README and the status line word it, done with the keyboard alone on a
 // real display without a window manager: every key goes to the window that has the keyboard, as
 // the X server would send it, and every box is closed with Return once it has the keyboard.
-// Then the launch entries open more sessions, each played as fully as the first.
+// The focus shows where the server puts it and where the keys come back to. Then the launch
+// entries open more sessions, each played as fully as the first, and Cancel ends the last one.
 
+#include "JVfocusMark.h"
 #include "JVmainWindowFixture.h"
 #include "JVsessionFixture.h"
 #include "JVtestScript.h"
 #include "browser/JVbrowserFactory.h"
 #include "core/SessionButton.h"
+#include "core/jvWidgetStack.h"
 #include "core/widgets/JVFileDialog.h"
 #include "dispatcher/jvStatusBar.h"
 #include "dispatcher/pl_Controller.h"
+#include "files/FilePik.h"
 #include "forms/Form.h"
 #include "forms/JVmenu.h"
 #include "forms/TabForm.h"
+#include "forms/Trigger.h"
+#include "lists/LView.h"
+#include "lists/ListView.h"
 #include "print/JVpMain.h"
 
 #include <QApplication>
@@ -54,7 +61,11 @@ public:
         timer_.start();
     }
 
-    bool finished() const { return next_ >= steps_.size() || !failure_.isEmpty(); }
+    // Done when the last step's keys are all pressed, not only chosen.
+    bool finished() const
+    {
+        return (next_ >= steps_.size() && running_ == 0) || !failure_.isEmpty();
+    }
     QString failure() const { return failure_; }
     QString where() const
     {
@@ -110,7 +121,7 @@ private:
         // run (the server's answer included), and with it this timer: the next step waits until
         // the keys of this one are all pressed, unless they opened a menu, whose loop the next
         // step then runs in.
-        if (finished() || QApplication::activeModalWidget())
+        if (next_ >= steps_.size() || !failure_.isEmpty() || QApplication::activeModalWidget())
             return;
         if (acting_ && !QApplication::activePopupWidget())
             return;
@@ -121,17 +132,20 @@ private:
         ++next_;
         // Out of the timer's own call: a timer does not fire again while its call runs.
         const std::function<void()> act = step.act;
+        ++running_;
         QTimer::singleShot(0, this, [this, act] {
             const bool outer = !acting_;
             acting_ = true;
             act();
             if (outer)
                 acting_ = false;
+            --running_;
         });
     }
 
     QList<Step> steps_;
     int next_ = 0;
+    int running_ = 0;
     bool acting_ = false;
     QString failure_;
     QTimer timer_;
@@ -349,6 +363,22 @@ void DemoTourTest::tourByKeys()
         const QWindow *keys = KeyboardUser::keyTarget();
         return keys && keys->focusObject() == JVmainWindowFixture::menuButton(*w);
     };
+    // The focus shows: the mark over a window that has the keyboard itself, in the colours of
+    // its window, or over a button, in its own.
+    const auto marked = [](QWidget *widget, bool ownColours) {
+        return widget &&
+               JVfocusMark::fault(widget, widget->rect(),
+                                  JVfocusMark::darkOf(ownColours ? widget->palette()
+                                                                 : widget->window()->palette()))
+                   .isEmpty();
+    };
+    bool pickerFormMarked = false;
+    bool bookRowShown = false;
+    const auto orderBook = [&w]() -> ListView * {
+        const QWidget *page = JVmainWindowFixture::sessionPage(*w, 1);
+        const LView *book = page ? page->findChild<LView *>() : nullptr;
+        return book ? book->getListView() : nullptr;
+    };
     KeyboardUser *user = nullptr;
     // Shift+Tab until the Menu button has the focus, then Space opens its drop menu.
     const auto openDropMenu = [&] {
@@ -423,6 +453,11 @@ void DemoTourTest::tourByKeys()
          }},
         {"Step 10", andMainHasKeys(showing(1, "Step 10 of 11")),
          [&] {
+             // The server gave the picker's form the keyboard.
+             const QWidget *page = JVmainWindowFixture::sessionPage(*w, 1);
+             const FilePik *picker = page ? page->findChild<FilePik *>() : nullptr;
+             QWidget *form = picker ? picker->parentWidget() : nullptr;
+             pickerFormMarked = form && form->hasFocus() && marked(form, false);
              user->press(Qt::Key_Tab);
              user->press(Qt::Key_Space);
          }},
@@ -430,6 +465,19 @@ void DemoTourTest::tourByKeys()
          [&] {
              user->pressTimes(Qt::Key_Tab, 5);
              user->press(Qt::Key_Space);
+         }},
+        // Back to the order book by keys, paged down in step 2: the row the keys act on is in
+        // view. Then on by Tab to the Menu button.
+        {"the order book again", andMainHasKeys(showing(1, "The tour is done")),
+         [&] {
+             ListView *book = orderBook();
+             for (int i = 0; i < 30 && book && !book->hasFocus(); ++i)
+                 user->press(Qt::Key_Tab, Qt::ShiftModifier);
+             QTreeWidgetItem *row = book ? book->currentItem() : nullptr;
+             bookRowShown = book && book->hasFocus() && row &&
+                            book->visualItemRect(row).intersects(book->viewport()->rect());
+             for (int i = 0; i < 20 && !menuButtonHasFocus(); ++i)
+                 user->press(Qt::Key_Tab);
          }},
         // The launch entries: the Menu button lies before the session buttons; Shift+Tab from
         // the menu's buttons comes to it.
@@ -458,6 +506,8 @@ void DemoTourTest::tourByKeys()
                               90000);
     QVERIFY2(tourUser.failure().isEmpty(), qPrintable(tourUser.failure()));
     QVERIFY2(boxFailure.isEmpty(), qPrintable(boxFailure));
+    QVERIFY(pickerFormMarked);
+    QVERIFY(bookRowShown);
 
     // What the tour's keys did, in the demo's own words (one text, so that a difference shows).
     QCOMPARE(
@@ -507,6 +557,39 @@ void DemoTourTest::tourByKeys()
         QVERIFY(main && main->getTitleLabel());
     }
     QVERIFY(sessions.at(2)->waitForAnswer(QStringLiteral("!<MENU>|ACTION|ORDERS|")) >= 0);
+
+    // Cancel in the stock session's caption ends it: the keyboard goes on where it last was in
+    // the order session, shown next, and shows there.
+    const auto cancelHasKeys = [] {
+        const auto *button = qobject_cast<Trigger *>(QApplication::focusWidget());
+        return button && button->objectName() == QLatin1String("Cancel");
+    };
+    bool keysShownInOrders = false;
+    KeyboardUser cancelUser({{"Cancel in the stock session", mainHasKeys,
+                              [&] {
+                                  for (int i = 0; i < 40 && !cancelHasKeys(); ++i)
+                                      user->press(Qt::Key_Tab);
+                                  user->press(Qt::Key_Space);
+                              }},
+                             {"the order session",
+                              [&] {
+                                  return !JVmainWindowFixture::isSessionLive(*w, 3) &&
+                                         JVmainWindowFixture::sessionStack(*w)->currentWidget() ==
+                                             JVmainWindowFixture::sessionPage(*w, 2) &&
+                                         mainHasKeys();
+                              },
+                              [&] {
+                                  QWidget *focus = QApplication::focusWidget();
+                                  const QWidget *page = JVmainWindowFixture::sessionPage(*w, 2);
+                                  keysShownInOrders = focus && page && page->isAncestorOf(focus) &&
+                                                      marked(focus, true);
+                              }}});
+    user = &cancelUser;
+    QTRY_VERIFY2_WITH_TIMEOUT(cancelUser.finished(),
+                              qPrintable(QStringLiteral("stopped at ") + cancelUser.where()),
+                              20000);
+    QVERIFY2(cancelUser.failure().isEmpty(), qPrintable(cancelUser.failure()));
+    QVERIFY(keysShownInOrders);
 }
 
 // Every text the demo puts on the status line shows whole beside the line's other fields, at the

@@ -3,6 +3,7 @@
 #include "JVwebView.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/widgets/FocusMark.h"
 #include "forms/Form.h"
 
 #include <QAction>
@@ -246,6 +247,8 @@ void wkBrowser::createView()
         palette.setColor(group, QPalette::HighlightedText, QColor(QStringLiteral("black")));
     }
     view->setPalette(palette);
+    // The page draws no focus of its own: the view that has the keyboard shows it over the page.
+    FocusMark::keepShown(view);
     restoreBrowserGeometry();
 }
 

@@ -3,6 +3,11 @@
 // to see in every look, where a style's own focus rectangle is faint, hidden by a style sheet,
 // or drawn only after the keyboard moved the focus.
 
+#include <QRect>
+#include <functional>
+
+class QPainter;
+class QPalette;
 class QWidget;
 
 class FocusMark
@@ -11,4 +16,12 @@ public:
     // Draws the mark on `widget` when it has the keyboard focus; call it after the widget has
     // painted itself.
     static void paintOver(QWidget *widget);
+    // Keeps the mark drawn over `widget` and all it holds while it has the keyboard focus (its
+    // focus proxy's included): for a widget that shows no focus of its own, or whose face its
+    // children cover (a tool bar, a scroll area, a web view, a window given the focus itself).
+    // `area` gives the part to frame, in the widget's coordinates; the whole widget without it.
+    // The mark takes the colours of the widget's window.
+    static void keepShown(QWidget *widget, const std::function<QRect()> &area = {});
+    // The mark itself, framing `rect`, in the highlight colour of `palette`.
+    static void paint(QPainter &painter, const QPalette &palette, const QRect &rect);
 };

@@ -1,11 +1,16 @@
 #include "JVTabWidget.h"
 
+#include "FocusMark.h"
+
 #include <QTabBar>
 
 JVTabWidget::JVTabWidget(QWidget *parent)
     : QTabWidget(parent)
 {
     setTabBarAutoHide(true);
+    // The style frames the current tab faintly, or not at all under a style sheet.
+    QTabBar *bar = tabBar();
+    FocusMark::keepShown(bar, [bar] { return bar->tabRect(bar->currentIndex()); });
 }
 
 JVTabWidget::~JVTabWidget() = default;

@@ -5,6 +5,7 @@
 #include "core/JVglobals.h"
 #include "core/JVlogging.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 #include "forms/TabForm.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,8 @@ ChoiceGroup::ChoiceGroup(QWidget *pageWidget, TQuery *field)
     , owner(field)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // A theme's style sheet paints the group over its focus colour.
+    FocusMark::keepShown(this);
 }
 
 QList<ChoiceGroup::Choice> ChoiceGroup::readChoices(const QStringList &entries, const char *who)

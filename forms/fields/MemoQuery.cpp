@@ -6,6 +6,7 @@
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 #include "core/widgets/FocusWayOut.h"
 #include "forms/TabForm.h"
 
@@ -41,6 +42,8 @@ MemoQuery::MemoQuery(const QString &text, TQuery *field, QWidget *parent, const 
     setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
     setMouseTracking(true);
     setMinimumWidth(standardButtonSize.width());
+    // A theme's style sheet paints the memo over its focus colour.
+    FocusMark::keepShown(this);
     // Its box waits until the memo is built and placed: a loop run inside the constructor would
     // let the server remove the window around a half-made object.
     if (text.size() > maxLength)

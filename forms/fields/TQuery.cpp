@@ -708,6 +708,8 @@ void TQuery::setFocus()
     QWidget *target = nullptr;
     switch (DataType) {
     case Button:
+    case ThemeButton:
+        // The theme number's editor is never shown: the button is the field.
         target = button;
         break;
     case YesNoType:

@@ -306,8 +306,11 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
                                 QStringLiteral("Click to Browse"));
         break;
     case ThemeButton:
+        // The field's face is its button: the frame holding the theme number is never drawn,
+        // nor placed over the button.
         edit->setReadOnly(true);
         edit->hide();
+        editor->hide();
         fieldToolTip();
         break;
     case Composite:
@@ -361,7 +364,7 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
 
     if (editor && options.contains(QLatin1String("NOEDIT")))
         editor->setNOEDIT(true);
-    if (DataType != Button && DataType != BlankRow) {
+    if (DataType != Button && DataType != ThemeButton && DataType != BlankRow) {
         if (editor)
             placeEditorWidget(editor);
         tab->pageGrid->setColumnStretch(editorColumn, 10);
