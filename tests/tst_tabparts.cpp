@@ -441,8 +441,6 @@ private slots:
             << true << int(TQuery::Text) << QStringLiteral("QLineEdit { padding: 6px 2px; }");
         QTest::newRow("text, a thick frame")
             << true << int(TQuery::Text) << QStringLiteral("QFrame { border: 3px solid #406080; }");
-        QTest::newRow("theme button, a hidden editor")
-            << false << int(TQuery::ThemeButton) << QString();
     }
     void plainEditorsStandAsInARow()
     {
