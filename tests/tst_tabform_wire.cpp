@@ -8,6 +8,7 @@
 #include "core/widgets/JVTabWidget.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
+#include "forms/fields/EntryMark.h"
 #include "forms/fields/TQuery.h"
 
 #include <QApplication>
@@ -337,6 +338,10 @@ private slots:
                          {{Qt::Key_Down, QString()}, {Qt::Key_Return, QString()}}),
                  QStringList{});
         QVERIFY(edit(1)->hasFocus());
+        // The held keys say why nothing happened.
+        QCOMPARE(EntryMark::noticeOf(edit(1)),
+                 QStringLiteral("The server has not answered the submit yet: the key was not "
+                                "sent."));
         const QString box =
             session->ask(QStringLiteral("<FORM>|MSGBOX|1| |1|Please check the date|</FORM>"),
                          QStringLiteral("!<FORM>|MSGBOX"));

@@ -342,7 +342,15 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
     if (self) {
         answering = wasAnswering;
         // What went out is for the server to judge: a mark or hint of it stands no longer.
-        EntryMark::unmark(lineEditor());
+        // A key the tab form held back while its submit waits says so instead, on the field
+        // that keeps the keyboard (a focus-out report has no one to tell).
+        TQueryEdit *edit = lineEditor();
+        if (taken)
+            EntryMark::unmark(edit);
+        else if (edit && edit->hasFocus())
+            EntryMark::hint(edit, JvTranslate::translateText(QStringLiteral(
+                                      "The server has not answered the submit yet: the key was not "
+                                      "sent.")));
     }
     return taken && self;
 }
