@@ -4,6 +4,7 @@
 // which must not grow with the file size. Run by hand: build/bench/bench_filecopy [MB]
 
 #include "JVtestServer.h"
+#include "bench/BenchServerThread.h"
 #include "core/jvNetwork.h"
 #include "files/FileMove.h"
 
@@ -16,7 +17,6 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -35,55 +35,28 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-// The test server on a thread of its own, serving one generated file and counting uploads.
-class ServerThread
+// The test server serving one generated file of `size` bytes and counting uploads.
+struct ServerThread : BenchServerThread
 {
-public:
     explicit ServerThread(qint64 size)
+        : BenchServerThread(CERTS, [size](JVtestServer *server) {
+            JVtransferPlan plan;
+            plan.keepUploads = false;
+            server->setTransferPlan(plan);
+            server->serveGenerated(REMOTE, size);
+        })
     {
-        thread.start();
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &context,
-            [this, size] {
-                server = new JVtestServer;
-                JVtransferPlan plan;
-                plan.keepUploads = false;
-                server->setTransferPlan(plan);
-                server->serveGenerated(REMOTE, size);
-                if (server->start(CERTS + QStringLiteral("/server.pem"),
-                                  CERTS + QStringLiteral("/server.key")))
-                    port = server->port();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(
-            &context, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
     }
     // What the last transfer received.
     qint64 lastUpload()
     {
         qint64 count = -1;
-        QMetaObject::invokeMethod(
-            &context,
-            [this, &count] {
-                const QList<JVtestTransfer *> all = server->transfers();
-                count = all.isEmpty() ? -1 : all.last()->uploadedCount();
-            },
-            Qt::BlockingQueuedConnection);
+        run([this, &count] {
+            const QList<JVtestTransfer *> all = testServer()->transfers();
+            count = all.isEmpty() ? -1 : all.last()->uploadedCount();
+        });
         return count;
     }
-
-    quint16 port = 0;
-
-private:
-    QThread thread;
-    QObject context;
-    JVtestServer *server = nullptr;
 };
 
 bool sameAsGenerated(const QString &path, qint64 size)

@@ -6,6 +6,7 @@
 // the same bytes and splits them the same plain way. Run by hand: build/bench/bench_framing
 
 #include "JVtestServer.h"
+#include "bench/BenchServerThread.h"
 #include "core/jvNetwork.h"
 #include "core/jvprotocol.h"
 #include "dispatcher/pl_Controller.h"
@@ -21,7 +22,6 @@
 #include <QSslSocket>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -137,46 +137,22 @@ const QString GO_ANSWER = QStringLiteral("!<SQUERY>|GO|</SQUERY>");
 
 // The test server on a thread of its own: once a session's client answers GO, it sends the
 // payload in one write.
-class ServerThread
+struct ServerThread : BenchServerThread
 {
-public:
     explicit ServerThread(const QByteArray &payload)
+        : BenchServerThread(CERTS, [payload](JVtestServer *server) {
+            QObject::connect(server, &JVtestServer::sessionOpened, server,
+                             [payload](JVtestConnection *connection) {
+                                 QObject::connect(connection, &JVtestConnection::answerReceived,
+                                                  connection,
+                                                  [connection, payload](const QString &line) {
+                                                      if (line == GO_ANSWER)
+                                                          connection->send(payload);
+                                                  });
+                             });
+        })
     {
-        thread.start();
-        context.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &context,
-            [this, payload] {
-                server = new JVtestServer;
-                QObject::connect(server, &JVtestServer::sessionOpened, server,
-                                 [payload](JVtestConnection *connection) {
-                                     QObject::connect(connection, &JVtestConnection::answerReceived,
-                                                      connection,
-                                                      [connection, payload](const QString &line) {
-                                                          if (line == GO_ANSWER)
-                                                              connection->send(payload);
-                                                      });
-                                 });
-                if (server->start(CERTS + QStringLiteral("/server.pem"),
-                                  CERTS + QStringLiteral("/server.key")))
-                    port = server->port();
-            },
-            Qt::BlockingQueuedConnection);
     }
-    ~ServerThread()
-    {
-        QMetaObject::invokeMethod(
-            &context, [this] { delete server; }, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-
-    quint16 port = 0;
-
-private:
-    QThread thread;
-    QObject context;
-    JVtestServer *server = nullptr;
 };
 
 // Runs `loop` until it is quit or a minute passed; false on the minute.
