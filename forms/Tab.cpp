@@ -7,6 +7,7 @@
 #include "core/JVlogging.h"
 #include "core/ThemeDialog.h"
 
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLayoutItem>
@@ -207,6 +208,17 @@ void Tab::adjustSizeLater()
         // The page stands in its tab widget: that one lays it out again.
         updateGeometry();
     });
+}
+
+QFrame *Tab::editorFace(int kind) const
+{
+    return kind >= 0 && kind < EDITOR_FACES ? editorFaces[kind].data() : nullptr;
+}
+
+void Tab::setEditorFace(int kind, QFrame *face)
+{
+    if (kind >= 0 && kind < EDITOR_FACES)
+        editorFaces[kind] = face;
 }
 
 void Tab::paintEvent(QPaintEvent *event)

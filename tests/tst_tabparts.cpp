@@ -391,8 +391,8 @@ private slots:
             QTRY_COMPARE(forms[0]->getTQuery(qn)->getPromptLabel()->geometry(),
                          forms[1]->getTQuery(qn)->getPromptLabel()->geometry());
             if (qn != 3)
-                QCOMPARE(forms[0]->getTQuery(qn)->getEditor()->geometry(),
-                         forms[1]->getTQuery(qn)->getEditor()->geometry());
+                QCOMPARE(forms[0]->getTQuery(qn)->editorWidget()->geometry(),
+                         forms[1]->getTQuery(qn)->editorWidget()->geometry());
         }
         QTRY_COMPARE(cells->grab().toImage(), labels->grab().toImage());
     }
@@ -427,26 +427,52 @@ private slots:
         QVERIFY(!q->getDescriptionLabel()->isEnabled());
     }
 
-    // A line editor alone in its frame stands where a row of that one widget would put it: the
-    // frame's sizes and the editor's place are those of the frame with a row.
-    void plainEditorsStandAsInARow_data()
+    // A line editor without a button, an extra box or sub-fields has no frame: it stands in the
+    // page's grid itself, where its frame stood, sized as that frame was, and draws the frame's
+    // face around itself. The other side of each row is the field as it was built before: the
+    // same editor in a frame with a row of its own.
+    void plainEditorsStandWhereTheirFramesStood_data()
     {
         QTest::addColumn<bool>("sheets");
         QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("text, palette mode") << false << int(TQuery::Text) << QString();
-        QTest::newRow("money, palette mode") << false << int(TQuery::Money) << QString();
-        QTest::newRow("display, palette mode") << false << int(TQuery::Display) << QString();
-        QTest::newRow("text, a padded editor")
-            << true << int(TQuery::Text) << QStringLiteral("QLineEdit { padding: 6px 2px; }");
+        QTest::addColumn<QString>("ownSheet");
+        const QString none;
+        const QString frames = QStringLiteral("TabForm QFrame { background: #e0c0c0; }");
+        QTest::newRow("text, palette mode") << false << int(TQuery::Text) << none << none << none;
+        QTest::newRow("money, palette mode") << false << int(TQuery::Money) << none << none << none;
+        QTest::newRow("display, palette mode")
+            << false << int(TQuery::Display) << none << none << none;
+        QTest::newRow("text read-only, palette mode")
+            << false << int(TQuery::Text) << "NOEDIT" << none << none;
+        QTest::newRow("text, style sheets, frames with a background")
+            << true << int(TQuery::Text) << none << frames << none;
+        QTest::newRow("display, style sheets, frames with a background")
+            << true << int(TQuery::Display) << none << frames << none;
         QTest::newRow("text, a thick frame")
-            << true << int(TQuery::Text) << QStringLiteral("QFrame { border: 3px solid #406080; }");
+            << true << int(TQuery::Text) << none
+            << QStringLiteral("QFrame { border: 3px solid #406080; }") << none;
+        QTest::newRow("text, read-only frames of their own")
+            << true << int(TQuery::Text) << "NOEDIT"
+            << QStringLiteral("QFrame[NOEDIT=\"true\"] { background: #40c040; }") << none;
+        QTest::newRow("text, a padded editor")
+            << true << int(TQuery::Text) << none
+            << QStringLiteral("QLineEdit { padding: 6px 2px; }") << none;
+        QTest::newRow("text, its own sheet lower than the frame")
+            << true << int(TQuery::Text) << none << frames
+            << QStringLiteral("QLineEdit { border: none; padding: 0px; }");
+        QTest::newRow("phone, its own sheet taller than the frame")
+            << true << int(TQuery::Phone) << none << none
+            << QStringLiteral("QLineEdit { padding: 7px; }");
     }
-    void plainEditorsStandAsInARow()
+    void plainEditorsStandWhereTheirFramesStood()
     {
         QFETCH(bool, sheets);
         QFETCH(int, type);
+        QFETCH(QString, options);
         QFETCH(QString, sheet);
+        QFETCH(QString, ownSheet);
         useStyleSheets = sheets;
         host = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(host.get());
@@ -457,59 +483,139 @@ private slots:
         column->addWidget(form);
         Tab *page = form->gettab(1);
         auto *q = new TQuery(0, type, form, page, 1, 0);
+        q->setStyleSheet(ownSheet);
         q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
-        q->setText(QStringLiteral("12.50"), QString(), QString(), QString());
+        q->setText(QStringLiteral("5551234567"), QStringLiteral(" "), options, QString());
         q->setDescription(QStringLiteral("d"), QString());
         form->AddTabQuery(q);
-        buttonEdit *frame = q->getEditor();
-        QVERIFY(frame);
-        QVERIFY(!frame->QWidget::layout());
-        // The frame as it was built before: the same editor in a row of its own.
+        TQueryEdit *line = q->lineEditor();
+        QVERIFY(line);
+        QVERIFY(!q->getEditor());
+        QCOMPARE(q->editorWidget(), line);
+        QCOMPARE(line->parentWidget(), page);
+        QCOMPARE(page->pageGrid->itemAtPosition(0, 2)->widget(), line);
+
+        // The field as it was built before, one row below: its frame, the frame's row and an
+        // editor that looks as the field's does.
+        const bool display = type == TQuery::Display;
         auto *reference = new QFrame(page);
-        reference->setFrameStyle(frame->frameStyle());
+        reference->setFrameStyle(display ? int(QFrame::NoFrame)
+                                         : QFrame::StyledPanel | QFrame::Sunken);
+        if (sheets)
+            reference->setPalette(page->palette());
+        if (options.contains(QLatin1String("NOEDIT")))
+            reference->setProperty("NOEDIT", true);
         auto *row = new QHBoxLayout(reference);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto *edit = new QLineEdit(QStringLiteral("12.50"), reference);
-        edit->setFrame(frame->lineEditor()->hasFrame());
-        edit->setMaxLength(frame->lineEditor()->maxLength());
-        edit->setVisible(!frame->lineEditor()->isHidden());
+        auto *edit = new QLineEdit(reference);
+        edit->setEchoMode(line->echoMode());
+        reference->setFixedHeight(edit->sizeHint().height());
+        edit->setFrame(line->hasFrame());
+        edit->setReadOnly(line->isReadOnly());
+        if (options.contains(QLatin1String("NOEDIT")))
+            edit->setProperty("NOEDIT", true);
+        edit->setText(line->text());
+        edit->setCursorPosition(line->cursorPosition());
+        edit->setStyleSheet(ownSheet);
         row->addWidget(edit, 20);
-        reference->setFixedHeight(frame->height());
         page->pageGrid->addWidget(reference, 1, 2);
         form->setCurrentTab(1);
         host->resize(500, 200);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-        QTRY_COMPARE(frame->width(), reference->width());
-        QCOMPARE(frame->sizeHint(), reference->sizeHint());
-        QCOMPARE(frame->minimumSizeHint(), reference->minimumSizeHint());
-        if (!edit->isHidden())
-            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
-        // The page's grid takes the frame as it takes the one with a row.
+
         const auto cellOf = [page](QWidget *w) {
             return page->pageGrid->itemAt(page->pageGrid->indexOf(w));
         };
-        QCOMPARE(cellOf(frame)->expandingDirections(), cellOf(reference)->expandingDirections());
-        // A change of the editor's sizes on screen reaches the page, as through a row.
-        const QString padded = QStringLiteral("QLineEdit { padding: 9px 20px; }");
-        frame->lineEditor()->setStyleSheet(padded);
+        const auto sameCells = [&] {
+            QLayoutItem *mine = cellOf(line);
+            QLayoutItem *theirs = cellOf(reference);
+            QCOMPARE(mine->sizeHint(), theirs->sizeHint());
+            QCOMPARE(mine->minimumSize(), theirs->minimumSize());
+            QCOMPARE(mine->maximumSize(), theirs->maximumSize());
+            QCOMPARE(mine->expandingDirections(), theirs->expandingDirections());
+        };
+        // The editor stands where the frame stood, its own face where the framed one's was, and
+        // the two look alike to the pixel.
+        const auto samePlaces = [&] {
+            QTRY_COMPARE(line->geometry().size(), reference->geometry().size());
+            QCOMPARE(line->geometry().x(), reference->geometry().x());
+            QCOMPARE(line->contentsRect(), edit->geometry());
+            QCOMPARE(page->grab(line->geometry()).toImage(),
+                     page->grab(reference->geometry()).toImage());
+        };
+        sameCells();
+        samePlaces();
+        if (QTest::currentTestFailed())
+            return;
+        // A change of the editor's sizes on screen moves it in its face as in the frame.
+        const QString padded = ownSheet + QStringLiteral(" QLineEdit { padding: 9px 20px; }");
+        line->setStyleSheet(padded);
         edit->setStyleSheet(padded);
-        frame->lineEditor()->setMinimumWidth(420);
-        edit->setMinimumWidth(420);
-        // (A hidden editor takes no room: its frame's sizes stay.)
-        QTRY_VERIFY(edit->isHidden() || cellOf(reference)->minimumSize().width() >= 420);
-        QTRY_COMPARE(cellOf(frame)->minimumSize(), cellOf(reference)->minimumSize());
-        QCOMPARE(cellOf(frame)->sizeHint(), cellOf(reference)->sizeHint());
-        QTRY_COMPARE(frame->width(), reference->width());
-        if (!edit->isHidden())
-            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
-        // A button makes the row, headed by the editor.
-        frame->addActionButton(QStringLiteral(":/images/button_select.png"), QStringLiteral("Go"));
+        QTRY_COMPARE(cellOf(line)->sizeHint(), cellOf(reference)->sizeHint());
+        sameCells();
+        samePlaces();
+    }
+
+    // A button that comes to a line editor standing without a frame makes the frame: it takes
+    // the editor's place, holds the editor at the head of its row, and is the frame a field with
+    // that button from the start has.
+    void aButtonThatComesLaterMakesTheFrame_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::newRow("palette mode") << false;
+        QTest::newRow("style sheets") << true;
+    }
+    void aButtonThatComesLaterMakesTheFrame()
+    {
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        form->setStyleSheet(QStringLiteral("TabForm QFrame { background: #e0c0c0; }"));
+        column->addWidget(form);
+        Tab *page = form->gettab(1);
+        TQuery *fields[2] = {};
+        for (int qn = 0; qn < 2; ++qn) {
+            fields[qn] = new TQuery(qn, qn ? TQuery::Browse : TQuery::Text, form, page, 1, 0);
+            fields[qn]->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            fields[qn]->setText(QStringLiteral("http://localhost/"), QString(), QString(),
+                                QString());
+            fields[qn]->setDescription(QStringLiteral("d"), QString());
+            form->AddTabQuery(fields[qn]);
+        }
+        TQuery *later = fields[0];
+        TQuery *framed = fields[1];
+        form->setCurrentTab(1);
+        host->resize(500, 200);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        TQueryEdit *line = later->lineEditor();
+        QVERIFY(!later->getEditor());
+        QTRY_VERIFY(line->isVisible());
+
+        buttonEdit *frame = later->frame();
+        QVERIFY(frame);
+        QCOMPARE(later->getEditor(), frame);
+        QCOMPARE(later->frame(), frame);
+        QCOMPARE(later->lineEditor(), line);
+        QCOMPARE(later->editorWidget(), frame);
+        QCOMPARE(line->parentWidget(), frame);
+        QVERIFY(!line->face());
+        QCOMPARE(line->contentsMargins(), QMargins());
+        QCOMPARE(page->pageGrid->itemAtPosition(0, 2)->widget(), frame);
+        frame->addActionButton(QStringLiteral(":/images/button_browse.png"),
+                               QStringLiteral("Click to Browse"));
         QVERIFY(frame->QWidget::layout());
-        QCOMPARE(frame->QWidget::layout()->indexOf(frame->lineEditor()), 0);
-        QCOMPARE(frame->sizePolicy().horizontalPolicy(),
-                 reference->sizePolicy().horizontalPolicy());
+        QCOMPARE(frame->QWidget::layout()->indexOf(line), 0);
+        QTRY_VERIFY(frame->isVisible() && line->isVisible());
+        QTRY_COMPARE(frame->size(), framed->getEditor()->size());
+        QCOMPARE(line->geometry(), framed->lineEditor()->geometry());
+        QCOMPARE(page->grab(frame->geometry()).toImage(),
+                 page->grab(framed->getEditor()->geometry()).toImage());
     }
 
     // Fields added in one pass to a page on screen: the page fits its size once the pass ends,
@@ -588,8 +694,12 @@ private slots:
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
             QCOMPARE(label->font().pointSize(), 17);
         }
-        QCOMPARE(q->getEditor()->testAttribute(Qt::WA_SetPalette), sheets);
-        QCOMPARE(q->getEditor()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        // The frame whose face the line editor draws takes the page's look as its frame did.
+        QVERIFY(!q->getEditor());
+        buttonEdit *face = q->lineEditor()->face();
+        QVERIFY(face);
+        QCOMPARE(face->testAttribute(Qt::WA_SetPalette), sheets);
+        QCOMPARE(face->palette().color(QPalette::WindowText), QColor(128, 0, 0));
     }
 
     void focusWalks_data()
