@@ -5,15 +5,18 @@
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVglobals.h"
+#include "core/JVtheme.h"
 #include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -35,14 +38,13 @@ QList<int> columnStretches(const GridLabel &grid)
     return out;
 }
 
-QStringList createArgs(const QString &pages)
+QStringList createArgs(const QString &pages, int theme = 0)
 {
     QStringList args{"<TF>", "CREATE", "1", "1"};
     while (args.size() < 11)
         args << " ";
     args[10] = "Caption";
-    args << pages << "0"
-         << " "
+    args << pages << QString::number(theme) << " "
          << " "
          << " "
          << "</TF>";
@@ -700,6 +702,89 @@ private slots:
         QVERIFY(face);
         QCOMPARE(face->testAttribute(Qt::WA_SetPalette), sheets);
         QCOMPARE(face->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    }
+
+    // The theme's rule in a tab form's sheet reaches its labels, frames, group boxes and selected
+    // tab, wins and loses against a user's rules, as a rule that names the form's theme number
+    // did, pixel for pixel; and it asks nothing of the form, so it holds whatever the form's
+    // theme property reads.
+    void themeRuleLooksAsOneThatNamesTheTheme_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("no rules of the user's") << QString();
+        QTest::newRow("labels") << QStringLiteral(
+            "QLabel { color: #500050; background: #e0e8e0; }");
+        QTest::newRow("labels in a state") << QStringLiteral("QLabel:enabled { color: #005000; }");
+        QTest::newRow("under any tab form")
+            << QStringLiteral("TabForm QLabel { color: #005000; } TabForm QTabBar::tab:selected "
+                              "{ background: #e0e0ff; } TabForm QGroupBox { color: #800000; }");
+        QTest::newRow("naming the theme")
+            << QStringLiteral("TabForm[tabFormTheme='7'] QLabel { background: #f0e0e0; }");
+        QTest::newRow("frames in a state")
+            << QStringLiteral("QFrame:enabled { color: #703000; border: 1px solid #c04040; }");
+        QTest::newRow("a named label") << QStringLiteral("QLabel#P { color: #008080; }");
+    }
+    void themeRuleLooksAsOneThatNamesTheTheme()
+    {
+        QFETCH(QString, user);
+        JVtheme theme;
+        theme.background = QColor(200, 220, 240);
+        theme.foreground = QColor(0, 0, 128);
+        theme.base = QColor(255, 255, 240);
+        theme.text = QColor(0, 96, 0);
+        JVtheme *const kept = themeTable[7];
+        themeTable[7] = &theme;
+        const auto restore = qScopeGuard([kept] { themeTable[7] = kept; });
+        const QString rule = JVglobals::getStyleString(7);
+        QVERIFY(!rule.isEmpty());
+        QString named = rule;
+        named.replace(QStringLiteral("TabForm:enabled"),
+                      QStringLiteral("TabForm[tabFormTheme='7']"));
+
+        useStyleSheets = true;
+        host = std::make_unique<QWidget>();
+        host->resize(700, 300);
+        auto *layout = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main~7^Notes"), 7), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main~7^Notes"), 7));
+        layout->addWidget(form);
+        Tab *page = form->gettab(1);
+        const QList<int> types{TQuery::Text, TQuery::Date, TQuery::Display};
+        for (int i = 0; i < types.size(); ++i) {
+            auto *q = new TQuery(i, types.at(i), form, page, 1, 0);
+            q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            q->setText(types.at(i) == TQuery::Date ? QString() : QStringLiteral("v"), QString(),
+                       QString(), QString());
+            q->setDescription(QStringLiteral("d"), QString());
+            form->AddTabQuery(q);
+        }
+        auto *box = new QGroupBox(QStringLiteral("Box"), page);
+        box->setObjectName(QStringLiteral("P"));
+        page->pageGrid->addWidget(box, 5, 0, 1, 4);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QCOMPARE(form->property("tabFormTheme").toInt(), 7);
+        const QString sheet = form->styleSheet();
+        QVERIFY(sheet.startsWith(rule));
+        const QString rest = sheet.mid(rule.size());
+        const auto look = [this](const QString &s) {
+            form->setStyleSheet(s);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            return form->grab().toImage();
+        };
+        const QImage ours = look(rule + rest + user);
+        QVERIFY(ours != look(rest + user));
+        QCOMPARE(look(named + rest + user), ours);
+        const QImage alone = look(rule + rest);
+        form->setProperty("tabFormTheme", 3);
+        QCOMPARE(look(rule + rest), alone);
+        // A disabled form keeps its theme.
+        form->setProperty("tabFormTheme", 7);
+        form->setEnabled(false);
+        const QImage disabled = look(named + rest + user);
+        QVERIFY(disabled != look(rest + user));
+        QCOMPARE(look(rule + rest + user), disabled);
     }
 
     void focusWalks_data()
