@@ -346,17 +346,28 @@ private slots:
     {
         QTest::addColumn<bool>("sheets");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("palette mode") << false << QString();
-        QTest::newRow("style sheets, none set") << true << QString();
+        QTest::addColumn<bool>("cells"); // blank descriptions without labels
+        QTest::newRow("palette mode") << false << QString() << true;
+        QTest::newRow("style sheets, none set") << true << QString() << true;
         QTest::newRow("style sheets, labels with a border")
-            << true << QStringLiteral("QLabel { border: 1px solid #c04040; padding: 3px; }");
+            << true << QStringLiteral("QLabel { border: 1px solid #c04040; padding: 3px; }")
+            << true;
         QTest::newRow("style sheets, frames with a background")
-            << true << QStringLiteral("TabForm QFrame { background: #e0c0c0; }");
+            << true << QStringLiteral("TabForm QFrame { background: #e0c0c0; }") << true;
+        QTest::newRow("style sheets, padded labels")
+            << true << QStringLiteral("QLabel { padding: 4px; }") << true;
+        QTest::newRow("style sheets, underlined labels")
+            << true << QStringLiteral("QLabel { text-decoration: underline; }") << true;
+        QTest::newRow("style sheets, labels with a frame of their own")
+            << true << QStringLiteral("QLabel { qproperty-frameShape: Box; }") << true;
+        QTest::newRow("style sheets, labels with a text of their own")
+            << true << QStringLiteral("QLabel { qproperty-text: \"x\"; }") << false;
     }
     void blankDescriptionsLookAsTheirLabels()
     {
         QFETCH(bool, sheets);
         QFETCH(QString, sheet);
+        QFETCH(bool, cells);
         useStyleSheets = sheets;
         host = std::make_unique<QWidget>();
         auto *row = new QHBoxLayout(host.get());
@@ -374,21 +385,24 @@ private slots:
                 q->setText(QStringLiteral("value %1").arg(qn), QString(), QString(), QString());
                 q->setDescription(QStringLiteral(" "), QStringLiteral(" "));
                 made->AddTabQuery(q);
-                QVERIFY(!q->getDescriptionLabel());
+                if (cells)
+                    QVERIFY(!q->getDescriptionLabel());
+                else if (qn != 3)
+                    QVERIFY(q->getDescriptionLabel());
             }
             made->setCurrentTab(1);
         }
         // The other tab form as the page was built before: a label in every description cell.
-        Tab *cells = forms[0]->gettab(1);
+        Tab *blanks = forms[0]->gettab(1);
         Tab *labels = forms[1]->gettab(1);
-        for (int qn = 0; qn < 6; ++qn) {
-            QVERIFY(cells->hasBlankDescription(qn / 2, 4 * (qn % 2) + 3));
+        for (int qn = 0; cells && qn < 6; ++qn) {
+            QVERIFY(blanks->hasBlankDescription(qn / 2, 4 * (qn % 2) + 3));
             QVERIFY(labels->takeBlankDescription(qn / 2, 4 * (qn % 2) + 3, QStringLiteral(" ")));
         }
         host->resize(1000, 260);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-        QTRY_COMPARE(cells->size(), labels->size());
+        QTRY_COMPARE(blanks->size(), labels->size());
         for (int qn = 0; qn < 6; ++qn) {
             QTRY_COMPARE(forms[0]->getTQuery(qn)->getPromptLabel()->geometry(),
                          forms[1]->getTQuery(qn)->getPromptLabel()->geometry());
@@ -396,7 +410,44 @@ private slots:
                 QCOMPARE(forms[0]->getTQuery(qn)->editorWidget()->geometry(),
                          forms[1]->getTQuery(qn)->editorWidget()->geometry());
         }
-        QTRY_COMPARE(cells->grab().toImage(), labels->grab().toImage());
+        QTRY_COMPARE(blanks->grab().toImage(), labels->grab().toImage());
+    }
+
+    // The page learns how its blank descriptions look without laying out or polishing anything
+    // else of its window.
+    void blankDescriptionsLeaveTheWindowAlone_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::newRow("palette mode") << false;
+        QTest::newRow("style sheets") << true;
+    }
+    void blankDescriptionsLeaveTheWindowAlone()
+    {
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        // Another part of the window, shown in it, whose layout has not placed its label yet.
+        auto *other = new QWidget(host.get());
+        auto *otherLabel = new QLabel(QStringLiteral("other"), other);
+        (new QVBoxLayout(other))->addWidget(otherLabel);
+        other->setGeometry(0, 0, 300, 100);
+        other->show();
+        other->resize(400, 150);
+        const QRect unplaced = otherLabel->geometry();
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        form->show();
+        auto *q = new TQuery(0, TQuery::Text, form, form->gettab(1), 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("v"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral(" "), QStringLiteral(" "));
+        form->AddTabQuery(q);
+        QVERIFY(form->gettab(1)->hasBlankDescription(0, 3));
+        QCOMPARE(otherLabel->geometry(), unplaced);
+        // (Its resize, once it reaches it, places it.)
+        QResizeEvent resized(other->size(), QSize(300, 100));
+        QCoreApplication::sendEvent(other, &resized);
+        QVERIFY(otherLabel->geometry() != unplaced);
     }
 
     // The label of a blank description is made when another text arrives; a description that
