@@ -59,6 +59,9 @@ struct LoopState
     int running = 0;     // nested loops running now, program-wide
     quint64 changes = 0; // starts and ends of nested loops so far
     QList<PendingRelease> pending;
+    // Every object released and not yet freed (until its deleteLater has run too): asked for
+    // each command, where reading a property of every ancestor would cost more than the command.
+    QList<QPointer<QObject>> released;
     QList<OpenMenu> menus;
     QList<LoopWaiter> waiters;
 };
@@ -376,6 +379,7 @@ void JVdialogs::releaseWhenIdle(QObject *object, int afterMs)
     if (!object || object->property(RELEASED).toBool())
         return;
     object->setProperty(RELEASED, true);
+    loops().released << object;
     // Its menus act on nothing any more: they close before anything else happens to it.
     const QList<OpenMenu> menus = loops().menus;
     for (const OpenMenu &open : menus) {
@@ -397,9 +401,15 @@ bool JVdialogs::isReleased(const QObject *object)
 {
     if (!object)
         return true;
+    QList<QPointer<QObject>> &released = loops().released;
+    released.removeAll(QPointer<QObject>());
+    if (released.isEmpty())
+        return false;
     for (const QObject *o = object; o; o = o->parent()) {
-        if (o->property(RELEASED).toBool())
-            return true;
+        for (const QPointer<QObject> &r : released) {
+            if (r.data() == o)
+                return true;
+        }
     }
     return false;
 }

@@ -48,7 +48,11 @@ QString JVglobals::getStyleString(int themeNumber)
     }
     if (body.isEmpty())
         return QString();
-    const QString selector = QStringLiteral("TabForm[tabFormTheme='%1']").arg(themeNumber);
+    // The rule stands in the tab form's own sheet, so it needs no test of which theme the form
+    // has. A state on the ancestor weighs as an attribute does (a user's rule of a class and a
+    // state still loses to it) but Qt matches ancestors by class alone, where an attribute
+    // would be read from every ancestor of every widget polished.
+    const QString selector = QStringLiteral("TabForm:enabled");
     return QLatin1Char(' ') + selector + QStringLiteral(" QFrame , ") + selector +
            QStringLiteral(" QGroupBox, ") + selector + QStringLiteral(" QTabBar::tab:selected { ") +
            body + QStringLiteral(" } ");

@@ -7,6 +7,7 @@
 #include "core/JVlogging.h"
 #include "core/ThemeDialog.h"
 
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLayoutItem>
@@ -14,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPicture>
+#include <QPixmap>
 #include <QTimer>
 
 // The grid cell of a blank description: laid out with the sizes its label would have, drawn by
@@ -109,6 +112,26 @@ QLabel *Tab::newLabel(const QString &text)
     return label;
 }
 
+namespace {
+
+// Whether a polished label of blank text may put a pixel on the screen: a style sheet's
+// background or box, a frame, a filled background, lines of its font, or what a style sheet set
+// in place of the blank text.
+bool mayDraw(const QLabel *label)
+{
+    const QFont font = label->font();
+    return label->testAttribute(Qt::WA_StyledBackground) || label->autoFillBackground() ||
+           label->frameShape() != QFrame::NoFrame || font.underline() || font.overline() ||
+           font.strikeOut() || !label->text().trimmed().isEmpty() ||
+           !label->pixmap(Qt::ReturnByValue).isNull() || !label->picture(Qt::ReturnByValue).isNull()
+#if QT_CONFIG(movie)
+           || label->movie()
+#endif
+        ;
+}
+
+} // namespace
+
 bool Tab::makeBlankProbe(const QString &text)
 {
     blankText = text;
@@ -116,8 +139,10 @@ bool Tab::makeBlankProbe(const QString &text)
     blankProbe->setObjectName(QStringLiteral("blankDescription"));
     blankProbe->hide();
     blankProbe->ensurePolished();
-    // A look that follows the mouse or a height that follows the width is the label's own.
-    if (blankProbe->testAttribute(Qt::WA_Hover) || blankProbe->hasHeightForWidth()) {
+    // A look that follows the mouse, a height that follows the width or a text a style sheet
+    // put in place of the blank one is the label's own.
+    if (blankProbe->testAttribute(Qt::WA_Hover) || blankProbe->hasHeightForWidth() ||
+        blankProbe->text() != text) {
         qCDebug(jvLogForms, "Tab: blank descriptions keep their labels");
         delete blankProbe.data();
         return false;
@@ -127,6 +152,12 @@ bool Tab::makeBlankProbe(const QString &text)
     blankMaximumSize = LayoutItemSizes::maximumSize(blankProbe);
     blankExpanding = blankProbe->sizePolicy().expandingDirections();
     // Whether such a label draws anything at all (a background or a border of a style sheet).
+    // One that nothing gives a look to draw draws nothing: no picture needed (a hidden widget
+    // drawn into one first lays out and polishes every shown widget of its window).
+    if (!mayDraw(blankProbe)) {
+        blankProbeDraws = false;
+        return true;
+    }
     const QSize size = blankSizeHint.expandedTo(QSize(24, 24));
     blankProbe->resize(size);
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
@@ -207,6 +238,17 @@ void Tab::adjustSizeLater()
         // The page stands in its tab widget: that one lays it out again.
         updateGeometry();
     });
+}
+
+QFrame *Tab::editorFace(int kind) const
+{
+    return kind >= 0 && kind < EDITOR_FACES ? editorFaces[kind].data() : nullptr;
+}
+
+void Tab::setEditorFace(int kind, QFrame *face)
+{
+    if (kind >= 0 && kind < EDITOR_FACES)
+        editorFaces[kind] = face;
 }
 
 void Tab::paintEvent(QPaintEvent *event)

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 
+class QFrame;
 class QLabel;
 
 class Tab : public QWidget
@@ -56,6 +57,12 @@ public:
     // Many fields ask the page to fit its size; it does so once the pass that added them ends.
     void adjustSizeLater();
 
+    // The frames that stand for the frames of the page's line editors that have none, by kind
+    // (framed or not, in the NOEDIT state or not): null until one is kept.
+    static constexpr int EDITOR_FACES = 4;
+    QFrame *editorFace(int kind) const;
+    void setEditorFace(int kind, QFrame *face);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -79,4 +86,5 @@ private:
     QSize blankMaximumSize;
     Qt::Orientations blankExpanding;
     bool adjustPending = false;
+    std::array<QPointer<QFrame>, EDITOR_FACES> editorFaces;
 };

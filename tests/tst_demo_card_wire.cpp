@@ -25,8 +25,9 @@ class DemoCardWireTest : public JVsessionTest
             const TQuery *query = card()->getTQuery(qn);
             if (!query)
                 continue;
-            const QWidget *widgets[] = {query->getEditor(), query->getMemo(), query->getRadio(),
-                                        query->getYesNo(), query->getCheckBoxes()};
+            const QWidget *widgets[] = {query->getEditor(), query->lineEditor(),
+                                        query->getMemo(),   query->getRadio(),
+                                        query->getYesNo(),  query->getCheckBoxes()};
             for (const QWidget *w : widgets) {
                 if (w && (w == focus || w->isAncestorOf(focus)))
                     return qn;

@@ -525,11 +525,12 @@ private slots:
         QCOMPARE(edit->text(), shown);
         QVERIFY(EntryRules::refusals() > before);
         QVERIFY(edit->hasFocus());
-        // The mark: drawn over the editor, and the property style sheets select on.
+        // The mark: drawn over the editor (inside the frame's face it draws around itself),
+        // and the property style sheets select on.
         QVERIFY(EntryMark::isMarked(edit));
         auto *mark = edit->findChild<QWidget *>(QStringLiteral("entryMark"));
         QVERIFY(mark && mark->isVisible());
-        QCOMPARE(mark->geometry(), edit->rect());
+        QCOMPARE(mark->geometry(), edit->contentsRect());
         QVERIFY(edit->property("entryError").toBool());
         // The status line's notice.
         const QString notice = JVsessionFixture::entryNotice(controller());

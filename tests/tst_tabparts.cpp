@@ -5,15 +5,18 @@
 #include "JVtestenv.h"
 #include "core/JVclock.h"
 #include "core/JVglobals.h"
+#include "core/JVtheme.h"
 #include "core/jvprotocol.h"
 #include "forms/GridLabel.h"
 #include "forms/Tab.h"
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -35,14 +38,13 @@ QList<int> columnStretches(const GridLabel &grid)
     return out;
 }
 
-QStringList createArgs(const QString &pages)
+QStringList createArgs(const QString &pages, int theme = 0)
 {
     QStringList args{"<TF>", "CREATE", "1", "1"};
     while (args.size() < 11)
         args << " ";
     args[10] = "Caption";
-    args << pages << "0"
-         << " "
+    args << pages << QString::number(theme) << " "
          << " "
          << " "
          << "</TF>";
@@ -344,17 +346,28 @@ private slots:
     {
         QTest::addColumn<bool>("sheets");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("palette mode") << false << QString();
-        QTest::newRow("style sheets, none set") << true << QString();
+        QTest::addColumn<bool>("cells"); // blank descriptions without labels
+        QTest::newRow("palette mode") << false << QString() << true;
+        QTest::newRow("style sheets, none set") << true << QString() << true;
         QTest::newRow("style sheets, labels with a border")
-            << true << QStringLiteral("QLabel { border: 1px solid #c04040; padding: 3px; }");
+            << true << QStringLiteral("QLabel { border: 1px solid #c04040; padding: 3px; }")
+            << true;
         QTest::newRow("style sheets, frames with a background")
-            << true << QStringLiteral("TabForm QFrame { background: #e0c0c0; }");
+            << true << QStringLiteral("TabForm QFrame { background: #e0c0c0; }") << true;
+        QTest::newRow("style sheets, padded labels")
+            << true << QStringLiteral("QLabel { padding: 4px; }") << true;
+        QTest::newRow("style sheets, underlined labels")
+            << true << QStringLiteral("QLabel { text-decoration: underline; }") << true;
+        QTest::newRow("style sheets, labels with a frame of their own")
+            << true << QStringLiteral("QLabel { qproperty-frameShape: Box; }") << true;
+        QTest::newRow("style sheets, labels with a text of their own")
+            << true << QStringLiteral("QLabel { qproperty-text: \"x\"; }") << false;
     }
     void blankDescriptionsLookAsTheirLabels()
     {
         QFETCH(bool, sheets);
         QFETCH(QString, sheet);
+        QFETCH(bool, cells);
         useStyleSheets = sheets;
         host = std::make_unique<QWidget>();
         auto *row = new QHBoxLayout(host.get());
@@ -372,29 +385,69 @@ private slots:
                 q->setText(QStringLiteral("value %1").arg(qn), QString(), QString(), QString());
                 q->setDescription(QStringLiteral(" "), QStringLiteral(" "));
                 made->AddTabQuery(q);
-                QVERIFY(!q->getDescriptionLabel());
+                if (cells)
+                    QVERIFY(!q->getDescriptionLabel());
+                else if (qn != 3)
+                    QVERIFY(q->getDescriptionLabel());
             }
             made->setCurrentTab(1);
         }
         // The other tab form as the page was built before: a label in every description cell.
-        Tab *cells = forms[0]->gettab(1);
+        Tab *blanks = forms[0]->gettab(1);
         Tab *labels = forms[1]->gettab(1);
-        for (int qn = 0; qn < 6; ++qn) {
-            QVERIFY(cells->hasBlankDescription(qn / 2, 4 * (qn % 2) + 3));
+        for (int qn = 0; cells && qn < 6; ++qn) {
+            QVERIFY(blanks->hasBlankDescription(qn / 2, 4 * (qn % 2) + 3));
             QVERIFY(labels->takeBlankDescription(qn / 2, 4 * (qn % 2) + 3, QStringLiteral(" ")));
         }
         host->resize(1000, 260);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-        QTRY_COMPARE(cells->size(), labels->size());
+        QTRY_COMPARE(blanks->size(), labels->size());
         for (int qn = 0; qn < 6; ++qn) {
             QTRY_COMPARE(forms[0]->getTQuery(qn)->getPromptLabel()->geometry(),
                          forms[1]->getTQuery(qn)->getPromptLabel()->geometry());
             if (qn != 3)
-                QCOMPARE(forms[0]->getTQuery(qn)->getEditor()->geometry(),
-                         forms[1]->getTQuery(qn)->getEditor()->geometry());
+                QCOMPARE(forms[0]->getTQuery(qn)->editorWidget()->geometry(),
+                         forms[1]->getTQuery(qn)->editorWidget()->geometry());
         }
-        QTRY_COMPARE(cells->grab().toImage(), labels->grab().toImage());
+        QTRY_COMPARE(blanks->grab().toImage(), labels->grab().toImage());
+    }
+
+    // The page learns how its blank descriptions look without laying out or polishing anything
+    // else of its window.
+    void blankDescriptionsLeaveTheWindowAlone_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::newRow("palette mode") << false;
+        QTest::newRow("style sheets") << true;
+    }
+    void blankDescriptionsLeaveTheWindowAlone()
+    {
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        // Another part of the window, shown in it, whose layout has not placed its label yet.
+        auto *other = new QWidget(host.get());
+        auto *otherLabel = new QLabel(QStringLiteral("other"), other);
+        (new QVBoxLayout(other))->addWidget(otherLabel);
+        other->setGeometry(0, 0, 300, 100);
+        other->show();
+        other->resize(400, 150);
+        const QRect unplaced = otherLabel->geometry();
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        form->show();
+        auto *q = new TQuery(0, TQuery::Text, form, form->gettab(1), 1, 0);
+        q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+        q->setText(QStringLiteral("v"), QString(), QString(), QString());
+        q->setDescription(QStringLiteral(" "), QStringLiteral(" "));
+        form->AddTabQuery(q);
+        QVERIFY(form->gettab(1)->hasBlankDescription(0, 3));
+        QCOMPARE(otherLabel->geometry(), unplaced);
+        // (Its resize, once it reaches it, places it.)
+        QResizeEvent resized(other->size(), QSize(300, 100));
+        QCoreApplication::sendEvent(other, &resized);
+        QVERIFY(otherLabel->geometry() != unplaced);
     }
 
     // The label of a blank description is made when another text arrives; a description that
@@ -427,26 +480,52 @@ private slots:
         QVERIFY(!q->getDescriptionLabel()->isEnabled());
     }
 
-    // A line editor alone in its frame stands where a row of that one widget would put it: the
-    // frame's sizes and the editor's place are those of the frame with a row.
-    void plainEditorsStandAsInARow_data()
+    // A line editor without a button, an extra box or sub-fields has no frame: it stands in the
+    // page's grid itself, where its frame stood, sized as that frame was, and draws the frame's
+    // face around itself. The other side of each row is the field as it was built before: the
+    // same editor in a frame with a row of its own.
+    void plainEditorsStandWhereTheirFramesStood_data()
     {
         QTest::addColumn<bool>("sheets");
         QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("text, palette mode") << false << int(TQuery::Text) << QString();
-        QTest::newRow("money, palette mode") << false << int(TQuery::Money) << QString();
-        QTest::newRow("display, palette mode") << false << int(TQuery::Display) << QString();
-        QTest::newRow("text, a padded editor")
-            << true << int(TQuery::Text) << QStringLiteral("QLineEdit { padding: 6px 2px; }");
+        QTest::addColumn<QString>("ownSheet");
+        const QString none;
+        const QString frames = QStringLiteral("TabForm QFrame { background: #e0c0c0; }");
+        QTest::newRow("text, palette mode") << false << int(TQuery::Text) << none << none << none;
+        QTest::newRow("money, palette mode") << false << int(TQuery::Money) << none << none << none;
+        QTest::newRow("display, palette mode")
+            << false << int(TQuery::Display) << none << none << none;
+        QTest::newRow("text read-only, palette mode")
+            << false << int(TQuery::Text) << "NOEDIT" << none << none;
+        QTest::newRow("text, style sheets, frames with a background")
+            << true << int(TQuery::Text) << none << frames << none;
+        QTest::newRow("display, style sheets, frames with a background")
+            << true << int(TQuery::Display) << none << frames << none;
         QTest::newRow("text, a thick frame")
-            << true << int(TQuery::Text) << QStringLiteral("QFrame { border: 3px solid #406080; }");
+            << true << int(TQuery::Text) << none
+            << QStringLiteral("QFrame { border: 3px solid #406080; }") << none;
+        QTest::newRow("text, read-only frames of their own")
+            << true << int(TQuery::Text) << "NOEDIT"
+            << QStringLiteral("QFrame[NOEDIT=\"true\"] { background: #40c040; }") << none;
+        QTest::newRow("text, a padded editor")
+            << true << int(TQuery::Text) << none
+            << QStringLiteral("QLineEdit { padding: 6px 2px; }") << none;
+        QTest::newRow("text, its own sheet lower than the frame")
+            << true << int(TQuery::Text) << none << frames
+            << QStringLiteral("QLineEdit { border: none; padding: 0px; }");
+        QTest::newRow("phone, its own sheet taller than the frame")
+            << true << int(TQuery::Phone) << none << none
+            << QStringLiteral("QLineEdit { padding: 7px; }");
     }
-    void plainEditorsStandAsInARow()
+    void plainEditorsStandWhereTheirFramesStood()
     {
         QFETCH(bool, sheets);
         QFETCH(int, type);
+        QFETCH(QString, options);
         QFETCH(QString, sheet);
+        QFETCH(QString, ownSheet);
         useStyleSheets = sheets;
         host = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(host.get());
@@ -457,59 +536,139 @@ private slots:
         column->addWidget(form);
         Tab *page = form->gettab(1);
         auto *q = new TQuery(0, type, form, page, 1, 0);
+        q->setStyleSheet(ownSheet);
         q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
-        q->setText(QStringLiteral("12.50"), QString(), QString(), QString());
+        q->setText(QStringLiteral("5551234567"), QStringLiteral(" "), options, QString());
         q->setDescription(QStringLiteral("d"), QString());
         form->AddTabQuery(q);
-        buttonEdit *frame = q->getEditor();
-        QVERIFY(frame);
-        QVERIFY(!frame->QWidget::layout());
-        // The frame as it was built before: the same editor in a row of its own.
+        TQueryEdit *line = q->lineEditor();
+        QVERIFY(line);
+        QVERIFY(!q->getEditor());
+        QCOMPARE(q->editorWidget(), line);
+        QCOMPARE(line->parentWidget(), page);
+        QCOMPARE(page->pageGrid->itemAtPosition(0, 2)->widget(), line);
+
+        // The field as it was built before, one row below: its frame, the frame's row and an
+        // editor that looks as the field's does.
+        const bool display = type == TQuery::Display;
         auto *reference = new QFrame(page);
-        reference->setFrameStyle(frame->frameStyle());
+        reference->setFrameStyle(display ? int(QFrame::NoFrame)
+                                         : QFrame::StyledPanel | QFrame::Sunken);
+        if (sheets)
+            reference->setPalette(page->palette());
+        if (options.contains(QLatin1String("NOEDIT")))
+            reference->setProperty("NOEDIT", true);
         auto *row = new QHBoxLayout(reference);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto *edit = new QLineEdit(QStringLiteral("12.50"), reference);
-        edit->setFrame(frame->lineEditor()->hasFrame());
-        edit->setMaxLength(frame->lineEditor()->maxLength());
-        edit->setVisible(!frame->lineEditor()->isHidden());
+        auto *edit = new QLineEdit(reference);
+        edit->setEchoMode(line->echoMode());
+        reference->setFixedHeight(edit->sizeHint().height());
+        edit->setFrame(line->hasFrame());
+        edit->setReadOnly(line->isReadOnly());
+        if (options.contains(QLatin1String("NOEDIT")))
+            edit->setProperty("NOEDIT", true);
+        edit->setText(line->text());
+        edit->setCursorPosition(line->cursorPosition());
+        edit->setStyleSheet(ownSheet);
         row->addWidget(edit, 20);
-        reference->setFixedHeight(frame->height());
         page->pageGrid->addWidget(reference, 1, 2);
         form->setCurrentTab(1);
         host->resize(500, 200);
         host->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-        QTRY_COMPARE(frame->width(), reference->width());
-        QCOMPARE(frame->sizeHint(), reference->sizeHint());
-        QCOMPARE(frame->minimumSizeHint(), reference->minimumSizeHint());
-        if (!edit->isHidden())
-            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
-        // The page's grid takes the frame as it takes the one with a row.
+
         const auto cellOf = [page](QWidget *w) {
             return page->pageGrid->itemAt(page->pageGrid->indexOf(w));
         };
-        QCOMPARE(cellOf(frame)->expandingDirections(), cellOf(reference)->expandingDirections());
-        // A change of the editor's sizes on screen reaches the page, as through a row.
-        const QString padded = QStringLiteral("QLineEdit { padding: 9px 20px; }");
-        frame->lineEditor()->setStyleSheet(padded);
+        const auto sameCells = [&] {
+            QLayoutItem *mine = cellOf(line);
+            QLayoutItem *theirs = cellOf(reference);
+            QCOMPARE(mine->sizeHint(), theirs->sizeHint());
+            QCOMPARE(mine->minimumSize(), theirs->minimumSize());
+            QCOMPARE(mine->maximumSize(), theirs->maximumSize());
+            QCOMPARE(mine->expandingDirections(), theirs->expandingDirections());
+        };
+        // The editor stands where the frame stood, its own face where the framed one's was, and
+        // the two look alike to the pixel.
+        const auto samePlaces = [&] {
+            QTRY_COMPARE(line->geometry().size(), reference->geometry().size());
+            QCOMPARE(line->geometry().x(), reference->geometry().x());
+            QCOMPARE(line->contentsRect(), edit->geometry());
+            QCOMPARE(page->grab(line->geometry()).toImage(),
+                     page->grab(reference->geometry()).toImage());
+        };
+        sameCells();
+        samePlaces();
+        if (QTest::currentTestFailed())
+            return;
+        // A change of the editor's sizes on screen moves it in its face as in the frame.
+        const QString padded = ownSheet + QStringLiteral(" QLineEdit { padding: 9px 20px; }");
+        line->setStyleSheet(padded);
         edit->setStyleSheet(padded);
-        frame->lineEditor()->setMinimumWidth(420);
-        edit->setMinimumWidth(420);
-        // (A hidden editor takes no room: its frame's sizes stay.)
-        QTRY_VERIFY(edit->isHidden() || cellOf(reference)->minimumSize().width() >= 420);
-        QTRY_COMPARE(cellOf(frame)->minimumSize(), cellOf(reference)->minimumSize());
-        QCOMPARE(cellOf(frame)->sizeHint(), cellOf(reference)->sizeHint());
-        QTRY_COMPARE(frame->width(), reference->width());
-        if (!edit->isHidden())
-            QTRY_COMPARE(frame->lineEditor()->geometry(), edit->geometry());
-        // A button makes the row, headed by the editor.
-        frame->addActionButton(QStringLiteral(":/images/button_select.png"), QStringLiteral("Go"));
+        QTRY_COMPARE(cellOf(line)->sizeHint(), cellOf(reference)->sizeHint());
+        sameCells();
+        samePlaces();
+    }
+
+    // A button that comes to a line editor standing without a frame makes the frame: it takes
+    // the editor's place, holds the editor at the head of its row, and is the frame a field with
+    // that button from the start has.
+    void aButtonThatComesLaterMakesTheFrame_data()
+    {
+        QTest::addColumn<bool>("sheets");
+        QTest::newRow("palette mode") << false;
+        QTest::newRow("style sheets") << true;
+    }
+    void aButtonThatComesLaterMakesTheFrame()
+    {
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        host = std::make_unique<QWidget>();
+        auto *column = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main")));
+        form->setStyleSheet(QStringLiteral("TabForm QFrame { background: #e0c0c0; }"));
+        column->addWidget(form);
+        Tab *page = form->gettab(1);
+        TQuery *fields[2] = {};
+        for (int qn = 0; qn < 2; ++qn) {
+            fields[qn] = new TQuery(qn, qn ? TQuery::Browse : TQuery::Text, form, page, 1, 0);
+            fields[qn]->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            fields[qn]->setText(QStringLiteral("http://localhost/"), QString(), QString(),
+                                QString());
+            fields[qn]->setDescription(QStringLiteral("d"), QString());
+            form->AddTabQuery(fields[qn]);
+        }
+        TQuery *later = fields[0];
+        TQuery *framed = fields[1];
+        form->setCurrentTab(1);
+        host->resize(500, 200);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        TQueryEdit *line = later->lineEditor();
+        QVERIFY(!later->getEditor());
+        QTRY_VERIFY(line->isVisible());
+
+        buttonEdit *frame = later->frame();
+        QVERIFY(frame);
+        QCOMPARE(later->getEditor(), frame);
+        QCOMPARE(later->frame(), frame);
+        QCOMPARE(later->lineEditor(), line);
+        QCOMPARE(later->editorWidget(), frame);
+        QCOMPARE(line->parentWidget(), frame);
+        QVERIFY(!line->face());
+        QCOMPARE(line->contentsMargins(), QMargins());
+        QCOMPARE(page->pageGrid->itemAtPosition(0, 2)->widget(), frame);
+        frame->addActionButton(QStringLiteral(":/images/button_browse.png"),
+                               QStringLiteral("Click to Browse"));
         QVERIFY(frame->QWidget::layout());
-        QCOMPARE(frame->QWidget::layout()->indexOf(frame->lineEditor()), 0);
-        QCOMPARE(frame->sizePolicy().horizontalPolicy(),
-                 reference->sizePolicy().horizontalPolicy());
+        QCOMPARE(frame->QWidget::layout()->indexOf(line), 0);
+        QTRY_VERIFY(frame->isVisible() && line->isVisible());
+        QTRY_COMPARE(frame->size(), framed->getEditor()->size());
+        QCOMPARE(line->geometry(), framed->lineEditor()->geometry());
+        QCOMPARE(page->grab(frame->geometry()).toImage(),
+                 page->grab(framed->getEditor()->geometry()).toImage());
     }
 
     // Fields added in one pass to a page on screen: the page fits its size once the pass ends,
@@ -588,8 +747,95 @@ private slots:
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
             QCOMPARE(label->font().pointSize(), 17);
         }
-        QCOMPARE(q->getEditor()->testAttribute(Qt::WA_SetPalette), sheets);
-        QCOMPARE(q->getEditor()->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        // The frame whose face the line editor draws takes the page's look as its frame did.
+        QVERIFY(!q->getEditor());
+        buttonEdit *face = q->lineEditor()->face();
+        QVERIFY(face);
+        QCOMPARE(face->testAttribute(Qt::WA_SetPalette), sheets);
+        QCOMPARE(face->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    }
+
+    // The theme's rule in a tab form's sheet reaches its labels, frames, group boxes and selected
+    // tab, wins and loses against a user's rules, as a rule that names the form's theme number
+    // did, pixel for pixel; and it asks nothing of the form, so it holds whatever the form's
+    // theme property reads.
+    void themeRuleLooksAsOneThatNamesTheTheme_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("no rules of the user's") << QString();
+        QTest::newRow("labels") << QStringLiteral(
+            "QLabel { color: #500050; background: #e0e8e0; }");
+        QTest::newRow("labels in a state") << QStringLiteral("QLabel:enabled { color: #005000; }");
+        QTest::newRow("under any tab form")
+            << QStringLiteral("TabForm QLabel { color: #005000; } TabForm QTabBar::tab:selected "
+                              "{ background: #e0e0ff; } TabForm QGroupBox { color: #800000; }");
+        QTest::newRow("naming the theme")
+            << QStringLiteral("TabForm[tabFormTheme='7'] QLabel { background: #f0e0e0; }");
+        QTest::newRow("frames in a state")
+            << QStringLiteral("QFrame:enabled { color: #703000; border: 1px solid #c04040; }");
+        QTest::newRow("a named label") << QStringLiteral("QLabel#P { color: #008080; }");
+    }
+    void themeRuleLooksAsOneThatNamesTheTheme()
+    {
+        QFETCH(QString, user);
+        JVtheme theme;
+        theme.background = QColor(200, 220, 240);
+        theme.foreground = QColor(0, 0, 128);
+        theme.base = QColor(255, 255, 240);
+        theme.text = QColor(0, 96, 0);
+        JVtheme *const kept = themeTable[7];
+        themeTable[7] = &theme;
+        const auto restore = qScopeGuard([kept] { themeTable[7] = kept; });
+        const QString rule = JVglobals::getStyleString(7);
+        QVERIFY(!rule.isEmpty());
+        QString named = rule;
+        named.replace(QStringLiteral("TabForm:enabled"),
+                      QStringLiteral("TabForm[tabFormTheme='7']"));
+
+        useStyleSheets = true;
+        host = std::make_unique<QWidget>();
+        host->resize(700, 300);
+        auto *layout = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(QStringLiteral("Main~7^Notes"), 7), host.get());
+        form->createTabs(createArgs(QStringLiteral("Main~7^Notes"), 7));
+        layout->addWidget(form);
+        Tab *page = form->gettab(1);
+        const QList<int> types{TQuery::Text, TQuery::Date, TQuery::Display};
+        for (int i = 0; i < types.size(); ++i) {
+            auto *q = new TQuery(i, types.at(i), form, page, 1, 0);
+            q->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
+            q->setText(types.at(i) == TQuery::Date ? QString() : QStringLiteral("v"), QString(),
+                       QString(), QString());
+            q->setDescription(QStringLiteral("d"), QString());
+            form->AddTabQuery(q);
+        }
+        auto *box = new QGroupBox(QStringLiteral("Box"), page);
+        box->setObjectName(QStringLiteral("P"));
+        page->pageGrid->addWidget(box, 5, 0, 1, 4);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        QCOMPARE(form->property("tabFormTheme").toInt(), 7);
+        const QString sheet = form->styleSheet();
+        QVERIFY(sheet.startsWith(rule));
+        const QString rest = sheet.mid(rule.size());
+        const auto look = [this](const QString &s) {
+            form->setStyleSheet(s);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            return form->grab().toImage();
+        };
+        const QImage ours = look(rule + rest + user);
+        QVERIFY(ours != look(rest + user));
+        QCOMPARE(look(named + rest + user), ours);
+        const QImage alone = look(rule + rest);
+        form->setProperty("tabFormTheme", 3);
+        QCOMPARE(look(rule + rest), alone);
+        // A disabled form keeps its theme.
+        form->setProperty("tabFormTheme", 7);
+        form->setEnabled(false);
+        const QImage disabled = look(named + rest + user);
+        QVERIFY(disabled != look(rest + user));
+        QCOMPARE(look(rule + rest + user), disabled);
     }
 
     void focusWalks_data()

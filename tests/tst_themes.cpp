@@ -180,21 +180,22 @@ private slots:
         QTest::addColumn<QColor>("text");
         QTest::addColumn<QString>("style");
 
-        const auto selector = [](int n, const QString &body) {
-            const QString s = QStringLiteral("TabForm[tabFormTheme='%1']").arg(n);
+        // The same rule for every theme: it stands in the sheet of the form whose theme it is.
+        const auto selector = [](const QString &body) {
+            const QString s = QStringLiteral("TabForm:enabled");
             return QStringLiteral(" %1 QFrame , %1 QGroupBox, %1 QTabBar::tab:selected { %2 } ")
                 .arg(s, body);
         };
         QTest::newRow("classic grey on black")
             << 4 << QColor(212, 208, 200) << QColor(Qt::black) << QString();
         QTest::newRow("red on black") << 4 << QColor(255, 0, 0) << QColor(Qt::black)
-                                      << selector(4, QStringLiteral(" background: #ff0000; "));
+                                      << selector(QStringLiteral(" background: #ff0000; "));
         QTest::newRow("red with white text")
             << 17 << QColor(255, 0, 0) << QColor(Qt::white)
-            << selector(17, QStringLiteral(" background: #ff0000;  color: #ffffff; "));
+            << selector(QStringLiteral(" background: #ff0000;  color: #ffffff; "));
         QTest::newRow("classic grey with blue text")
             << 999 << QColor(212, 208, 200) << QColor(0, 0, 255)
-            << selector(999, QStringLiteral(" color: #0000ff; "));
+            << selector(QStringLiteral(" color: #0000ff; "));
         QTest::newRow("no background, blue text")
             << 0 << QColor() << QColor(0, 0, 255) << QString();
         QTest::newRow("below the table")

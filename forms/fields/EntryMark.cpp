@@ -15,6 +15,15 @@ const QColor FRAME(204, 0, 0);
 const QColor TINT(255, 0, 0, 40);
 constexpr int FRAME_WIDTH = 2;
 
+// The editor's own face: a line editor that stands without a frame of its own draws its frame's
+// face around it.
+QRect markedRect(const QWidget *editor)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
+        return line->contentsRect();
+    return editor->rect();
+}
+
 } // namespace
 
 EntryNotices *EntryNotices::instance()
@@ -88,7 +97,7 @@ void EntryMark::show(const QString &notice, bool frame, const StillRefused &stil
     active = true;
     setErrorProperty(frame);
     if (frame) {
-        setGeometry(editor->rect());
+        setGeometry(markedRect(editor));
         raise();
         QWidget::show();
         update();
@@ -134,7 +143,7 @@ bool EntryMark::eventFilter(QObject *watched, QEvent *event)
     if (watched == editor && active) {
         switch (event->type()) {
         case QEvent::Resize:
-            setGeometry(editor->rect());
+            setGeometry(markedRect(editor));
             break;
         case QEvent::FocusOut:
             // A popup of the editor's own (its menu, the calendar) is no leaving.

@@ -297,7 +297,7 @@ QString TQuery::value()
     case Composite:
         return editor ? editor->rawText() : QString();
     default:
-        return editor ? editor->text() : QString();
+        return edit ? JVglobals::escapeText(edit->unmaskedText()) : QString();
     }
 }
 
@@ -382,7 +382,7 @@ void TQuery::EnterPressed()
         return;
     }
     if (DataType == ThemeButton) {
-        const int theme = editor ? numberFrom(editor->lineEditor()->text()) : 0;
+        const int theme = edit ? numberFrom(edit->text()) : 0;
         ThemeDialog::run(tab, QStringLiteral("Theme Settings"), theme);
         return;
     }
@@ -576,7 +576,7 @@ void TQuery::updateValue(const QString &value, const QString &extra)
     default:
         if (edit) {
             showServerValue(storedValue);
-            editor->updateGeometry();
+            editorWidget()->updateGeometry();
         }
         break;
     }
@@ -755,12 +755,14 @@ void TQuery::setFocus()
 
 int TQuery::editorHeight()
 {
-    return editor ? editor->height() : 0;
+    const QWidget *face = editorWidget();
+    return face ? face->height() : 0;
 }
 
 int TQuery::editorWidth()
 {
-    return editor ? editor->width() : 0;
+    const QWidget *face = editorWidget();
+    return face ? face->width() : 0;
 }
 
 void TQuery::setEditorText(const QString &text)
@@ -772,11 +774,14 @@ void TQuery::setEditorText(const QString &text)
         edit->insertText(text);
         return;
     }
-    if (editor)
-        editor->setText(text);
+    if (edit)
+        edit->setText(text);
 }
 
 QWidget *TQuery::editorWidget()
 {
-    return editor;
+    // The frame where there is one, else the line editor standing in its place.
+    if (editor)
+        return editor;
+    return edit;
 }

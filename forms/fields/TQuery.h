@@ -115,8 +115,12 @@ public:
     QString getStoredValue() const { return storedValue; }
     TabForm *getTabForm() const { return tabForm; }
     Tab *getTab() const { return tab; }
+    // The line editor's frame: only where there is a button, an extra box or sub-fields.
     buttonEdit *getEditor() const { return editor; }
-    TQueryEdit *lineEditor() const { return editor ? editor->lineEditor() : nullptr; }
+    // The frame of the line editor, made now when it has none (a button comes): it takes the
+    // editor's place in the page.
+    buttonEdit *frame();
+    TQueryEdit *lineEditor() const { return edit; }
     QLabel *getPromptLabel() const { return promptLabel; }
     QLabel *getDescriptionLabel() const { return descriptionLabel; }
     TQButton *getButton() const { return button; }
@@ -151,6 +155,10 @@ private:
     void placeEditorWidget(QWidget *widget);
     void buildLineEditor(const QString &W, const QString &mask, const QString &options,
                          const QString &toolTip);
+    // True for the types whose line editor has a button, an extra box or sub-fields.
+    bool framedType() const;
+    // A line editor without a frame takes its frame's place and face.
+    void standInFramesPlace(bool noEdit);
     // The editors of the choice groups and of the memo plug in here.
     void buildChoiceGroup(const QStringList &choices, const QString &toolTip);
     void setChoiceValue(const QString &W, const QString &options, const QString &toolTip);
@@ -201,6 +209,7 @@ private:
     int columnGroup = 0;
     QPointer<QLabel> promptLabel;
     QPointer<buttonEdit> editor;
+    QPointer<TQueryEdit> edit;
     QPointer<QLabel> descriptionLabel;
     QPointer<MemoQuery> memo;
     QPointer<YesNo> yesNo;

@@ -238,15 +238,43 @@ void TQuery::buildMemo(const QString &W, const QString &options, const QString &
         tab->pageGrid->setRowStretch(row, 2);
 }
 
+bool TQuery::framedType() const
+{
+    switch (DataType) {
+    case Date:
+    case DateAge:
+    case Lookup:
+    case LookupSearch:
+    case RecordKey:
+    case Time:
+    case Browse:
+    case Composite:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TQuery::buildLineEditor(const QString &W, const QString &mask, const QString &options,
                              const QString &toolTip)
 {
-    const bool lookupType = DataType == Lookup || DataType == LookupSearch;
-    editor = new buttonEdit(W, this, nullptr, lookupType ? toolTip : QString());
-    // Under a style sheet the frame takes nothing from the page; elsewhere it inherits.
-    if (JVglobals::isUsingStyleSheets())
-        editor->setPalette(tab->palette());
-    TQueryEdit *edit = editor->lineEditor();
+    if (framedType()) {
+        const bool lookupType = DataType == Lookup || DataType == LookupSearch;
+        editor = new buttonEdit(W, this, nullptr, lookupType ? toolTip : QString());
+        // Under a style sheet the frame takes nothing from the page; elsewhere it inherits.
+        if (JVglobals::isUsingStyleSheets())
+            editor->setPalette(tab->palette());
+        edit = editor->lineEditor();
+    } else {
+        edit = new TQueryEdit(W, this, tab);
+        // As tall as a frame of its own would stand: the height the editor asks for now.
+        edit->setFixedHeight(edit->sizeHint().height());
+        if (DataType == Display || DataType == ThemeButton) {
+            edit->setFrame(false);
+            edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::NoFocus);
+        }
+    }
     const auto fieldToolTip = [&] { setPlainToolTip(edit, toolTip, 2, false); };
     switch (DataType) {
     case Text:
@@ -306,11 +334,9 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
                                 QStringLiteral("Click to Browse"));
         break;
     case ThemeButton:
-        // The field's face is its button: the frame holding the theme number is never drawn,
+        // The field's face is its button: the editor holding the theme number is never drawn,
         // nor placed over the button.
-        edit->setReadOnly(true);
         edit->hide();
-        editor->hide();
         fieldToolTip();
         break;
     case Composite:
@@ -362,14 +388,25 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         break;
     }
 
-    if (editor && options.contains(QLatin1String("NOEDIT")))
-        editor->setNOEDIT(true);
+    const bool noEdit = options.contains(QLatin1String("NOEDIT"));
+    if (noEdit) {
+        if (editor)
+            editor->setNOEDIT(true);
+        else if (edit)
+            edit->setNOEDIT(true);
+    }
     if (DataType != Button && DataType != ThemeButton && DataType != BlankRow) {
         if (editor)
             placeEditorWidget(editor);
+        else if (edit)
+            standInFramesPlace(noEdit);
         tab->pageGrid->setColumnStretch(editorColumn, 10);
-        if (editor && styleSheet.size() > 3)
-            editor->setStyleSheet(styleSheet);
+        if (styleSheet.size() > 3) {
+            if (editor)
+                editor->setStyleSheet(styleSheet);
+            else if (edit)
+                edit->setStyleSheet(styleSheet);
+        }
     }
     if (memo && styleSheet.size() > 3)
         memo->setStyleSheetIfLong(styleSheet);
@@ -379,6 +416,46 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
     // form) is what a change is judged against.
     if (DataType != Button && DataType != None)
         keepShownValue();
+}
+
+void TQuery::standInFramesPlace(bool noEdit)
+{
+    buttonEdit *face = buttonEdit::faceOn(tab, DataType != Display, noEdit);
+    edit->setFace(face);
+    // The grid spaces it as it spaced the frame.
+    if (face) {
+        QSizePolicy policy = edit->sizePolicy();
+        policy.setControlType(face->sizePolicy().controlType());
+        edit->setSizePolicy(policy);
+    }
+    placeEditorWidget(edit);
+}
+
+buttonEdit *TQuery::frame()
+{
+    if (editor || !edit || !tab)
+        return editor;
+    int row = -1, column = -1, rows = 1, columns = 1;
+    if (tab->pageGrid) {
+        const int at = tab->pageGrid->indexOf(edit);
+        if (at >= 0)
+            tab->pageGrid->getItemPosition(at, &row, &column, &rows, &columns);
+    }
+    // The editor as it is in a frame: no face, no margins, the height the frame gives it.
+    edit->setFace(nullptr);
+    edit->setMinimumHeight(0);
+    edit->setMaximumHeight(QWIDGETSIZE_MAX);
+    QSizePolicy policy = edit->sizePolicy();
+    policy.setControlType(QSizePolicy::LineEdit);
+    edit->setSizePolicy(policy);
+    editor = new buttonEdit(edit.data(), this);
+    if (JVglobals::isUsingStyleSheets())
+        editor->setPalette(tab->palette());
+    if (edit->isNOEDIT())
+        editor->setNOEDIT(true);
+    if (row >= 0)
+        tab->pageGrid->addWidget(editor, row, column, rows, columns);
+    return editor;
 }
 
 void TQuery::setDescription(const QString &description, const QString &options)

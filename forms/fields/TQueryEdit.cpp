@@ -8,6 +8,7 @@
 #include "JVTimeValidator.h"
 #include "NumericValidator.h"
 #include "TQuery.h"
+#include "buttonEdit.h"
 
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -20,12 +21,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -551,6 +555,11 @@ void TQueryEdit::popUpSearch()
 
 bool TQueryEdit::event(QEvent *event)
 {
+    // The frame's face shows no tool tip of the editor's.
+    if (event->type() == QEvent::ToolTip && onFace(static_cast<QHelpEvent *>(event)->pos())) {
+        event->ignore();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
@@ -787,14 +796,107 @@ void TQueryEdit::focusOutWithoutFixup(QFocusEvent *event)
     withoutValidator([this, event] { QLineEdit::focusOutEvent(event); });
 }
 
+void TQueryEdit::setFace(buttonEdit *face)
+{
+    frameFace = face;
+    placeInFace();
+    update();
+}
+
+void TQueryEdit::placeInFace()
+{
+    if (!frameFace) {
+        setContentsMargins(QMargins());
+        return;
+    }
+    // Inside the frame's margins, as tall as the editor asks to be, no taller than the room:
+    // centred where it is lower, as a frame's row would place it.
+    QMargins margins = frameFace->faceMargins();
+    const QMargins before = contentsMargins();
+    const int own = sizeHint().height() - before.top() - before.bottom();
+    const int room = maximumHeight() - margins.top() - margins.bottom();
+    if (maximumHeight() < QWIDGETSIZE_MAX && own < room) {
+        margins.setTop(margins.top() + (room - own) / 2);
+        margins.setBottom(margins.bottom() + (room - own) - (room - own) / 2);
+    }
+    if (margins != before)
+        setContentsMargins(margins);
+}
+
+void TQueryEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    // What the editor asks for may have changed: so has its place in the face.
+    if (frameFace && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+        placeInFace();
+}
+
+buttonEdit *TQueryEdit::face() const
+{
+    return frameFace;
+}
+
+bool TQueryEdit::onFace(const QPoint &pos) const
+{
+    return frameFace && !contentsRect().contains(pos);
+}
+
+void TQueryEdit::paintEvent(QPaintEvent *event)
+{
+    if (frameFace) {
+        QPainter painter(this);
+        frameFace->paintFace(&painter, rect(), this);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void TQueryEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (onFace(event->pos()) || pressOnFace) {
+        pressOnFace = true;
+        event->ignore();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+void TQueryEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressOnFace) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TQueryEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (onFace(event->pos())) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(event);
+}
+
 void TQueryEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (pressOnFace || onFace(event->pos())) {
+        pressOnFace = true;
+        event->ignore();
+        return;
+    }
     QLineEdit::mouseDoubleClickEvent(event);
     selectAll();
 }
 
 void TQueryEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (pressOnFace) {
+        if (event->buttons() == Qt::NoButton)
+            pressOnFace = false;
+        event->ignore();
+        return;
+    }
     // The middle button pastes the selection where the platform has one.
     const QClipboard *clipboard = QApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard && clipboard->supportsSelection()) {
@@ -811,6 +913,10 @@ void TQueryEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void TQueryEdit::dropEvent(QDropEvent *event)
 {
+    if (onFace(event->pos())) {
+        event->ignore();
+        return;
+    }
     const QString dropped = EntryRules::textOf(event->mimeData());
     // A plain field moves the text it takes as the platform does it.
     if (!hasMask() && !validator() && EntryRules::carries(dropped) &&
@@ -960,11 +1066,18 @@ QMenu *TQueryEdit::buildContextMenu()
 
 void TQueryEdit::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse && onFace(event->pos())) {
+        event->ignore();
+        return;
+    }
     QPointer<TQueryEdit> self(this);
     QPointer<QMenu> menu = buildContextMenu();
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                          ? event->globalPos()
-                          : mapToGlobal(QPoint(event->x() + width() / 2, height() / 2));
+    // The editor point: halfway along and down the editor, the face around it left out.
+    const QRect face = contentsRect();
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Mouse
+            ? event->globalPos()
+            : mapToGlobal(QPoint(event->x() + face.width() / 2, face.y() + face.height() / 2));
     QAction *chosen = JVdialogs::popup(menu, at);
     // The field may have gone, or been removed, while its menu was open.
     if (JVdialogs::isReleased(self))

@@ -17,6 +17,7 @@
 
 class QMenu;
 class TQuery;
+class buttonEdit;
 
 class TQueryEdit : public QLineEdit
 {
@@ -36,6 +37,10 @@ public:
     void setNOEDIT(bool on);
     bool isNOEDIT() const { return noEdit; }
     Calendar *calendar() const { return calendarPopup; }
+    // A line editor without a frame of its own stands where that frame would: `face` gives it
+    // the frame's margins, and it draws the frame's face in them. Null: no face, no margins.
+    void setFace(buttonEdit *face);
+    buttonEdit *face() const;
 
     // The mask filled with a text, as setText shows it (no widget needed): empty when the text
     // does not fit.
@@ -88,14 +93,23 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     bool hasMask() const { return editMask.size() > 1; }
+    // A point on the frame's face around the editor: the frame's, not the editor's (a press
+    // there goes to the page, as it went through the frame).
+    bool onFace(const QPoint &pos) const;
+    void placeInFace();
     // The text as the mask lays it out: an empty mask when it is not (a server value the mask
     // could not take is retyped whole).
     QString laidText() const;
@@ -141,6 +155,7 @@ private:
     QPointer<Calendar> calendarPopup;
     QPointer<JVTime> timePopup;
     QPointer<QLineEdit> extraBox;
+    QPointer<buttonEdit> frameFace;
     QPalette savedPalette;
     QString editMask;
     struct MaskState
@@ -155,4 +170,6 @@ private:
     bool refusedSinceTaken = false;
     // The focus went to a popup of the field's own: its return is no focus change either.
     bool inOwnPopup = false;
+    // The mouse button went down on the face: what it does until it is released is not ours.
+    bool pressOnFace = false;
 };

@@ -2,8 +2,6 @@
 
 #include "TQuery.h"
 
-#include "forms/LayoutItemSizes.h"
-
 #include "core/JVclock.h"
 #include "core/JVglobals.h"
 #include "forms/Tab.h"
@@ -12,8 +10,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 namespace {
@@ -37,14 +37,40 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
 {
     setObjectName(QString::fromLatin1(name));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-
     lineEdit = new TQueryEdit(value, field, this, name);
     if (toolTip.trimmed().size() > 3)
         lineEdit->setToolTip(toolTip.toHtmlEscaped());
+    build(name);
+}
+
+buttonEdit::buttonEdit(TQueryEdit *line, TQuery *field)
+    : QFrame(field ? static_cast<QWidget *>(field->getTab()) : nullptr)
+    , owner(field)
+    , lineEdit(line)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Shown as it was unless it was hidden on purpose.
+    const bool hidden = line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    line->setParent(this);
+    line->setVisible(!hidden);
+    build(nullptr);
+}
+
+buttonEdit::buttonEdit(Tab *page)
+    : QFrame(page)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+void buttonEdit::build(const char *name)
+{
+    layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     const int lineHeight = lineEdit->sizeHint().height();
     setFixedHeight(lineHeight);
 
-    const int type = field ? field->dataType() : TQuery::Text;
+    const int type = owner ? owner->dataType() : TQuery::Text;
     switch (type) {
     case TQuery::Date:
     case TQuery::Lookup:
@@ -63,10 +89,10 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
             connect(lineEdit, &TQueryEdit::bDate, this,
                     age ? &buttonEdit::calcAge : &buttonEdit::calcDOW);
             lineEdit->setExtraBox(extraBox);
-            row()->addWidget(lineEdit, 12);
+            layout->addWidget(lineEdit, 12);
             layout->addWidget(extraBox, age ? 4 : 10);
         } else {
-            row()->addWidget(lineEdit, 10);
+            layout->addWidget(lineEdit, 10);
             layout->addWidget(extraBox, 20);
         }
         break;
@@ -77,16 +103,17 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
         setFrameStyle(QFrame::NoFrame);
         lineEdit->setReadOnly(true);
         lineEdit->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(lineEdit, 20);
         break;
     case TQuery::Composite: {
-        row()->addWidget(lineEdit, 20);
+        layout->addWidget(lineEdit, 20);
         const int w =
             QFontMetrics(JVglobals::getFont(NormalFont)).horizontalAdvance(QLatin1Char('M'));
         const int widths[3] = {2 * w + 5, 5 * w + 5, 2 * w + 5};
         const int stretches[3] = {2, 5, 2};
         QPointer<JVLineEdit> *subs[3] = {&sub1, &sub2, &sub3};
         for (int i = 0; i < 3; ++i) {
-            auto *sub = new JVLineEdit(field, this, name);
+            auto *sub = new JVLineEdit(owner, this, name);
             sub->setProperty("element", QStringLiteral("extended"));
             sub->setFixedWidth(widths[i]);
             layout->addWidget(sub, stretches[i]);
@@ -98,121 +125,76 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
         break;
     }
     default:
+        layout->addWidget(lineEdit, 20);
         break;
-    }
-    if (!layout) {
-        // Alone in the frame, the line editor widens it as a row would.
-        lineAlone = true;
-        QSizePolicy policy = sizePolicy();
-        ownHorizontalPolicy = policy.horizontalPolicy();
-        policy.setHorizontalPolicy(QSizePolicy::Expanding);
-        setSizePolicy(policy);
     }
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(lineEdit);
     lineEdit->setEnabled(true);
 }
 
-QHBoxLayout *buttonEdit::row()
+buttonEdit *buttonEdit::faceOn(Tab *page, bool framed, bool noEdit)
 {
-    if (layout)
-        return layout;
-    layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // A line editor that stood alone heads the row, as it would have from the start.
-    if (lineAlone) {
-        lineAlone = false;
-        QSizePolicy policy = sizePolicy();
-        policy.setHorizontalPolicy(ownHorizontalPolicy);
-        setSizePolicy(policy);
-        layout->addWidget(lineEdit, 20);
+    if (!page)
+        return nullptr;
+    const int kind = (framed ? 0 : 1) | (noEdit ? 2 : 0);
+    if (auto *made = static_cast<buttonEdit *>(page->editorFace(kind)))
+        return made;
+    // Set up as the frame of such a line editor would be, so that the same rules of a style
+    // sheet select it.
+    auto *face = new buttonEdit(page);
+    if (!framed)
+        face->setFrameStyle(QFrame::NoFrame);
+    if (noEdit) {
+        face->noEdit = true;
+        face->setProperty("NOEDIT", true);
     }
-    return layout;
+    if (JVglobals::isUsingStyleSheets())
+        face->setPalette(page->palette());
+    face->hide();
+    face->ensurePolished();
+    page->setEditorFace(kind, face);
+    return face;
 }
 
-buttonEdit::LineSizes buttonEdit::lineSizes() const
+QMargins buttonEdit::faceMargins()
 {
-    if (!lineEdit || LayoutItemSizes::isEmpty(lineEdit))
-        return {QSize(0, 0), QSize(0, 0), QSize(0, 0)};
-    return {LayoutItemSizes::sizeHint(lineEdit), LayoutItemSizes::minimumSize(lineEdit),
-            LayoutItemSizes::maximumSize(lineEdit)};
-}
-
-QSize buttonEdit::withMargins(const QSize &size) const
-{
-    const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-}
-
-QSize buttonEdit::sizeHint() const
-{
-    if (!lineAlone)
-        return QFrame::sizeHint();
     ensurePolished();
-    return withMargins(lineSizes().hint);
+    return contentsMargins();
 }
 
-QSize buttonEdit::minimumSizeHint() const
+void buttonEdit::paintFace(QPainter *painter, const QRect &rect, const QWidget *shownAs)
 {
-    if (!lineAlone)
-        return QFrame::minimumSizeHint();
     ensurePolished();
-    return withMargins(lineSizes().minimum);
-}
-
-void buttonEdit::placeLineEditor()
-{
-    if (!lineAlone || !lineEdit)
-        return;
-    placedSizes = lineSizes();
-    if (LayoutItemSizes::isEmpty(lineEdit))
-        return;
-    // As a row of this one widget: the frame's inside, no narrower than the line editor's
-    // minimum, no larger than it grows, centred where it is smaller.
-    const QRect inside = contentsRect();
-    const QRect cell(inside.topLeft(),
-                     QSize(qBound(placedSizes.minimum.width(), inside.width(),
-                                  qMax(placedSizes.minimum.width(), placedSizes.maximum.width())),
-                           inside.height()));
-    const QSize size = cell.size().boundedTo(placedSizes.maximum);
-    lineEdit->setGeometry(cell.x() + (cell.width() - size.width()) / 2,
-                          cell.y() + (cell.height() - size.height()) / 2, size.width(),
-                          size.height());
-}
-
-bool buttonEdit::event(QEvent *event)
-{
-    if (lineAlone && lineEdit) {
-        switch (event->type()) {
-        case QEvent::LayoutRequest:
-            // The line editor's sizes changed: so did the frame's.
-            updateGeometry();
-            placeLineEditor();
-            break;
-        case QEvent::Show:
-            // A change while the frame was out of sight reaches its page now.
-            if (lineSizes() != placedSizes)
-                updateGeometry();
-            placeLineEditor();
-            break;
-        default:
-            break;
-        }
+    QStyleOption state;
+    state.initFrom(shownAs);
+    QPalette colours = palette();
+    colours.setCurrentColorGroup(shownAs->palette().currentColorGroup());
+    // As a frame draws itself: a style sheet's background first, then the frame.
+    if (testAttribute(Qt::WA_StyledBackground)) {
+        QStyleOption background = state;
+        background.rect = rect;
+        background.palette = colours;
+        background.styleObject = this;
+        painter->save();
+        style()->drawPrimitive(QStyle::PE_Widget, &background, painter, this);
+        painter->restore();
     }
-    return QFrame::event(event);
-}
-
-void buttonEdit::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    placeLineEditor();
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    frame.state = state.state | (frame.state & (QStyle::State_Sunken | QStyle::State_Raised));
+    frame.direction = state.direction;
+    frame.rect = rect;
+    frame.palette = colours;
+    painter->save();
+    style()->drawControl(QStyle::CE_ShapedFrame, &frame, painter, this);
+    painter->restore();
 }
 
 QPushButton *buttonEdit::imageButton(const QString &image, const QString &toolTip, int maximumWidth)
 {
     auto *button = new QPushButton(this);
-    row()->addWidget(button);
+    layout->addWidget(button);
     QPalette palette = button->palette();
     const QColor colour = palette.color(QPalette::Active, QPalette::Button);
     for (auto group : {QPalette::Inactive, QPalette::Disabled})

@@ -1,7 +1,9 @@
 #pragma once
 // The frame of a line-editor entry field: the line editor, an optional read-only extra box
 // (day name, age or description), up to two image buttons and, for the composite type, three
-// short sub-fields.
+// short sub-fields. A line editor without any of them stands in its page's grid itself; one
+// frame of its page, never shown, gives it the margins and the face a frame of its own would
+// give it.
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +14,8 @@
 #include "JVLineEdit.h"
 #include "TQueryEdit.h"
 
+class QPainter;
+class Tab;
 class TQuery;
 
 class buttonEdit : public QFrame
@@ -19,6 +23,18 @@ class buttonEdit : public QFrame
     Q_OBJECT
 public:
     buttonEdit(const QString &value, TQuery *owner, const char *name, const QString &toolTip);
+    // A frame made around a line editor that stood without one (a button comes later): the
+    // line editor moves into it and heads its row.
+    buttonEdit(TQueryEdit *lineEditor, TQuery *owner);
+
+    // The frame of `page` that stands for the frames its line editors have not: framed or not
+    // (a display's), in the NOEDIT state or not. Made on first need, never shown.
+    static buttonEdit *faceOn(Tab *page, bool framed, bool noEdit);
+    // What this frame draws of itself (its background and its frame) at `rect`, in the state
+    // of `shownAs`, the widget it is drawn for.
+    void paintFace(QPainter *painter, const QRect &rect, const QWidget *shownAs);
+    // The room the frame takes around what it holds.
+    QMargins faceMargins();
 
     QPushButton *addActionButton(const QString &image, const QString &toolTip);
     QPushButton *addOpenButton(const QString &image, const QString &toolTip);
@@ -45,36 +61,18 @@ public:
     QLineEdit *extra() const { return extraBox; }
     JVLineEdit *subField(int index) const;
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 public slots:
     void calcAge(int month, int day, int year);
     void calcDOW(int month, int day, int year);
     void stylePolish();
     void delayedPolish();
 
-protected:
-    bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
+    // A frame holding nothing: the face of a page's line editors.
+    explicit buttonEdit(Tab *page);
+    // The row and all the type puts into it, around the line editor.
+    void build(const char *name);
     QPushButton *imageButton(const QString &image, const QString &toolTip, int maximumWidth);
-    // The frame's row of widgets. A line editor that stands alone in its frame has none until a
-    // button comes: the frame places it where the row would.
-    QHBoxLayout *row();
-    void placeLineEditor();
-    // The line editor's sizes as a row would take them; the frame's own follow from them.
-    struct LineSizes
-    {
-        QSize hint, minimum, maximum;
-        bool operator!=(const LineSizes &other) const
-        {
-            return hint != other.hint || minimum != other.minimum || maximum != other.maximum;
-        }
-    };
-    LineSizes lineSizes() const;
-    QSize withMargins(const QSize &size) const;
 
     QPointer<QHBoxLayout> layout;
     QPointer<TQuery> owner;
@@ -85,7 +83,4 @@ private:
     QPointer<QPushButton> open;
     bool noEdit = false;
     QString sheet;
-    bool lineAlone = false;
-    QSizePolicy::Policy ownHorizontalPolicy = QSizePolicy::Preferred;
-    LineSizes placedSizes;
 };
