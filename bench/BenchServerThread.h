@@ -5,6 +5,8 @@
 #include "JVtestServer.h"
 
 #include <QObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QThread>
 
 #include <functional>
@@ -47,3 +49,15 @@ private:
     QObject context;
     JVtestServer *server = nullptr;
 };
+
+// A bare client of the server trusts what the program trusts: the system store and the test CA
+// in `certDir`, read once, as the program reads them once (every benchmark has one `certDir`).
+inline void trustTheTestCa(QSslSocket &socket, const QString &certDir)
+{
+    static const QList<QSslCertificate> trusted =
+        QSslConfiguration::systemCaCertificates() +
+        QSslCertificate::fromPath(certDir + QStringLiteral("/ca.pem"));
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.setCaCertificates(trusted);
+    socket.setSslConfiguration(configuration);
+}

@@ -14,7 +14,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSettings>
-#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -126,13 +125,7 @@ double throughBareSocket(quint16 port, bool download, const QString &dir, qint64
     QElapsedTimer timer;
     timer.start();
     QSslSocket socket;
-    // The system store is read once, as the client does.
-    static const QList<QSslCertificate> trusted =
-        QSslConfiguration::systemCaCertificates() +
-        QSslCertificate::fromPath(CERTS + QStringLiteral("/ca.pem"));
-    QSslConfiguration configuration = socket.sslConfiguration();
-    configuration.setCaCertificates(trusted);
-    socket.setSslConfiguration(configuration);
+    trustTheTestCa(socket, CERTS);
     QFile file(dir + (download ? QStringLiteral("/bare-down.bin") : QStringLiteral("/up.bin")));
     if (!file.open(download ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadOnly))
         return -1;

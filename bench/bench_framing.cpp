@@ -18,7 +18,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSettings>
-#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -210,12 +209,7 @@ double throughSession(quint16 port, qint64 expected, Count *count)
 double throughBareSocket(quint16 port, qint64 expected, Count *count)
 {
     QSslSocket socket;
-    static const QList<QSslCertificate> trusted =
-        QSslConfiguration::systemCaCertificates() +
-        QSslCertificate::fromPath(CERTS + QStringLiteral("/ca.pem"));
-    QSslConfiguration configuration = socket.sslConfiguration();
-    configuration.setCaCertificates(trusted);
-    socket.setSslConfiguration(configuration);
+    trustTheTestCa(socket, CERTS);
     enum { Greeting, Login, Data } stage = Greeting;
     QEventLoop loop;
     QElapsedTimer timer;

@@ -37,6 +37,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 
 class DemoWireTest : public JVtestCase
 {
@@ -57,40 +58,39 @@ class DemoWireTest : public JVtestCase
         QDir::setCurrent(JVglobals::dataDirectory());
     }
 
-    // The demo played on `session` up to its first step.
-    void startDemo(JVtestScript *script, JVsessionFixture *session)
+    // The demo played on `session` until `reached` holds.
+    void startDemoUntil(JVtestScript *script, JVsessionFixture *session,
+                        const std::function<bool()> &reached)
     {
         loadDemo(script);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(session->start(1, script));
-        QVERIFY(JVtestServer::waitUntil(
-            [&] {
-                return JVsessionFixture::statusTexts(session->controller.get())
-                    .value(0)
-                    .startsWith(QLatin1String("Step 1 of 11"));
-            },
-            20000));
+        QVERIFY(JVtestServer::waitUntil(reached, 20000));
+    }
+
+    // The demo played on `session` up to its first step.
+    void startDemo(JVtestScript *script, JVsessionFixture *session)
+    {
+        startDemoUntil(script, session, [&] {
+            return JVsessionFixture::statusTexts(session->controller.get())
+                .value(0)
+                .startsWith(QLatin1String("Step 1 of 11"));
+        });
     }
 
     // The demo played on `session` until its screens are all there: the web page's form is the
     // last window it places and shows, before it waits for the page to load.
     void startDemoScreens(JVtestScript *script, JVsessionFixture *session)
     {
-        loadDemo(script);
-        if (QTest::currentTestFailed())
-            return;
-        QVERIFY(session->start(1, script));
-        QVERIFY(JVtestServer::waitUntil(
-            [&] {
-                for (const Form *form : session->page->findChildren<Form *>()) {
-                    if (form->isVisible() && form->getTitleLabel() &&
-                        form->getTitleLabel()->text() == QLatin1String("Web page"))
-                        return true;
-                }
-                return false;
-            },
-            20000));
+        startDemoUntil(script, session, [&] {
+            for (const Form *form : session->page->findChildren<Form *>()) {
+                if (form->isVisible() && form->getTitleLabel() &&
+                    form->getTitleLabel()->text() == QLatin1String("Web page"))
+                    return true;
+            }
+            return false;
+        });
     }
 
     // The smallest size the demo's page takes, found once.
