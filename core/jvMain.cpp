@@ -617,12 +617,9 @@ void jvMain::connect_server(const QString &startApplication, const QString &serv
     if (login)
         login->clearNotice();
 
-    for (int n = 1; n <= sessionCount; ++n) {
-        const QPointer<SessionButton> &button = sessionButtons[size_t(n)];
-        if (button && button->sessionText() == startApplication) {
-            switchSession(n);
-            return;
-        }
+    if (const int running = sessionOfApplication(startApplication)) {
+        switchSession(running);
+        return;
     }
 
     const int n = nextSessionNumber();

@@ -173,6 +173,8 @@ private:
     QWidget *sessionPage(int i) const;
     // The next number a new session would take, or 0 when all 19 are in use.
     int nextSessionNumber() const;
+    // The session that runs this start application (the one connect_server shows), or 0.
+    int sessionOfApplication(const QString &startApplication) const;
 
     // ---- the pieces of a new session ----
     // The session's page in the stack and its toolbar button, kept by number; returns the page.

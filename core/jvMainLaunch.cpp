@@ -48,15 +48,21 @@ void jvMain::linkController(pl_Controller *controller)
             });
 }
 
-bool jvMain::runsApplication(const QString &startApplication) const
+int jvMain::sessionOfApplication(const QString &startApplication) const
 {
-    // The session connect_server switches to for this application, when it is still complete.
     for (int n = 1; n <= sessionCount; ++n) {
         const QPointer<SessionButton> &button = sessionButtons[size_t(n)];
         if (button && button->sessionText() == startApplication)
-            return isSessionLive(n) && controllers[size_t(n)];
+            return n;
     }
-    return false;
+    return 0;
+}
+
+bool jvMain::runsApplication(const QString &startApplication) const
+{
+    // The session connect_server switches to for this application, when it is still complete.
+    const int n = sessionOfApplication(startApplication);
+    return n > 0 && isSessionLive(n) && controllers[size_t(n)];
 }
 
 pl_LaunchPlaces jvMain::launchPlaces()

@@ -27,6 +27,8 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
         marked->installEventFilter(this);
+        // Qt sends the focus events and then this signal from the same change: the signal alone
+        // also covers a focus proxy's change and a change of no reason, which send no events.
         connect(qApp, &QApplication::focusChanged, this, &FocusMarkOverlay::follow);
         follow();
     }
@@ -44,10 +46,6 @@ protected:
             // A child made later would lie over the mark.
             if (isVisible())
                 raise();
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            follow();
             break;
         default:
             break;
