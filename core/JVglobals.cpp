@@ -259,6 +259,9 @@ QString JVglobals::escapeText(const QString &text)
 
 QString JVglobals::unescapeText(const QString &text)
 {
+    // Every reference begins with "&": most texts hold none and come back as they are.
+    if (!text.contains(QLatin1Char('&')))
+        return text;
     QString out = shortenEntities(text);
     // The order matters: "&" comes after "<", ">", "|" and "=" but before the rest.
     static const struct

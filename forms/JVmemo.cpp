@@ -75,10 +75,7 @@ bool JVmemo::eventFilter(QObject *watched, QEvent *event)
 
 bool JVmemo::landKeyboard(Qt::FocusReason reason)
 {
-    if (!memoEditor || !memoEditor->isVisible() || !memoEditor->isEnabled())
-        return false;
-    memoEditor->setFocus(reason);
-    return true;
+    return landOn(memoEditor, reason);
 }
 
 QString JVmemo::shownText(const QString &serverText)

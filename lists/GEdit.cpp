@@ -139,11 +139,6 @@ Trigger *GEdit::titleButton(int index) const
     return index >= 0 && index < Trigger::MAXTRIGGERS ? titleButtons[index].data() : nullptr;
 }
 
-int GEdit::columnType(int col) const
-{
-    return col >= 0 && col < MAXCOLUMNS ? columnTypes[col] : 0;
-}
-
 int GEdit::columnList(int col) const
 {
     return col >= 0 && col < MAXCOLUMNS ? columnLists[col] : 0;
@@ -239,10 +234,7 @@ void GEdit::show_inactive()
 
 bool GEdit::landKeyboard(Qt::FocusReason reason)
 {
-    if (!gridEdit || !gridEdit->isVisible() || !gridEdit->isEnabled())
-        return false;
-    gridEdit->setFocus(reason);
-    return true;
+    return landOn(gridEdit, reason);
 }
 
 void GEdit::doAction(const QStringList &fields)

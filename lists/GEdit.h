@@ -67,7 +67,6 @@ public:
     GridLabel *topDisplay() const { return tDisplay; }
     GridLabel *bottomDisplay() const { return bDisplay; }
     GridEdit *table() const;
-    int columnType(int col) const;
     int columnList(int col) const;
 
     // The popup items of the table's menu last built.

@@ -61,10 +61,10 @@ QStringView piece(QStringView text, int k, char separator)
     return text.mid(from, (end < 0 ? int(text.size()) : end) - from);
 }
 
-// Server text as a cell shows it; a text without a reference needs no decoding.
+// Server text as a cell shows it.
 QString decoded(QStringView text)
 {
-    return indexIn(text, '&') >= 0 ? JVglobals::unescapeText(text.toString()) : text.toString();
+    return JVglobals::unescapeText(text.toString());
 }
 
 // A cell's theme part, trimmed, as a decimal number; `ok` false when it is none.
@@ -244,22 +244,9 @@ void GridEdit::setColumnType(int col, int type)
         columnTypes[size_t(col)] = type;
 }
 
-void GridEdit::setCellType(int row, int col, int type)
-{
-    if (!isCell(row, col))
-        return;
-    if (type == columnTypes[size_t(col)])
-        cellTypes.remove(cellKey(row, col));
-    else
-        cellTypes.insert(cellKey(row, col), type);
-}
-
 int GridEdit::cellType(int row, int col) const
 {
-    if (!isCell(row, col))
-        return 0;
-    const int byColumn = columnTypes[size_t(col)];
-    return cellTypes.isEmpty() ? byColumn : cellTypes.value(cellKey(row, col), byColumn);
+    return isCell(row, col) ? columnTypes[size_t(col)] : 0;
 }
 
 GridQuery *GridEdit::cellQuery(int row, int col)

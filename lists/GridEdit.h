@@ -37,8 +37,6 @@ public:
     bool addRow();
     // The type of every cell of an editable column, the rows added later included.
     void setColumnType(int col, int type);
-    // One cell's type, other than its column's.
-    void setCellType(int row, int col, int type);
     int cellType(int row, int col) const;
     // The cell's record, made now when the cell has one that is not made yet; null when it has
     // none.
@@ -100,9 +98,8 @@ private:
     int rows = 0;
     int cols = 0;
     QPointer<GEdit> owner;
-    // Sized to the table: the cell types by column, and the few cells whose type differs.
+    // Sized to the table: the cell types by column.
     std::vector<int> columnTypes;
-    QHash<int, int> cellTypes;
     // The records made so far, by cell; most cells never need theirs.
     QHash<int, QPointer<GridQuery>> cellQueries;
     std::array<bool, MAXCOLS> readOnlyColumns{};

@@ -399,10 +399,7 @@ void LView::setDisplay(const QStringList &fields)
 
 bool LView::landKeyboard(Qt::FocusReason reason)
 {
-    if (!listView || !listView->isVisible() || !listView->isEnabled())
-        return false;
-    listView->QWidget::setFocus(reason);
-    return true;
+    return landOn(listView, reason);
 }
 
 void LView::focusItem(const QString &key)

@@ -278,10 +278,7 @@ void wkBrowser::navigate(const QUrl &url, const QString &title, bool show)
 
 bool wkBrowser::landKeyboard(Qt::FocusReason reason)
 {
-    if (!view || !view->isVisible() || !view->isEnabled())
-        return false;
-    view->setFocus(reason);
-    return true;
+    return landOn(view, reason);
 }
 
 void wkBrowser::applySavedZoom()

@@ -324,6 +324,14 @@ bool FocusStop::takesKeys(const QWidget *widget)
            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
+bool FocusStop::landOn(QWidget *widget, Qt::FocusReason reason)
+{
+    if (!widget || !shownAndEnabled(widget))
+        return false;
+    widget->setFocus(reason);
+    return true;
+}
+
 bool FocusStop::landOnLastOrFirst(QWidget *within, Qt::FocusReason reason)
 {
     if (!within)

@@ -39,6 +39,8 @@ protected:
     // The keyboard onto the widget of `within` that had it last, else onto the first widget of
     // `within` that Tab reaches; false when there is none.
     static bool landOnLastOrFirst(QWidget *within, Qt::FocusReason reason);
+    // The keyboard onto `widget` itself when it is shown and enabled; false otherwise.
+    static bool landOn(QWidget *widget, Qt::FocusReason reason);
     // Shown, enabled, and reached by Tab.
     static bool takesKeys(const QWidget *widget);
 
