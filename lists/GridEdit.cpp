@@ -154,29 +154,9 @@ public:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            const int k = key->key();
-            if (table->tabKey(key))
-                return true;
-            if (heldModifiers(key) == Qt::NoModifier) {
-                switch (k) {
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                    table->editorKey(k);
-                    return true;
-                // The keys of the popup's Submit/End and Cancel answer as the entries do, the
-                // edit committed.
-                case Qt::Key_End:
-                    table->report(AK_END);
-                    return true;
-                case Qt::Key_Escape:
-                    table->report(AK_ESCAPE);
-                    return true;
-                default:
-                    break;
-                }
-            }
-            // The key of an action entry answers with its code, as on the table.
-            if (table->entryKey(key))
+            // The keys of the popup's Submit/End and Cancel and of the action entries answer
+            // as on the table, the edit committed.
+            if (table->commandKey(key))
                 return true;
             // Any other Alt chord is a command, never a character of the cell.
             if (EntryRules::isAltChord(key)) {
@@ -579,31 +559,36 @@ bool GridEdit::entryKey(const QKeyEvent *event)
     return false;
 }
 
-void GridEdit::keyPressEvent(QKeyEvent *event)
+bool GridEdit::commandKey(const QKeyEvent *event)
 {
-    qCDebug(jvLogLists, "GridEdit::keyPressEvent key=%x", event->key());
-    const Qt::KeyboardModifiers held = heldModifiers(event);
-    const int key = event->key();
     if (tabKey(event))
-        return;
-    if (held == Qt::NoModifier) {
-        switch (key) {
+        return true;
+    if (heldModifiers(event) == Qt::NoModifier) {
+        switch (event->key()) {
         case Qt::Key_Escape:
             report(AK_ESCAPE);
-            return;
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            editorKey(key);
-            return;
+            editorKey(event->key());
+            return true;
         case Qt::Key_End:
             report(AK_END);
-            return;
+            return true;
         default:
             break;
         }
     }
-    if (entryKey(event))
+    return entryKey(event);
+}
+
+void GridEdit::keyPressEvent(QKeyEvent *event)
+{
+    qCDebug(jvLogLists, "GridEdit::keyPressEvent key=%x", event->key());
+    if (commandKey(event))
         return;
+    const Qt::KeyboardModifiers held = heldModifiers(event);
+    const int key = event->key();
     // A key that moves on from an edited cell reports the edit with its own code.
     QPointer<GridEdit> self(this);
     const QString was = leaveCode;

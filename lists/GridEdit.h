@@ -77,6 +77,9 @@ private:
     void report(const QString &code);
     // A key that an action entry's code stands for: that code is reported; false for any other.
     bool entryKey(const QKeyEvent *event);
+    // The keys that answer the same in the table and in its open cell editor: Tab, Shift+Tab,
+    // Return, Enter, End, Escape and the action entries' keys; false for any other.
+    bool commandKey(const QKeyEvent *event);
     // A popup entry chosen for the cell at `row`, `col`.
     void entryChosen(QAction *r, int row, int col);
     // Commits and closes the open editor. An edit it holds is reported as the cell is left,
