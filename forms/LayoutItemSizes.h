@@ -8,12 +8,6 @@
 
 namespace LayoutItemSizes {
 
-// A hidden widget takes no room in a layout (unless its policy keeps its size).
-inline bool isEmpty(const QWidget *w)
-{
-    return w->isHidden() && !w->sizePolicy().retainSizeWhenHidden();
-}
-
 inline QSize sizeHint(const QWidget *w)
 {
     QSize s = w->sizeHint()

@@ -115,15 +115,15 @@ QLabel *Tab::newLabel(const QString &text)
 namespace {
 
 // Whether a polished label of blank text may put a pixel on the screen: a style sheet's
-// background or box, a frame, a filled background, lines of its font, or what a style sheet set
-// in place of the blank text.
+// background or box, a frame, a filled background, lines of its font, or a picture a style sheet
+// set in place of the text (one that replaced the text keeps its label before it comes here).
 bool mayDraw(const QLabel *label)
 {
     const QFont font = label->font();
     return label->testAttribute(Qt::WA_StyledBackground) || label->autoFillBackground() ||
            label->frameShape() != QFrame::NoFrame || font.underline() || font.overline() ||
-           font.strikeOut() || !label->text().trimmed().isEmpty() ||
-           !label->pixmap(Qt::ReturnByValue).isNull() || !label->picture(Qt::ReturnByValue).isNull()
+           font.strikeOut() || !label->pixmap(Qt::ReturnByValue).isNull() ||
+           !label->picture(Qt::ReturnByValue).isNull()
 #if QT_CONFIG(movie)
            || label->movie()
 #endif

@@ -786,14 +786,18 @@ TQuery *TabForm::firstFieldOn(int index) const
     return nullptr;
 }
 
-int TabForm::shownPage() const
+int TabForm::pageIndexOf(const QWidget *widget) const
 {
-    QWidget *current = tabWidget->currentWidget();
     for (int i = 1; i < MAXPAGES; ++i) {
-        if (pages[i] && pages[i] == current)
+        if (pages[i] && pages[i] == widget)
             return i;
     }
     return 0;
+}
+
+int TabForm::shownPage() const
+{
+    return pageIndexOf(tabWidget->currentWidget());
 }
 
 TQuery *TabForm::landingField() const
@@ -849,11 +853,10 @@ bool TabForm::turnPage(bool forward)
     const int count = tabWidget->count();
     const int at = tabWidget->currentIndex();
     for (int k = 1; k < count; ++k) {
-        QWidget *widget = tabWidget->widget(((at + (forward ? k : -k)) % count + count) % count);
-        for (int i = 1; i < MAXPAGES; ++i) {
-            if (pages[i] && pages[i] == widget && landOnPage(i))
-                return true;
-        }
+        const int i =
+            pageIndexOf(tabWidget->widget(((at + (forward ? k : -k)) % count + count) % count));
+        if (i > 0 && landOnPage(i))
+            return true;
     }
     return false;
 }

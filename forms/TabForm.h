@@ -134,6 +134,8 @@ private:
     static bool takesKeyboard(const TQuery *query);
     // The first such field on page `index` in the order of the query numbers.
     TQuery *firstFieldOn(int index) const;
+    // The index of `widget` among the pages; 0 when it is none of them (the placeholder).
+    int pageIndexOf(const QWidget *widget) const;
     // The index of the page the tab widget shows; 0 for the placeholder (or none).
     int shownPage() const;
     // Shows page `index` with the keyboard on its first field, or on the first window of the

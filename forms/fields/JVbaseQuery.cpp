@@ -5,12 +5,8 @@
 unsigned long JVbaseQuery::nextQueryId = 0;
 
 JVbaseQuery::JVbaseQuery(QObject *owner, QObject *parent, const char *name)
-    : QObject(parent)
-    , owner(owner)
-    , queryId(nextQueryId++)
+    : JVbaseQuery(owner, parent, takeQueryId(), name)
 {
-    if (name)
-        setObjectName(QString::fromLatin1(name));
 }
 
 JVbaseQuery::JVbaseQuery(QObject *owner, QObject *parent, unsigned long serial, const char *name)

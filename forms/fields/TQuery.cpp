@@ -226,12 +226,6 @@ bool TQuery::hasChanged()
     return changedAgainst(compareValue());
 }
 
-bool TQuery::validatorRefuses() const
-{
-    const TQueryEdit *edit = lineEditor();
-    return edit && validatorRefuses(edit->text());
-}
-
 bool TQuery::validatorRefuses(QString text) const
 {
     const TQueryEdit *edit = lineEditor();

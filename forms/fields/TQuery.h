@@ -77,8 +77,7 @@ public:
     QString compareValue();
     // The change test: the comparison value against the stored value, like with like.
     bool hasChanged();
-    // True when the line editor's validator does not accept its text as it stands.
-    bool validatorRefuses() const;
+    // True when the line editor's validator does not accept `text` as it stands.
     bool validatorRefuses(QString text) const;
     // A value as the server sent it, ready for setText and updateValue: decoded, except that a
     // composite value stays encoded until it is split into its parts.

@@ -286,18 +286,26 @@ void TQueryEdit::clearPlaces(QString *shown, int from, int to) const
     }
 }
 
+int TQueryEdit::firstPlaceFrom(int position) const
+{
+    while (position < editMask.size() && !isPlace(position))
+        ++position;
+    return position;
+}
+
+void TQueryEdit::showEmptyPlaces()
+{
+    // Empty, a masked field shows its empty places, as for an empty value.
+    setMaskedText(emptyMask(editMask), firstPlaceFrom(0));
+}
+
 bool TQueryEdit::maskKey(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return false;
-    const auto firstPlaceFrom = [this](int pos) {
-        while (pos < editMask.size() && !isPlace(pos))
-            ++pos;
-        return pos;
-    };
     if (key == Qt::Key_Space) {
-        setMaskedText(maskedText(editMask, QString()), firstPlaceFrom(0));
+        showEmptyPlaces();
         return true;
     }
     QString shown = laidText();
@@ -464,11 +472,7 @@ void TQueryEdit::clearField()
     if (isReadOnly())
         return;
     if (hasMask()) {
-        // Empty, a masked field shows its empty places, as for an empty value.
-        int first = 0;
-        while (first < editMask.size() && !isPlace(first))
-            ++first;
-        setMaskedText(emptyMask(editMask), first);
+        showEmptyPlaces();
         return;
     }
     // Emptying is never refused, as deleting is not.

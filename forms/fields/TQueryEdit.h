@@ -123,6 +123,10 @@ private:
     // Runs a base handler with no validator on the editor, which gets it back afterwards.
     void withoutValidator(const std::function<void()> &run);
     bool isPlace(int position) const;
+    // The first place of the mask at or after `position` (the mask's length when none).
+    int firstPlaceFrom(int position) const;
+    // The mask's empty places shown, the cursor on the first.
+    void showEmptyPlaces();
     // True when the key was one of the mask's own and is done.
     bool maskKey(QKeyEvent *event);
     // Paste, cut, undo and redo of a masked editor: true when the key was one of them.

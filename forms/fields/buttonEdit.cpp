@@ -7,7 +7,6 @@
 #include "forms/Tab.h"
 
 #include <QDate>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
@@ -318,13 +317,6 @@ QString buttonEdit::wireText() const
             parts << JVglobals::escapeText(sub ? sub->text().trimmed() : QString());
         return parts.join(QLatin1Char('^'));
     }
-    return JVglobals::escapeText(lineEdit->unmaskedText());
-}
-
-QString buttonEdit::text() const
-{
-    if (owner && owner->dataType() == TQuery::Composite)
-        return rawText();
     return JVglobals::escapeText(lineEdit->unmaskedText());
 }
 

@@ -51,8 +51,6 @@ public:
     // What an answer carries: each part encoded (so a typed "^" or "|" stays a character),
     // the composite's parts then joined with "^".
     QString wireText() const;
-    // As the field's value: the composite as rawText, else the unmasked text encoded.
-    QString text() const;
     void setStyleSheet(const QString &text);
     void setNOEDIT(bool on);
     bool isNOEDIT() const { return noEdit; }
