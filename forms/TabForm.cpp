@@ -127,6 +127,10 @@ TabForm::~TabForm()
 {
     // The children still move the focus as they go, once this is no tab form any more.
     disconnect(qApp, &QApplication::focusChanged, this, &TabForm::focusMoved);
+    // The pointer is cleared only when the QObject part goes, after the children: another tab
+    // form's focusMoved would meet a half-destroyed form while they move the focus.
+    if (lastActive == this)
+        lastActive = nullptr;
     --tabFormCount;
     if (slot > 0 && tabFormTable[slot] == this)
         tabFormTable[slot] = nullptr;

@@ -211,6 +211,26 @@ private slots:
         QCOMPARE(session->answersSince(from), QStringList());
     }
 
+    // The tab form the user last worked in is freed while its memo field still has the keyboard:
+    // the field lets go of it as it goes, and every other tab form hears of that move while the
+    // freed one is half destroyed. Nothing may read it then (the sanitizers' run sees a read).
+    void freeingTheLastActiveTabFormWithTheKeyboardInIt()
+    {
+        QVERIFY(openTwoForms());
+        QVERIFY(openFieldIn(2, 2, 17));
+        QCOMPARE(createInForm(tabFormLine(1, 0), QStringLiteral("!<TF>|CREATED")),
+                 QStringLiteral("!<TF>|CREATED|5002|</TF>"));
+        QPointer<TabForm> other = TabForm::getTabForm(5002);
+        QPointer<Form> second = Form::getForm(2);
+        QVERIFY(other && second);
+        QVERIFY(keysOf(0)->hasFocus());
+        QVERIFY(query(0)->getTabForm()->submitActive());
+        JVdialogs::releaseWhenIdle(second);
+        QTRY_VERIFY(!second);
+        QVERIFY(other);
+        QVERIFY(!other->submitActive());
+    }
+
     // The row menu of a list with rows 7, 8 and 9, opened on row 7: while it is open the server
     // deletes row 7, or moves the current row to 9; the user then picks "Delete".
     void rowMenuActsOnTheRowItWasOpenedFor_data()
