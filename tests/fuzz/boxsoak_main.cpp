@@ -20,8 +20,15 @@ namespace {
 
 int runInput(const QByteArray &input)
 {
-    return LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()),
-                                  size_t(input.size()));
+    QElapsedTimer clock;
+    clock.start();
+    const int result = LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()),
+                                              size_t(input.size()));
+    // An input runs for a second or two; one that waited out a limit is shown to be repeated.
+    if (clock.elapsed() > 15000)
+        std::fprintf(stderr, "soak_boxes: an input took %lld ms:\n%s\n", qint64(clock.elapsed()),
+                     input.constData());
+    return result;
 }
 
 } // namespace

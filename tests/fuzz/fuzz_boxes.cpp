@@ -569,8 +569,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     settle(run);
     // What the server sent has been run (a session that ended runs nothing more).
-    if (sessionRuns(run))
-        JVsessionFixture::play(run.controller, run.peer, {}, 10000);
+    if (sessionRuns(run) && !JVsessionFixture::play(run.controller, run.peer, {}, 10000))
+        std::fprintf(stderr, "soak_boxes: a running session did not answer a marker in time\n");
     settle(run);
     // A removed form is freed 600 ms after its removal.
     spin(700);
