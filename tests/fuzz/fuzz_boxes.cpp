@@ -568,8 +568,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     settle(run);
-    // What the server sent has been run (a session that ended runs nothing more).
-    if (sessionRuns(run) && !JVsessionFixture::play(run.controller, run.peer, {}, 10000))
+    // What the server sent has been run (a session that ended runs nothing more). The lines
+    // are sent before the client has run them all: a later one may still end the session (a
+    // fatal box) while the marker waits, and the marker is then dropped with the rest.
+    if (sessionRuns(run) &&
+        !JVsessionFixture::play(run.controller, run.peer, {}, 10000,
+                                [&run] { return !sessionRuns(run); }) &&
+        sessionRuns(run))
         std::fprintf(stderr, "soak_boxes: a running session did not answer a marker in time\n");
     settle(run);
     // A removed form is freed 600 ms after its removal.

@@ -120,7 +120,8 @@ bool JVsessionFixture::play(const QStringList &lines, int ms)
 }
 
 bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
-                            const QStringList &lines, int ms)
+                            const QStringList &lines, int ms,
+                            const std::function<bool()> &stopped)
 {
     // The marker is known by a word of its own: the lines may hold "<SQUERY>" commands too, and
     // they and the marker reach the dispatcher in one read, between two looks at the flag.
@@ -140,7 +141,8 @@ bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
     for (const QString &line : lines)
         text += line.toLatin1() + '\n';
     peer->send(text + QStringLiteral("<SQUERY>|%1|</SQUERY>\n").arg(word).toLatin1());
-    const bool done = JVtestServer::waitUntil([&] { return marked; }, JVtest::waitLimit(ms));
+    const bool done = JVtestServer::waitUntil(
+        [&] { return marked || (stopped && stopped()); }, JVtest::waitLimit(ms));
     if (guard)
         guard->setCommandHandler(CMD_SQUERY, own);
     return done;

@@ -21,6 +21,7 @@
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 // Where a widget sits in a grid layout: row, column and spans (all -1 when it is not there).
@@ -85,9 +86,10 @@ public:
     // follows them, and the dispatcher runs lines in order. `ms` is the limit on a plain build
     // (scaled); a long script needs more.
     bool play(const QStringList &lines, int ms = 5000);
-    // The same for any dispatcher and the server's end of its connection.
+    // The same for any dispatcher and the server's end of its connection; the wait also ends
+    // once `stopped` says the session can run nothing more.
     static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines,
-                     int ms = 5000);
+                     int ms = 5000, const std::function<bool()> &stopped = nullptr);
 
     // Sends a marker line after everything the server sent so far and waits until the
     // connection has handed it to the dispatcher: the earlier text has reached the dispatcher by
