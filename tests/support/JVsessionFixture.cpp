@@ -141,11 +141,11 @@ bool JVsessionFixture::play(pl_Controller *controller, JVtestConnection *peer,
     for (const QString &line : lines)
         text += line.toLatin1() + '\n';
     peer->send(text + QStringLiteral("<SQUERY>|%1|</SQUERY>\n").arg(word).toLatin1());
-    const bool done = JVtestServer::waitUntil(
-        [&] { return marked || (stopped && stopped()); }, JVtest::waitLimit(ms));
+    JVtestServer::waitUntil([&] { return marked || (stopped && stopped()); },
+                            JVtest::waitLimit(ms));
     if (guard)
         guard->setCommandHandler(CMD_SQUERY, own);
-    return done;
+    return marked;
 }
 
 bool JVsessionFixture::markDelivered()

@@ -86,8 +86,8 @@ public:
     // follows them, and the dispatcher runs lines in order. `ms` is the limit on a plain build
     // (scaled); a long script needs more.
     bool play(const QStringList &lines, int ms = 5000);
-    // The same for any dispatcher and the server's end of its connection; the wait also ends
-    // once `stopped` says the session can run nothing more.
+    // The same for any dispatcher and the server's end of its connection; the wait also ends,
+    // false, once `stopped` says the session can run nothing more.
     static bool play(pl_Controller *controller, JVtestConnection *peer, const QStringList &lines,
                      int ms = 5000, const std::function<bool()> &stopped = nullptr);
 
