@@ -7,6 +7,7 @@
 #include "core/JVlogging.h"
 #include "core/ThemeDialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -103,11 +104,14 @@ QLabel *Tab::newLabel(const QString &text)
     label->setTextFormat(Qt::PlainText);
     label->setOpenExternalLinks(false);
     label->setText(text);
-    // A widget under a style sheet takes nothing from its parent's palette and font: the label
-    // gets the page's own. Elsewhere it inherits them.
+    // A widget under a style sheet takes nothing from its parent's palette and font but the
+    // application's: the label is given the page's own where they differ from those (setting
+    // them is a good part of a label's cost). Elsewhere it inherits them.
     if (JVglobals::isUsingStyleSheets()) {
-        label->setPalette(palette());
-        label->setFont(font());
+        if (palette() != QApplication::palette(label))
+            label->setPalette(palette());
+        if (font() != QApplication::font(label))
+            label->setFont(font());
     }
     return label;
 }

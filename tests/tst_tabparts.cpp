@@ -12,6 +12,7 @@
 #include "forms/TabForm.h"
 #include "forms/fields/TQuery.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -753,6 +754,111 @@ private slots:
         QVERIFY(face);
         QCOMPARE(face->testAttribute(Qt::WA_SetPalette), sheets);
         QCOMPARE(face->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    }
+
+    // A page's label under a style sheet looks as one given the page's palette and font does,
+    // on an unthemed page (where it needs neither) and on themed ones, also after the
+    // application's font and palette change.
+    void pageLabelsLookAsOnesGivenThePagesLook_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("theme");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<bool>("pageFont");
+        const QPalette app = QApplication::palette();
+        const QColor window = app.color(QPalette::Window);
+        const QColor black(Qt::black);
+        const QColor blue(200, 220, 240);
+        // Theme 7 in the application's colours still gives the form a rule (a background that
+        // is not the old default grey), as the first theme has in a session.
+        QTest::newRow("the application's colours")
+            << QStringLiteral("Main") << 7 << window << black << false;
+        QTest::newRow("the application's colours, a font of the page's")
+            << QStringLiteral("Main") << 7 << window << black << true;
+        QTest::newRow("a themed form") << QStringLiteral("Main") << 7 << blue << black << false;
+        QTest::newRow("a themed page") << QStringLiteral("Main~7") << 0 << blue << black << false;
+        QTest::newRow("a theme with a text colour")
+            << QStringLiteral("Main") << 7 << blue << QColor(0, 96, 0) << false;
+        QTest::newRow("no style sheet reaching the page")
+            << QStringLiteral("Main") << 0 << blue << black << true;
+    }
+    void pageLabelsLookAsOnesGivenThePagesLook()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, theme);
+        QFETCH(QColor, background);
+        QFETCH(QColor, text);
+        QFETCH(bool, pageFont);
+        const QPalette app = QApplication::palette();
+        JVtheme themed;
+        themed.background = background;
+        themed.foreground = background == app.color(QPalette::Window)
+                                ? app.color(QPalette::WindowText)
+                                : QColor(0, 0, 128);
+        themed.base = app.color(QPalette::Base);
+        themed.text = text;
+        JVtheme *const kept = themeTable[7];
+        themeTable[7] = &themed;
+        const QFont appFont = QApplication::font();
+        const auto restore = qScopeGuard([&] {
+            themeTable[7] = kept;
+            QApplication::setFont(appFont);
+            QApplication::setPalette(app);
+        });
+
+        useStyleSheets = true;
+        host = std::make_unique<QWidget>();
+        host->resize(400, 200);
+        auto *layout = new QVBoxLayout(host.get());
+        form = new TabForm(nullptr, createArgs(pages, theme), host.get());
+        form->createTabs(createArgs(pages, theme));
+        layout->addWidget(form);
+        Tab *page = form->gettab(1);
+        QCOMPARE(form->styleSheet().isEmpty(), theme == 0 && !pages.contains(QLatin1Char('~')));
+        if (pageFont) {
+            QFont other = page->font();
+            other.setPointSizeF(other.pointSizeF() + 3);
+            other.setItalic(true);
+            page->setFont(other);
+        }
+        QLabel *label = page->newLabel(QStringLiteral("Prompt"));
+        auto *reference = new QLabel(QStringLiteral("Prompt"), page);
+        reference->setTextFormat(Qt::PlainText);
+        reference->setPalette(page->palette());
+        reference->setFont(page->font());
+        // Each as large as it asks to be, so that the two compare pixel for pixel.
+        for (QLabel *each : {label, reference})
+            each->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        page->pageGrid->addWidget(label, 0, 0);
+        page->pageGrid->addWidget(reference, 1, 0);
+        form->setCurrentTab(1);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+
+        const auto sameLook = [&] {
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(label->font(), reference->font());
+            QCOMPARE(label->palette(), reference->palette());
+            QCOMPARE(label->sizeHint(), reference->sizeHint());
+            QTRY_COMPARE(label->size(), reference->size());
+            QCOMPARE(label->grab().toImage(), reference->grab().toImage());
+        };
+        sameLook();
+        if (QTest::currentTestFailed())
+            return;
+        QFont bigger = appFont;
+        bigger.setPointSizeF(appFont.pointSizeF() + 5);
+        bigger.setBold(true);
+        QApplication::setFont(bigger);
+        sameLook();
+        if (QTest::currentTestFailed())
+            return;
+        QPalette other = app;
+        other.setColor(QPalette::WindowText, QColor(160, 0, 0));
+        other.setColor(QPalette::Window, QColor(230, 250, 230));
+        QApplication::setPalette(other);
+        sameLook();
     }
 
     // The theme's rule in a tab form's sheet reaches its labels, frames, group boxes and selected

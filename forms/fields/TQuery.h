@@ -209,6 +209,9 @@ private:
     QPointer<QLabel> promptLabel;
     QPointer<buttonEdit> editor;
     QPointer<TQueryEdit> edit;
+    // The height a plain editor asked for as it was built, until its face is given (-1: ask
+    // again, something since may have changed it).
+    int builtEditorHeight = -1;
     QPointer<QLabel> descriptionLabel;
     QPointer<MemoQuery> memo;
     QPointer<YesNo> yesNo;

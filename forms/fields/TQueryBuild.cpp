@@ -268,8 +268,10 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
     } else {
         edit = new TQueryEdit(W, this, tab);
         // As tall as a frame of its own would stand: the height the editor asks for now.
-        edit->setFixedHeight(edit->sizeHint().height());
+        builtEditorHeight = edit->sizeHint().height();
+        edit->setFixedHeight(builtEditorHeight);
         if (DataType == Display || DataType == ThemeButton) {
+            builtEditorHeight = -1;
             edit->setFrame(false);
             edit->setReadOnly(true);
             edit->setFocusPolicy(Qt::NoFocus);
@@ -421,7 +423,9 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
 void TQuery::standInFramesPlace(bool noEdit)
 {
     buttonEdit *face = buttonEdit::faceOn(tab, DataType != Display, noEdit);
-    edit->setFace(face);
+    // A NOEDIT editor was polished again (a style sheet may size read-only editors otherwise).
+    edit->setFace(face, noEdit ? -1 : builtEditorHeight);
+    builtEditorHeight = -1;
     // The grid spaces it as it spaced the frame.
     if (face) {
         QSizePolicy policy = edit->sizePolicy();

@@ -800,14 +800,14 @@ void TQueryEdit::focusOutWithoutFixup(QFocusEvent *event)
     withoutValidator([this, event] { QLineEdit::focusOutEvent(event); });
 }
 
-void TQueryEdit::setFace(buttonEdit *face)
+void TQueryEdit::setFace(buttonEdit *face, int ownHeight)
 {
     frameFace = face;
-    placeInFace();
+    placeInFace(ownHeight);
     update();
 }
 
-void TQueryEdit::placeInFace()
+void TQueryEdit::placeInFace(int ownHeight)
 {
     if (!frameFace) {
         setContentsMargins(QMargins());
@@ -817,7 +817,8 @@ void TQueryEdit::placeInFace()
     // centred where it is lower, as a frame's row would place it.
     QMargins margins = frameFace->faceMargins();
     const QMargins before = contentsMargins();
-    const int own = sizeHint().height() - before.top() - before.bottom();
+    const int own =
+        ownHeight >= 0 ? ownHeight : sizeHint().height() - before.top() - before.bottom();
     const int room = maximumHeight() - margins.top() - margins.bottom();
     if (maximumHeight() < QWIDGETSIZE_MAX && own < room) {
         margins.setTop(margins.top() + (room - own) / 2);

@@ -39,7 +39,9 @@ public:
     Calendar *calendar() const { return calendarPopup; }
     // A line editor without a frame of its own stands where that frame would: `face` gives it
     // the frame's margins, and it draws the frame's face in them. Null: no face, no margins.
-    void setFace(buttonEdit *face);
+    // `ownHeight`, when known, is the height the editor asks for without margins: it spares
+    // asking the style once more.
+    void setFace(buttonEdit *face, int ownHeight = -1);
     buttonEdit *face() const;
 
     // The mask filled with a text, as setText shows it (no widget needed): empty when the text
@@ -109,7 +111,7 @@ private:
     // A point on the frame's face around the editor: the frame's, not the editor's (a press
     // there goes to the page, as it went through the frame).
     bool onFace(const QPoint &pos) const;
-    void placeInFace();
+    void placeInFace(int ownHeight = -1);
     // The text as the mask lays it out: an empty mask when it is not (a server value the mask
     // could not take is retyped whole).
     QString laidText() const;
