@@ -266,7 +266,8 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
             editor->setPalette(tab->palette());
         edit = editor->lineEditor();
     } else {
-        edit = new TQueryEdit(W, this, tab);
+        // A money field shows its value once, in its own form (below).
+        edit = new TQueryEdit(DataType == Money ? QString() : W, this, tab);
         // As tall as a frame of its own would stand: the height the editor asks for now.
         builtEditorHeight = edit->sizeHint().height();
         edit->setFixedHeight(builtEditorHeight);

@@ -60,8 +60,9 @@ TQueryEdit::TQueryEdit(const QString &value, TQuery *field, QWidget *parent, con
     setObjectName(QString::fromLatin1(name));
     setMaxLength(TEXT_FIELD_MAX_LENGTH);
     // The value arrives decoded; it is never decoded twice. The field shows it in its type's
-    // form once it is built.
-    setText(value);
+    // form once it is built. A new editor is empty already.
+    if (!value.isEmpty())
+        setText(value);
     savedPalette = palette();
     const int type = owner ? owner->dataType() : TQuery::Text;
     if (type == TQuery::Lookup || type == TQuery::RecordKey || type == TQuery::Browse ||
