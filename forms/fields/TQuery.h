@@ -152,12 +152,15 @@ private:
     void connectReports();
     void connectLineEditor();
     void placeEditorWidget(QWidget *widget);
-    void buildLineEditor(const QString &W, const QString &mask, const QString &options,
-                         const QString &toolTip);
+    // Returns the height a plain editor asked for as it was built, -1 when it may since ask
+    // for another (or the editor has a frame).
+    int buildLineEditor(const QString &W, const QString &mask, const QString &options,
+                        const QString &toolTip);
     // True for the types whose line editor has a button, an extra box or sub-fields.
     bool framedType() const;
-    // A line editor without a frame takes its frame's place and face.
-    void standInFramesPlace(bool noEdit);
+    // A line editor without a frame takes its frame's place and face; `ownHeight` as
+    // buildLineEditor returned it.
+    void standInFramesPlace(bool noEdit, int ownHeight);
     // The editors of the choice groups and of the memo plug in here.
     void buildChoiceGroup(const QStringList &choices, const QString &toolTip);
     void setChoiceValue(const QString &W, const QString &options, const QString &toolTip);
@@ -209,9 +212,6 @@ private:
     QPointer<QLabel> promptLabel;
     QPointer<buttonEdit> editor;
     QPointer<TQueryEdit> edit;
-    // The height a plain editor asked for as it was built, until its face is given (-1: ask
-    // again, something since may have changed it).
-    int builtEditorHeight = -1;
     QPointer<QLabel> descriptionLabel;
     QPointer<MemoQuery> memo;
     QPointer<YesNo> yesNo;

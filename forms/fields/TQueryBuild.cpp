@@ -255,9 +255,10 @@ bool TQuery::framedType() const
     }
 }
 
-void TQuery::buildLineEditor(const QString &W, const QString &mask, const QString &options,
-                             const QString &toolTip)
+int TQuery::buildLineEditor(const QString &W, const QString &mask, const QString &options,
+                            const QString &toolTip)
 {
+    int builtHeight = -1;
     if (framedType()) {
         const bool lookupType = DataType == Lookup || DataType == LookupSearch;
         editor = new buttonEdit(W, this, nullptr, lookupType ? toolTip : QString());
@@ -269,10 +270,10 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
         // A money field shows its value once, in its own form (below).
         edit = new TQueryEdit(DataType == Money ? QString() : W, this, tab);
         // As tall as a frame of its own would stand: the height the editor asks for now.
-        builtEditorHeight = edit->sizeHint().height();
-        edit->setFixedHeight(builtEditorHeight);
+        builtHeight = edit->sizeHint().height();
+        edit->setFixedHeight(builtHeight);
         if (DataType == Display || DataType == ThemeButton) {
-            builtEditorHeight = -1;
+            builtHeight = -1;
             edit->setFrame(false);
             edit->setReadOnly(true);
             edit->setFocusPolicy(Qt::NoFocus);
@@ -356,6 +357,7 @@ void TQuery::buildLineEditor(const QString &W, const QString &mask, const QStrin
     } else {
         connectLineEditor();
     }
+    return builtHeight;
 }
 
 void TQuery::setText(const QString &value, const QString &mask, const QString &options,
@@ -365,6 +367,7 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
     storedValue = W;
     if (!tab || !tab->pageGrid)
         return;
+    int builtHeight = -1;
     switch (DataType) {
     case Button:
         break;
@@ -387,7 +390,7 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         break;
     }
     default:
-        buildLineEditor(W, mask, options, toolTip);
+        builtHeight = buildLineEditor(W, mask, options, toolTip);
         break;
     }
 
@@ -402,7 +405,7 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         if (editor)
             placeEditorWidget(editor);
         else if (edit)
-            standInFramesPlace(noEdit);
+            standInFramesPlace(noEdit, builtHeight);
         tab->pageGrid->setColumnStretch(editorColumn, 10);
         if (styleSheet.size() > 3) {
             if (editor)
@@ -421,12 +424,11 @@ void TQuery::setText(const QString &value, const QString &mask, const QString &o
         keepShownValue();
 }
 
-void TQuery::standInFramesPlace(bool noEdit)
+void TQuery::standInFramesPlace(bool noEdit, int ownHeight)
 {
     buttonEdit *face = buttonEdit::faceOn(tab, DataType != Display, noEdit);
     // A NOEDIT editor was polished again (a style sheet may size read-only editors otherwise).
-    edit->setFace(face, noEdit ? -1 : builtEditorHeight);
-    builtEditorHeight = -1;
+    edit->setFace(face, noEdit ? -1 : ownHeight);
     // The grid spaces it as it spaced the frame.
     if (face) {
         QSizePolicy policy = edit->sizePolicy();
