@@ -599,6 +599,13 @@ QString jvMain::sessionAddress(const QString &server)
     return currentServer;
 }
 
+bool jvMain::hasServerAddress(const QString &server) const
+{
+    return !serverAddressOverride.trimmed().isEmpty() || !server.trimmed().isEmpty() ||
+           !currentServer.trimmed().isEmpty() ||
+           (sessionData && !sessionData->record.serverAddress().trimmed().isEmpty());
+}
+
 int jvMain::sessionPort(QWidget *page)
 {
     if (serverPortOverride != 0) {

@@ -183,6 +183,8 @@ private:
     // saved in the settings first.
     QString sessionAddress(const QString &server);
     int sessionPort(QWidget *page);
+    // Some server to connect to is known: named, chosen from the list or in the settings.
+    bool hasServerAddress(const QString &server) const;
     // What the session's dispatcher is handed, and the links to its signals (jvMainLaunch.cpp).
     pl_SessionSetup sessionSetupFor(int n, QWidget *page, SessionButton *button, int buttonIndex);
     void linkController(pl_Controller *controller);

@@ -134,6 +134,15 @@ void jvMain::startServer(const QString &serverAddress)
                                translated(QStringLiteral("Please enter your password first!")));
         return;
     }
+    // A first start knows no server yet: there is nothing to connect to, and nothing was lost.
+    if (!hasServerAddress(serverAddress)) {
+        JVdialogs::information(
+            nullptr, translated(QStringLiteral("Missing Server")),
+            translated(QStringLiteral("No server is set, so there is nothing to connect to.\n"
+                                      "Please set the server's address and port in the Advanced "
+                                      "Settings: the Settings button, then Advanced Settings.")));
+        return;
+    }
 
     // A redirect logs in again as the same user: the settings stay as that login left them.
     if (!redirecting) {

@@ -578,28 +578,56 @@ private slots:
     }
 
     // ---- login checks ----
+    // The first missing thing stops the login in one box that names it: nothing is connected,
+    // so nothing is said about a connection.
     void missingFields_data()
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("server");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("boxTitle");
-        QTest::newRow("no user name") << ""
-                                      << "pw" << QStringList{"Jolvane"} << "Missing User Name";
+        QTest::addColumn<QString>("boxNames");
+        QTest::newRow("no user name")
+            << ""
+            << "pw"
+            << "localhost" << QStringList{"Jolvane"} << "Missing User Name"
+            << "user name";
         QTest::newRow("no password") << "ann"
-                                     << "" << QStringList{"Jolvane"} << "Missing Password";
+                                     << ""
+                                     << "localhost" << QStringList{"Jolvane"} << "Missing Password"
+                                     << "password";
         QTest::newRow("one argument: fields not filled")
             << ""
-            << "" << QStringList{"Jolvane", "x"} << "Missing User Name";
+            << ""
+            << "localhost" << QStringList{"Jolvane", "x"} << "Missing User Name"
+            << "user name";
+        QTest::newRow("no server: a first start")
+            << "ann"
+            << "pw"
+            << "" << QStringList{"Jolvane"} << "Missing Server"
+            << "Advanced Settings";
+        QTest::newRow("a blank server") << "ann"
+                                        << "pw"
+                                        << "   " << QStringList{"Jolvane"} << "Missing Server"
+                                        << "Advanced Settings";
+        QTest::newRow("no server, started with arguments")
+            << ""
+            << ""
+            << "" << QStringList{"Jolvane", "ann", "pw", "APP"} << "Missing Server"
+            << "Advanced Settings";
     }
     void missingFields()
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
+        QFETCH(QString, server);
         QFETCH(QStringList, arguments);
         QFETCH(QString, boxTitle);
+        QFETCH(QString, boxNames);
         Settings s = silentSettings();
         s.user.clear();
+        s.server = server;
         writeSettings(s);
         auto w = makeWindow(arguments);
         JVmainWindowFixture::userNameEdit(*w)->setText(user);
@@ -608,7 +636,11 @@ private slots:
         w->startClicked();
         QCOMPARE(JVdialogs::requests().size(), 1);
         QCOMPARE(JVdialogs::lastRequest().title, boxTitle);
+        QVERIFY2(JVdialogs::lastRequest().text.contains(boxNames),
+                 qPrintable(JVdialogs::lastRequest().text));
         QCOMPARE(JVmainWindowFixture::sessionCount(*w), 0);
+        QVERIFY(!JVmainWindowFixture::loginFrame(*w)->isHidden());
+        QCOMPARE(JVlauncher::quitCount(), 0);
     }
 
     void passwordMenuStartsItsApplication_data()
