@@ -3,6 +3,7 @@
 
 #include "JVprintFixture.h"
 #include "JVsessionFixture.h"
+#include "JVwindowKeys.h"
 #include "browser/JVbrowserFactory.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
@@ -274,6 +275,90 @@ private slots:
                                 .arg(notes.top())
                                 .arg(captionBottom)));
         QVERIFY(windows >= 6);
+    }
+
+    // End is the card's save key in every field: the demo answers it with a box at every step,
+    // before the card's own step and after it, so that the card never holds its keys back for
+    // good and Tab goes on once the box is closed.
+    void endOnTheCardIsAnsweredAtEveryStep_data()
+    {
+        QTest::addColumn<bool>("afterTheCardsStep");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("box");
+        const QString saved = QStringLiteral("The customer was saved.");
+        const QString unchanged =
+            QStringLiteral("Nothing on the card changed: there was nothing to save.");
+        QTest::newRow("before the card's step, the name unchanged")
+            << false << 0 << "" << unchanged;
+        QTest::newRow("before the card's step, the name changed")
+            << false << 0 << "Ada King" << saved;
+        // The name saved at the card's step still differs from the server's.
+        QTest::newRow("after the card's step, the name again") << true << 0 << "" << saved;
+        QTest::newRow("after the card's step, the credit limit unchanged")
+            << true << 3 << "" << unchanged;
+    }
+    void endOnTheCardIsAnsweredAtEveryStep()
+    {
+        QFETCH(bool, afterTheCardsStep);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, box);
+        JVtestScript script;
+        JVsessionFixture session;
+        startDemo(&script, &session);
+        if (QTest::currentTestFailed())
+            return;
+        TabForm *card = TabForm::getTabForm(5001);
+        QVERIFY(card && card->getTQuery(12));
+        session.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(session.page.get()));
+        QWindow *window = session.page->windowHandle();
+        const auto showing = [&](const QString &step) {
+            return JVtestServer::waitUntil(
+                [&] {
+                    return JVsessionFixture::statusTexts(session.controller.get())
+                        .value(0)
+                        .startsWith(step);
+                },
+                5000);
+        };
+        const auto inField = [card](int qn) {
+            const QWidget *focus = QApplication::focusWidget();
+            const TQuery *query = card->getTQuery(qn);
+            for (const QWidget *editor : {static_cast<const QWidget *>(query->getEditor()),
+                                          static_cast<const QWidget *>(query->lineEditor())}) {
+                if (focus && editor && (focus == editor || editor->isAncestorOf(focus)))
+                    return true;
+            }
+            return false;
+        };
+        if (afterTheCardsStep) {
+            // The order book's steps as their answers; the card's step by its keys.
+            session.connection->ClientResponse(QStringLiteral("<MENU>"),
+                                               QStringLiteral("ACTION|ORDERS"));
+            QVERIFY(showing(QStringLiteral("Step 2 of 11")));
+            session.connection->ClientResponse(QStringLiteral("<LV>"),
+                                               QStringLiteral("MORERECS|1001|604|2001"));
+            QVERIFY(showing(QStringLiteral("Step 3 of 11")));
+            QVERIFY(JVtestServer::waitUntil([&] { return inField(0); }, 5000));
+            QVERIFY(JVpressKeys(window, QStringLiteral("Ada King{End}")));
+            QVERIFY(
+                JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 1; }, 5000));
+            QVERIFY(showing(QStringLiteral("Step 4 of 11")));
+        }
+        const int boxes = JVdialogs::requests().size();
+        card->getTQuery(field)->setFocus();
+        QVERIFY(JVtestServer::waitUntil([&] { return inField(field); }, 5000));
+        QVERIFY(JVpressKeys(window, typed + QStringLiteral("{End}")));
+        QVERIFY2(JVtestServer::waitUntil([&] { return JVdialogs::requests().size() == boxes + 1; },
+                                         5000),
+                 "End on the card got no answer");
+        QCOMPARE(JVdialogs::lastRequest().text, box);
+        QVERIFY(!card->isValidationPending());
+        QVERIFY(JVpressKeys(window, QStringLiteral("{Tab}")));
+        QVERIFY(JVtestServer::waitUntil([&] { return !inField(field); }, 5000));
+        QVERIFY(!JVdialogs::fatalRaised());
     }
 
     void demoScriptRunsToItsEnd()
