@@ -52,7 +52,11 @@ int jvMain::sessionOfApplication(const QString &startApplication) const
 {
     for (int n = 1; n <= sessionCount; ++n) {
         const QPointer<SessionButton> &button = sessionButtons[size_t(n)];
-        if (button && button->sessionText() == startApplication)
+        // A session whose dispatcher has stopped is on its way out, in the event pass before
+        // it is taken down: shown again it would vanish, and the application would have none.
+        const pl_Controller *controller = controllers[size_t(n)];
+        if (button && button->sessionText() == startApplication &&
+            !(controller && controller->isStopped()))
             return n;
     }
     return 0;

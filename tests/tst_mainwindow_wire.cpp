@@ -262,9 +262,11 @@ private slots:
     {
         QTest::addColumn<QString>("part");
         QTest::newRow("status line") << "status line";
+        QTest::newRow("status line, a second time") << "status line twice";
         QTest::newRow("no texts of its own") << "no texts";
         QTest::newRow("progress dialog") << "progress";
         QTest::newRow("transfer dialog") << "transfer";
+        QTest::newRow("finished download's dialog") << "finished download";
         QTest::newRow("launch bar") << "launch bar";
         QTest::newRow("session toolbar") << "toolbar";
     }
@@ -295,6 +297,44 @@ private slots:
             QCOMPARE(firstLabel(), QStringLiteral("first a"));
             w->switchSession(2);
             QCOMPARE(firstLabel(), QStringLiteral("second a"));
+        } else if (part == QLatin1String("status line twice")) {
+            // The first text makes the session's own set of texts; the second changes it.
+            QVERIFY(play(shown, second, {"<FORM>|STATLINE|1| |second a|b|c|d|</FORM>"}));
+            QVERIFY(play(background, first,
+                         {"<FORM>|STATLINE|1| |first a|b|c|d|</FORM>",
+                          "<FORM>|STATLINE|1| |first b|b|c|d|</FORM>"}));
+            QCOMPARE(firstLabel(), QStringLiteral("second a"));
+            w->switchSession(1);
+            QCOMPARE(firstLabel(), QStringLiteral("first b"));
+            w->switchSession(2);
+            QCOMPARE(firstLabel(), QStringLiteral("second a"));
+        } else if (part == QLatin1String("finished download")) {
+            // Done, the dialog stays hidden until it goes, and no box is over it: a loop of the
+            // program's (the box its result may bring) keeps it from going for the test.
+            JVdialogs::LoopScope boxOpen;
+            server->serveFile(QStringLiteral("/srv/d.txt"), QByteArrayLiteral("done"));
+            first->sendLine(
+                QStringLiteral("<FILEMOVE>|GET| | | |/srv|d.txt| |d.txt|4|</FILEMOVE>"));
+            QPointer<QProgressDialog> dialog;
+            QVERIFY(JVtestServer::waitUntil(
+                [&] {
+                    const QList<FileMove *> live = FileMove::liveTransfers();
+                    if (!live.isEmpty() && JVtransferFixture::progressDialog(live.last()))
+                        dialog = JVtransferFixture::progressDialog(live.last());
+                    return first->answerLines().contains(
+                        QStringLiteral("!<FILEMOVE>|COMPLETE|/srv/d.txt|4|</FILEMOVE>"));
+                },
+                10000));
+            QVERIFY(dialog);
+            QCoreApplication::processEvents();
+            QVERIFY(!dialog->isVisible());
+            w->switchSession(1);
+            QCoreApplication::processEvents();
+            QVERIFY(dialog);
+            QVERIFY(!dialog->isVisible());
+            w->switchSession(2);
+            w->switchSession(1);
+            QVERIFY(!dialog->isVisible());
         } else if (part == QLatin1String("no texts")) {
             // The shown session has none: the line shows none, not the other session's.
             QVERIFY(play(background, first, {"<FORM>|START|1| |first a|b|c|d| |</FORM>"}));

@@ -36,37 +36,61 @@ private slots:
         QTest::addColumn<QString>("application");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("connections");
+        QTest::addColumn<bool>("whileItsSessionEnds");
         QTest::newRow("another application") << "SECOND"
-                                             << "!<SYS>|SESSION|STARTED|0|</SYS>" << 2;
+                                             << "!<SYS>|SESSION|STARTED|0|</SYS>" << 2 << false;
         // The running application is shown again, with no second connection: what the server
         // asked for is there.
         QTest::newRow("the running application") << "FIRST"
-                                                 << "!<SYS>|SESSION|STARTED|0|</SYS>" << 1;
+                                                 << "!<SYS>|SESSION|STARTED|0|</SYS>" << 1 << false;
+        // A session on its way out is not shown again: the application gets a session of its
+        // own, and STARTED is true once the ending one has gone.
+        QTest::newRow("an application whose session is being torn down")
+            << "SECOND"
+            << "!<SYS>|SESSION|STARTED|0|</SYS>" << 3 << true;
     }
     void sessionRequestLogsInAgain()
     {
         QFETCH(QString, application);
         QFETCH(QString, answer);
         QFETCH(int, connections);
+        QFETCH(bool, whileItsSessionEnds);
         auto w = makeWindow(
             {QStringLiteral("Jolvane"), QStringLiteral("alice"), QStringLiteral("s3cret")});
         JVtestConnection *first = waitForSession(w.get(), 0, 1);
         QVERIFY(first);
 
         const int from = first->answerLines().size();
-        first->sendLine(QStringLiteral("<SYS>|SESSION|localhost|") + application +
-                        QStringLiteral("|</SYS>"));
+        const QString request =
+            QStringLiteral("<SYS>|SESSION|localhost|") + application + QStringLiteral("|</SYS>");
+        int number = 2;
+        if (whileItsSessionEnds) {
+            w->connect_server(application, QString(), -1);
+            QVERIFY(waitForSession(w.get(), 1, 2));
+            // The request is run in the event pass the ending session's dispatcher makes before
+            // the main window takes it down.
+            pl_Controller *asking = JVmainWindowFixture::controllers(*w)[1];
+            QMetaObject::invokeMethod(
+                asking, [asking, request] { asking->processText(request + QLatin1Char('\n')); },
+                Qt::QueuedConnection);
+            JVmainWindowFixture::controllers(*w)[2]->stopSession(QStringLiteral("gotDisconnect"));
+            number = 3;
+        } else {
+            first->sendLine(request);
+        }
         const int at = first->waitForAnswer(QStringLiteral("!<SYS>|SESSION"), from);
         QVERIFY(at >= 0);
         QCOMPARE(first->answerLines().at(at), answer);
-        if (connections == 2) {
-            JVtestConnection *second = waitForSession(w.get(), 1, 2);
-            QVERIFY(second);
-            QCOMPARE(second->loginFields().mid(4), (QStringList{"alice", "s3cret", application}));
-            QCOMPARE(JVmainWindowFixture::controllers(*w)[2]->sessionNumber(), 2);
+        if (connections > 1) {
+            JVtestConnection *peer = waitForSession(w.get(), connections - 1, number);
+            QVERIFY(peer);
+            QCOMPARE(peer->loginFields().mid(4), (QStringList{"alice", "s3cret", application}));
+            QCOMPARE(JVmainWindowFixture::controllers(*w)[size_t(number)]->sessionNumber(), number);
         }
         QCOMPARE(server->connections().size(), connections);
         QVERIFY(JVmainWindowFixture::isSessionLive(*w, 1));
+        if (whileItsSessionEnds)
+            QVERIFY(!JVmainWindowFixture::isSessionLive(*w, 2));
     }
 
     // All 19 sessions in use: a new application cannot start and the server hears NOSTART; one
