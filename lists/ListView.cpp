@@ -555,13 +555,18 @@ void ListView::focusInEvent(QFocusEvent *event)
         selectionTimer->stop();
     if (owner)
         owner->show_active();
+    // The keyboard comes back to the row it left, where the user moved it; the server's row is
+    // where it lands when the list has no current row (the base would take the first one).
+    QTreeWidgetItem *landing = currentItem();
+    if (!landing && !currentKey.isEmpty())
+        landing = getItem(currentKey);
     JVListView::focusInEvent(event);
-    if (!currentKey.isEmpty()) {
-        if (JVLVItem *row = getItem(currentKey)) {
-            row->restoreTheme();
-            row->setSelected(true);
-            setCurrentItemNoScroll(row);
-        }
+    if (auto *marked = dynamic_cast<JVLVItem *>(itemFromIndex(awayMark)))
+        marked->restoreTheme();
+    awayMark = QPersistentModelIndex();
+    if (landing) {
+        landing->setSelected(true);
+        setCurrentItemNoScroll(landing);
     }
     // The user who comes to the list by a key sees where the keys act: the current row,
     // wherever the view was left. The server's focus keeps the view, and a click the row under
@@ -581,8 +586,14 @@ void ListView::focusOutEvent(QFocusEvent *event)
     if (isVisible()) {
         if (owner)
             owner->show_inactive();
-        if (JVLVItem *row = getItem(currentKey))
+        // The row the keyboard comes back to stays marked while it is away.
+        auto *row = dynamic_cast<JVLVItem *>(currentItem());
+        if (!row)
+            row = getItem(currentKey);
+        if (row) {
             row->showTheme(inactiveHighlightTheme);
+            awayMark = QPersistentModelIndex(indexFromItem(row));
+        }
     }
     JVListView::focusOutEvent(event);
 }

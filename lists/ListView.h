@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -124,6 +125,8 @@ private:
     int inactiveHighlightTheme = 20;
     QPointer<QMenu> popup;
     int lastScrollValue = 0;
+    // The row painted in the inactive-highlight theme while the keyboard is away.
+    QPersistentModelIndex awayMark;
 
     // Rows by key: how many hold it and the first of them in pre-order. When rows come in
     // before that first one, or it goes, the first is found again by one walk at the next
