@@ -7,6 +7,7 @@
 #include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
@@ -577,6 +579,22 @@ void ListView::focusInEvent(QFocusEvent *event)
         if (QTreeWidgetItem *current = currentItem())
             scrollToItem(current);
     }
+}
+
+void ListView::paintEvent(QPaintEvent *event)
+{
+    JVListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The row the keys act on is framed as every window with the keyboard is, in the window's
+    // colours: the selection alone is a tint a user may take for a row the server marked. An
+    // empty list frames itself.
+    QTreeWidgetItem *current = currentItem();
+    const QRect row = current ? visualItemRect(current) : QRect();
+    QPainter painter(viewport());
+    FocusMark::paint(painter, window()->palette(),
+                     current ? QRect(0, row.top(), viewport()->width(), row.height())
+                             : viewport()->rect());
 }
 
 void ListView::focusOutEvent(QFocusEvent *event)
