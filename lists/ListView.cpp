@@ -507,6 +507,9 @@ void ListView::changeItem(const QString &, const QString &key, const QString &it
     row->setSelected(true);
     currentKey = key;
     setCurrentItemNoScroll(row);
+    // The keyboard that is away now comes back to this row: the mark goes with it.
+    if (!hasFocus() && awayMark.isValid())
+        markAway(row);
 }
 
 void ListView::deleteItem(const QString &key)
@@ -549,6 +552,9 @@ void ListView::setFocus(const QString &ItemKey)
     }
     if (row)
         setCurrentItemNoScroll(row);
+    // A list that could not take the keyboard (it is not shown yet) comes back to this row.
+    if (row && !hasFocus() && awayMark.isValid())
+        markAway(row);
 }
 
 void ListView::focusInEvent(QFocusEvent *event)
@@ -563,9 +569,7 @@ void ListView::focusInEvent(QFocusEvent *event)
     if (!landing && !currentKey.isEmpty())
         landing = getItem(currentKey);
     JVListView::focusInEvent(event);
-    if (auto *marked = dynamic_cast<JVLVItem *>(itemFromIndex(awayMark)))
-        marked->restoreTheme();
-    awayMark = QPersistentModelIndex();
+    markAway(nullptr);
     if (landing) {
         landing->setSelected(true);
         setCurrentItemNoScroll(landing);
@@ -606,14 +610,20 @@ void ListView::focusOutEvent(QFocusEvent *event)
             owner->show_inactive();
         // The row the keyboard comes back to stays marked while it is away.
         auto *row = dynamic_cast<JVLVItem *>(currentItem());
-        if (!row)
-            row = getItem(currentKey);
-        if (row) {
-            row->showTheme(inactiveHighlightTheme);
-            awayMark = QPersistentModelIndex(indexFromItem(row));
-        }
+        markAway(row ? row : getItem(currentKey));
     }
     JVListView::focusOutEvent(event);
+}
+
+void ListView::markAway(JVLVItem *row)
+{
+    if (auto *marked = dynamic_cast<JVLVItem *>(itemFromIndex(awayMark)))
+        marked->restoreTheme();
+    awayMark = QPersistentModelIndex();
+    if (!row)
+        return;
+    row->showTheme(inactiveHighlightTheme);
+    awayMark = QPersistentModelIndex(indexFromItem(row));
 }
 
 void ListView::setInactiveHighlightTheme(int theme)

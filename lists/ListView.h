@@ -94,6 +94,9 @@ private:
     void entryChosen(QAction *action, const QString &rowKey);
     void send(const QString &code, const QString &text);
     QString currentKeyText() const;
+    // Paints `row` in the inactive-highlight theme while the keyboard is away, and gives the row
+    // marked before its own colours back; null only takes the mark away.
+    void markAway(JVLVItem *row);
     void showCopyWindow();
     // The cells of a row text given to a new row, and its row theme when `themed`.
     void addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme);

@@ -379,6 +379,45 @@ private slots:
                  QStringList{lvAnswer(QStringLiteral("RESPONSE|1001|x|") + rowAfter)});
     }
 
+    // The server's CHG makes its row current while the keyboard is away: that is the row it
+    // comes back to, and the mark goes there.
+    void aChangeWhileAwayMovesTheMark()
+    {
+        const QColor away(200, 230, 255);
+        themeTable[20]->base = away;
+        const auto themesBack = qScopeGuard([] { JVglobals::initThemes(); });
+        QVERIFY(openForm("2"));
+        QStringList lines;
+        for (int number : {1001, 1002}) {
+            QCOMPARE(create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
+                                .arg(number - 1001)),
+                     lvAnswer(QStringLiteral("CREATED|%1").arg(number)));
+            for (int i = 1; i <= 10; ++i)
+                lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
+                             .arg(number)
+                             .arg(i);
+        }
+        lines << "<FORM>|FOCUS|1001| |1|</FORM>";
+        QVERIFY(session->play(lines));
+        ListView *view = list1001()->getListView();
+        QTRY_VERIFY(view->hasFocus());
+        QWindow *window = view->window()->windowHandle();
+        QVERIFY(JVpressKeys(window, QStringLiteral("{Down}{Down}{Down}{Ctrl+Tab}")));
+        QTRY_VERIFY(LView::getLView(1002)->getListView()->hasFocus());
+        const auto marked = [view, away](const char *key) {
+            return view->getItem(QLatin1String(key))->background(0).color() == away;
+        };
+        QVERIFY(marked("4"));
+        QVERIFY(run("<LV>|CHG|1001|0|7|Order 7^$7.75|0|</LV>"));
+        QVERIFY(marked("7"));
+        QVERIFY(!marked("4"));
+        QVERIFY(!marked("1"));
+        QVERIFY(JVpressKeys(window, QStringLiteral("{Ctrl+Shift+Tab}")));
+        QTRY_VERIFY(view->hasFocus());
+        QCOMPARE(static_cast<JVLVItem *>(view->currentItem())->key, QStringLiteral("7"));
+        QVERIFY(!marked("7"));
+    }
+
     void deleteTabFormTakesItsPane()
     {
         QVERIFY(openForm("1"));
