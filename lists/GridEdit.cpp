@@ -154,8 +154,12 @@ public:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            // The keys of the popup's Submit/End and Cancel and of the action entries answer
-            // as on the table, the edit committed.
+            // The keys that move in the text, and Escape, which drops the edit and shows the
+            // cell's text again, are the editor's, whatever an entry gives them.
+            if (GridEdit::editingKey(key))
+                return QStyledItemDelegate::eventFilter(watched, event);
+            // The keys of the action entries, Return, Enter and the Tab keys answer as on the
+            // table, the edit committed.
             if (table->commandKey(key))
                 return true;
             // Any other Alt chord is a command, never a character of the cell.
@@ -557,6 +561,23 @@ bool GridEdit::entryKey(const QKeyEvent *event)
         }
     }
     return false;
+}
+
+bool GridEdit::editingKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = heldModifiers(event);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        return held == Qt::NoModifier;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Shift selects as it moves.
+        return held == Qt::NoModifier || held == Qt::ShiftModifier;
+    default:
+        return false;
+    }
 }
 
 bool GridEdit::commandKey(const QKeyEvent *event)

@@ -78,8 +78,12 @@ private:
     // A key that an action entry's code stands for: that code is reported; false for any other.
     bool entryKey(const QKeyEvent *event);
     // The keys that answer the same in the table and in its open cell editor: Tab, Shift+Tab,
-    // Return, Enter, End, Escape and the action entries' keys; false for any other.
+    // Return, Enter, End, Escape and the action entries' keys; false for any other. In the
+    // editor the editing keys come first.
     bool commandKey(const QKeyEvent *event);
+    // The keys an open cell editor keeps: Home, End, Left and Right (with Shift or without) move
+    // in the text, Escape drops the edit.
+    static bool editingKey(const QKeyEvent *event);
     // A popup entry chosen for the cell at `row`, `col`.
     void entryChosen(QAction *r, int row, int col);
     // Commits and closes the open editor. An edit it holds is reported as the cell is left,

@@ -7,6 +7,7 @@
 #include "core/JVlogging.h"
 #include "core/JvTranslate.h"
 #include "core/jvprotocol.h"
+#include "core/widgets/FocusMark.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
@@ -505,6 +507,9 @@ void ListView::changeItem(const QString &, const QString &key, const QString &it
     row->setSelected(true);
     currentKey = key;
     setCurrentItemNoScroll(row);
+    // The keyboard that is away now comes back to this row: the mark goes with it.
+    if (!hasFocus() && awayMark.isValid())
+        markAway(row);
 }
 
 void ListView::deleteItem(const QString &key)
@@ -547,6 +552,9 @@ void ListView::setFocus(const QString &ItemKey)
     }
     if (row)
         setCurrentItemNoScroll(row);
+    // A list that could not take the keyboard (it is not shown yet) comes back to this row.
+    if (row && !hasFocus() && awayMark.isValid())
+        markAway(row);
 }
 
 void ListView::focusInEvent(QFocusEvent *event)
@@ -555,13 +563,16 @@ void ListView::focusInEvent(QFocusEvent *event)
         selectionTimer->stop();
     if (owner)
         owner->show_active();
+    // The keyboard comes back to the row it left, where the user moved it; the server's row is
+    // where it lands when the list has no current row (the base would take the first one).
+    QTreeWidgetItem *landing = currentItem();
+    if (!landing && !currentKey.isEmpty())
+        landing = getItem(currentKey);
     JVListView::focusInEvent(event);
-    if (!currentKey.isEmpty()) {
-        if (JVLVItem *row = getItem(currentKey)) {
-            row->restoreTheme();
-            row->setSelected(true);
-            setCurrentItemNoScroll(row);
-        }
+    markAway(nullptr);
+    if (landing) {
+        landing->setSelected(true);
+        setCurrentItemNoScroll(landing);
     }
     // The user who comes to the list by a key sees where the keys act: the current row,
     // wherever the view was left. The server's focus keeps the view, and a click the row under
@@ -574,6 +585,22 @@ void ListView::focusInEvent(QFocusEvent *event)
     }
 }
 
+void ListView::paintEvent(QPaintEvent *event)
+{
+    JVListView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The row the keys act on is framed as every window with the keyboard is, in the window's
+    // colours: the selection alone is a tint a user may take for a row the server marked. An
+    // empty list frames itself.
+    QTreeWidgetItem *current = currentItem();
+    const QRect row = current ? visualItemRect(current) : QRect();
+    QPainter painter(viewport());
+    FocusMark::paint(painter, window()->palette(),
+                     current ? QRect(0, row.top(), viewport()->width(), row.height())
+                             : viewport()->rect());
+}
+
 void ListView::focusOutEvent(QFocusEvent *event)
 {
     if (selectionTimer)
@@ -581,10 +608,22 @@ void ListView::focusOutEvent(QFocusEvent *event)
     if (isVisible()) {
         if (owner)
             owner->show_inactive();
-        if (JVLVItem *row = getItem(currentKey))
-            row->showTheme(inactiveHighlightTheme);
+        // The row the keyboard comes back to stays marked while it is away.
+        auto *row = dynamic_cast<JVLVItem *>(currentItem());
+        markAway(row ? row : getItem(currentKey));
     }
     JVListView::focusOutEvent(event);
+}
+
+void ListView::markAway(JVLVItem *row)
+{
+    if (auto *marked = dynamic_cast<JVLVItem *>(itemFromIndex(awayMark)))
+        marked->restoreTheme();
+    awayMark = QPersistentModelIndex();
+    if (!row)
+        return;
+    row->showTheme(inactiveHighlightTheme);
+    awayMark = QPersistentModelIndex(indexFromItem(row));
 }
 
 void ListView::setInactiveHighlightTheme(int theme)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QMenu *buildPopupMenu();
@@ -92,6 +94,9 @@ private:
     void entryChosen(QAction *action, const QString &rowKey);
     void send(const QString &code, const QString &text);
     QString currentKeyText() const;
+    // Paints `row` in the inactive-highlight theme while the keyboard is away, and gives the row
+    // marked before its own colours back; null only takes the mark away.
+    void markAway(JVLVItem *row);
     void showCopyWindow();
     // The cells of a row text given to a new row, and its row theme when `themed`.
     void addCells(JVLVItem *row, const QString &item, bool themed, int rowTheme);
@@ -124,6 +129,8 @@ private:
     int inactiveHighlightTheme = 20;
     QPointer<QMenu> popup;
     int lastScrollValue = 0;
+    // The row painted in the inactive-highlight theme while the keyboard is away.
+    QPersistentModelIndex awayMark;
 
     // Rows by key: how many hold it and the first of them in pre-order. When rows come in
     // before that first one, or it goes, the first is found again by one walk at the next

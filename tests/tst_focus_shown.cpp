@@ -14,6 +14,8 @@
 #include "forms/TabForm.h"
 #include "forms/Trigger.h"
 #include "forms/fields/TQuery.h"
+#include "lists/LView.h"
+#include "lists/ListView.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -95,7 +97,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         for (const char *kind :
              {"form", "file picker", "file picker's tree", "picture area", "tab bar", "memo field",
-              "choice field", "notes' editor", "notes' Submit"})
+              "choice field", "notes' editor", "notes' Submit", "list", "empty list"})
             QTest::newRow(kind) << kind;
     }
 
@@ -133,6 +135,20 @@ private slots:
             QVERIFY(run(QStringLiteral("<TF>|ADD|5001|0|0|1|0|Name| | |Ada| | | | | | | |</TF>")));
             QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")));
             marked = TabForm::getTabForm(5001)->getTabWidget()->tabBar();
+        } else if (kind.endsWith(QLatin1String("list"))) {
+            QVERIFY(!createInForm(QStringLiteral("<LV>|CREATE|%1|0|0| |Order^Amount| | |</LV>")
+                                      .arg(form->getFormNumber()),
+                                  QStringLiteral("!<LV>|CREATED"))
+                         .isEmpty());
+            if (kind == QLatin1String("list")) {
+                QStringList rows;
+                for (int i = 1; i <= 5; ++i)
+                    rows << QStringLiteral("<LV>|ADD|1001|0|%1|Order %1^$%1.50|0|</LV>").arg(i);
+                QVERIFY(session->play(rows));
+            }
+            focusLine = QStringLiteral("<FORM>|FOCUS|1001| |%1|</FORM>")
+                            .arg(kind == QLatin1String("list") ? "3" : " ");
+            marked = LView::getLView(1001)->getListView();
         } else if (kind.endsWith(QLatin1String(" field"))) {
             QVERIFY(!createInForm(QStringLiteral("<TF>|CREATE|%1|1| | | | | | |Card|Main|0| "
                                                  "| | | |</TF>")
@@ -163,9 +179,20 @@ private slots:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        // A list frames its current row, across the list, or itself when it has none.
         const auto area = [marked] {
-            auto *bar = qobject_cast<QTabBar *>(marked);
-            return bar ? bar->tabRect(bar->currentIndex()) : marked->rect();
+            if (auto *bar = qobject_cast<QTabBar *>(marked))
+                return bar->tabRect(bar->currentIndex());
+            if (auto *list = qobject_cast<ListView *>(marked)) {
+                const QRect shown = list->viewport()->geometry();
+                QTreeWidgetItem *row = list->currentItem();
+                if (!row)
+                    return shown;
+                const QRect rowRect = list->visualItemRect(row);
+                return QRect(shown.left(), shown.top() + rowRect.top(), shown.width(),
+                             rowRect.height());
+            }
+            return marked->rect();
         };
         if (!focusLine.isEmpty()) {
             QVERIFY(run(focusLine));

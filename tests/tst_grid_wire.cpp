@@ -10,6 +10,7 @@
 #include "forms/Form.h"
 #include "forms/GridLabel.h"
 #include "forms/Trigger.h"
+#include "forms/fields/EntryMark.h"
 #include "forms/fields/EntryRules.h"
 #include "lists/GEdit.h"
 #include "lists/GridEdit.h"
@@ -456,17 +457,13 @@ private slots:
         QCOMPARE(session->answersSince(from), QStringList{response(rowAfter, 1, "999", "9")});
     }
 
-    // In an open editor the keys the popup shows answer as its items do, the edit committed,
-    // and an Alt chord is never typed into the cell.
+    // In an open editor the keys of the popup's entries answer as its items do, the edit
+    // committed, and an Alt chord is never typed into the cell.
     void popupKeysAnswerInAnOpenEditor_data()
     {
         QTest::addColumn<QString>("entries");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("End is Submit/End")
-            << ENTRIES << "7{End}" << QStringList{response(1, 1, "999", "7")};
-        QTest::newRow("Escape is Cancel")
-            << ENTRIES << "7{Esc}" << QStringList{response(1, 1, "888", "7")};
         QTest::newRow("an entry's Alt key")
             << QUIT_ENTRIES << "7{Alt+Q}" << QStringList{response(1, 1, "417", "7")};
         QTest::newRow("an Alt chord no entry has types nothing")
@@ -492,6 +489,68 @@ private slots:
         QCOMPARE(session->answersSince(from), expected);
         QCOMPARE(table()->text(1, 1), QStringLiteral("7"));
         QCOMPARE(QApplication::focusWidget(), table());
+    }
+
+    void editingKeysEditInAnOpenCell_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("shown");
+        // The cell holds "12"; "Done" is an entry whose code (999) End stands for, "Cancel"
+        // one whose code (888) Escape stands for.
+        QTest::newRow("End goes to the end of the text")
+            << "{Home}{End}3{Return}" << QStringList{response(1, 1, "13", "123")} << "123";
+        QTest::newRow("Home, End and the arrows move in the text")
+            << "{Home}{Right}5{Left}{Left}4{End}6{Return}"
+            << QStringList{response(1, 1, "13", "41526")} << "41526";
+        QTest::newRow("Shift+End selects to the end")
+            << "{Home}{Right}{Shift+End}9{Return}" << QStringList{response(1, 1, "13", "19")}
+            << "19";
+        QTest::newRow("Escape drops the edit") << "{Home}99{Esc}" << QStringList{} << "12";
+        QTest::newRow("Escape drops the edit, the next Escape is the table's")
+            << "{End}7{Esc}{Esc}" << QStringList{response(1, 1, "888", "12")} << "12";
+        QTest::newRow("Escape after a refused key brings back the cell's text")
+            << QString::fromUtf8("{End}7\u20ac{Esc}") << QStringList{} << "12";
+    }
+    // The editing keys are the editor's: End and Home move in the text and send nothing, and
+    // Escape throws the edit away, sends nothing and shows the cell's text as it was, as the
+    // refusal notice says; the keyboard is back on the table.
+    void editingKeysEditInAnOpenCell()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, shown);
+        QVERIFY(openGrid(2, 0,
+                         createLine(1, 0, QStringLiteral("5~3~0^1~2^1~2"),
+                                    QStringLiteral("Order lines"), COLUMNS,
+                                    ENTRIES + QStringLiteral("^x:Cancel,888,Drop the lines"))));
+        QVERIFY(session->play({gedit(QStringLiteral("SETCELLS"), QStringLiteral("1|1|12")),
+                               gedit(QStringLiteral("FOCUS"), QStringLiteral("1|1"))}));
+        QWindow *window = table()->window()->windowHandle();
+        QVERIFY(JVpressKeys(window, QStringLiteral("{F2}")));
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        const int from = peer()->answerLines().size();
+        const int refused = EntryRules::refusals();
+        const int euro = keys.indexOf(QChar(0x20ac));
+        if (euro >= 0) {
+            QVERIFY(JVpressKeys(window, keys.left(euro + 1)));
+            QVERIFY(editor);
+            QCOMPARE(EntryRules::refusals(), refused + 1);
+            QCOMPARE(editor->text(), QStringLiteral("127"));
+            QVERIFY(EntryMark::noticeOf(editor).endsWith(
+                QStringLiteral("Escape restores the server's value.")));
+            keys = keys.mid(euro + 1);
+        }
+        QVERIFY(JVpressKeys(window, keys));
+        QCOMPARE(session->answersSince(from), expected);
+        QCOMPARE(table()->text(1, 1), shown);
+        QCOMPARE(QApplication::focusWidget(), table());
+        QVERIFY(!table()->indexWidget(table()->model()->index(1, 1)));
+        QCOMPARE(table()->currentRow(), 1);
+        // Nothing of a dropped edit is left to report as the cell is left.
+        if (expected.isEmpty())
+            QCOMPARE(keysOn({Qt::Key_Down}), QStringList{});
     }
 
     // A cell is one line: a line break pasted into it is the blank it shows as.

@@ -4,14 +4,17 @@
 
 #include "JVsessionFixture.h"
 #include "JVshownText.h"
+#include "JVwindowKeys.h"
 #include "core/JVdialogs.h"
 #include "core/JVglobals.h"
+#include "core/JVtheme.h"
 #include "forms/Form.h"
 #include "forms/TabForm.h"
 #include "lists/LView.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -278,28 +281,57 @@ private slots:
         QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
     }
 
-    void focusComingBackShowsTheCurrentRow_data()
+    void focusComingBackLandsOnTheRowLeft_data()
     {
-        QTest::addColumn<QString>("comesBack"); // "Tab", "Shift+Tab" or a server line
+        QTest::addColumn<QString>("moves");     // the keys the user moved down with
+        QTest::addColumn<QString>("leaves");    // the key that takes the keyboard away, or a line
+        QTest::addColumn<QString>("comesBack"); // the key that brings it back, or a line
+        QTest::addColumn<QString>("rowAfter");  // the current row's key then
         QTest::addColumn<bool>("rowInView");
-        QTest::newRow("by Tab") << "Tab" << true;
-        QTest::newRow("by Shift+Tab") << "Shift+Tab" << true;
-        QTest::newRow("by the server's focus") << "<FORM>|FOCUS|1001| |1|</FORM>" << false;
+        const QString downs = QStringLiteral("{Down}").repeated(80);
+        const QString pages = QStringLiteral("{PgDown}").repeated(2);
+        const QString otherList = QStringLiteral("<FORM>|FOCUS|1002| |1|</FORM>");
+        QTest::newRow("arrows, Ctrl+Tab, Ctrl+Shift+Tab") << downs << "{Ctrl+Tab}"
+                                                          << "{Ctrl+Shift+Tab}"
+                                                          << "81" << true;
+        QTest::newRow("arrows, Ctrl+Tab, Ctrl+Tab round") << downs << "{Ctrl+Tab}"
+                                                          << "{Ctrl+Tab}"
+                                                          << "81" << true;
+        QTest::newRow("arrows, Tab, Shift+Tab") << downs << "{Tab}"
+                                                << "{Shift+Tab}"
+                                                << "81" << true;
+        QTest::newRow("pages, the server's focus away, Tab") << pages << otherList << "{Tab}"
+                                                             << "" << true;
+        QTest::newRow("pages, the server's focus away, Shift+Tab")
+            << pages << otherList << "{Shift+Tab}"
+            << "" << true;
+        // The server names its row: that one, and the view stays where it was.
+        QTest::newRow("arrows, the server's focus away and back")
+            << downs << otherList << "<FORM>|FOCUS|1001| |150|</FORM>"
+            << "150" << false;
     }
-    // The server focused row 1, the user paged down the list, and the keyboard went to another
-    // list. Coming back by a key, the row the keys act on is in view; the server's focus leaves
-    // the view as it is.
-    void focusComingBackShowsTheCurrentRow()
+    // The server focused row 1, the user moved down the list by keys, and the keyboard went to
+    // another list while the view of this one was scrolled to its top. Coming back by a key the
+    // keys act on the row the user left, in view, and the next letter answers for it; the
+    // server's focus lands on the row it names and leaves the view as it is.
+    void focusComingBackLandsOnTheRowLeft()
     {
+        QFETCH(QString, moves);
+        QFETCH(QString, leaves);
         QFETCH(QString, comesBack);
+        QFETCH(QString, rowAfter);
         QFETCH(bool, rowInView);
+        // The away mark in a colour of its own.
+        const QColor away(200, 230, 255);
+        themeTable[20]->base = away;
+        const auto themesBack = qScopeGuard([] { JVglobals::initThemes(); });
         QVERIFY(openForm("2"));
         QStringList lines;
         for (int number : {1001, 1002}) {
             QCOMPARE(create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
                                 .arg(number - 1001)),
                      lvAnswer(QStringLiteral("CREATED|%1").arg(number)));
-            for (int i = 1; i <= 100; ++i)
+            for (int i = 1; i <= 200; ++i)
                 lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
                              .arg(number)
                              .arg(i);
@@ -312,27 +344,78 @@ private slots:
         QTRY_VERIFY(view->hasFocus());
         QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
         QWindow *window = view->window()->windowHandle();
-        for (int i = 0; i < 5; ++i)
-            QTest::keyClick(window, Qt::Key_PageDown);
-        JVLVItem *row = view->getItem(QStringLiteral("1"));
-        const auto inView = [view, row] {
-            return view->visualItemRect(row).intersects(view->viewport()->rect());
+        QVERIFY(JVpressKeys(window, moves));
+        auto *left = static_cast<JVLVItem *>(view->currentItem());
+        QVERIFY(left);
+        QVERIFY(left->key.toInt() > 1);
+        if (rowAfter.isEmpty())
+            rowAfter = left->key;
+        const auto inView = [view] {
+            return view->visualItemRect(view->currentItem()).intersects(view->viewport()->rect());
         };
-        QVERIFY(!inView());
-        QVERIFY(run("<FORM>|FOCUS|1002| |1|</FORM>"));
-        QTRY_VERIFY(other->hasFocus());
+        QVERIFY(inView());
 
-        if (comesBack.startsWith(QLatin1Char('<'))) {
-            QVERIFY(run(comesBack));
-        } else {
-            const Qt::KeyboardModifiers modifiers =
-                comesBack == QLatin1String("Tab") ? Qt::NoModifier : Qt::ShiftModifier;
-            for (int i = 0; i < 10 && !view->hasFocus(); ++i)
-                QTest::keyClick(window, Qt::Key_Tab, modifiers);
-        }
+        const auto goes = [this, window](const QString &how) {
+            return how.startsWith(QLatin1Char('<')) ? run(how) : JVpressKeys(window, how);
+        };
+        QVERIFY(goes(leaves));
+        QTRY_VERIFY(other->hasFocus());
+        // Marked while the keyboard is away: the row it comes back to.
+        QCOMPARE(left->background(0).color(), away);
+        QVERIFY(view->getItem(QStringLiteral("1"))->background(0).color() != away);
+        // Scrolled away from the user's row while the keyboard is elsewhere (a wheel does it).
+        view->verticalScrollBar()->setValue(0);
+        QVERIFY(!inView());
+        // Tab and Shift+Tab may pass other stops on their way round.
+        for (int i = 0; i < 10 && !view->hasFocus(); ++i)
+            QVERIFY(goes(comesBack));
         QTRY_VERIFY(view->hasFocus());
-        QCOMPARE(view->currentItem(), row);
+        QCOMPARE(static_cast<JVLVItem *>(view->currentItem())->key, rowAfter);
         QCOMPARE(inView(), rowInView);
+        QVERIFY(left->background(0).color() != away);
+        const int from = peer()->answerLines().size();
+        QVERIFY(JVpressKeys(window, QStringLiteral("x")));
+        QCOMPARE(session->answersSince(from),
+                 QStringList{lvAnswer(QStringLiteral("RESPONSE|1001|x|") + rowAfter)});
+    }
+
+    // The server's CHG makes its row current while the keyboard is away: that is the row it
+    // comes back to, and the mark goes there.
+    void aChangeWhileAwayMovesTheMark()
+    {
+        const QColor away(200, 230, 255);
+        themeTable[20]->base = away;
+        const auto themesBack = qScopeGuard([] { JVglobals::initThemes(); });
+        QVERIFY(openForm("2"));
+        QStringList lines;
+        for (int number : {1001, 1002}) {
+            QCOMPARE(create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
+                                .arg(number - 1001)),
+                     lvAnswer(QStringLiteral("CREATED|%1").arg(number)));
+            for (int i = 1; i <= 10; ++i)
+                lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
+                             .arg(number)
+                             .arg(i);
+        }
+        lines << "<FORM>|FOCUS|1001| |1|</FORM>";
+        QVERIFY(session->play(lines));
+        ListView *view = list1001()->getListView();
+        QTRY_VERIFY(view->hasFocus());
+        QWindow *window = view->window()->windowHandle();
+        QVERIFY(JVpressKeys(window, QStringLiteral("{Down}{Down}{Down}{Ctrl+Tab}")));
+        QTRY_VERIFY(LView::getLView(1002)->getListView()->hasFocus());
+        const auto marked = [view, away](const char *key) {
+            return view->getItem(QLatin1String(key))->background(0).color() == away;
+        };
+        QVERIFY(marked("4"));
+        QVERIFY(run("<LV>|CHG|1001|0|7|Order 7^$7.75|0|</LV>"));
+        QVERIFY(marked("7"));
+        QVERIFY(!marked("4"));
+        QVERIFY(!marked("1"));
+        QVERIFY(JVpressKeys(window, QStringLiteral("{Ctrl+Shift+Tab}")));
+        QTRY_VERIFY(view->hasFocus());
+        QCOMPARE(static_cast<JVLVItem *>(view->currentItem())->key, QStringLiteral("7"));
+        QVERIFY(!marked("7"));
     }
 
     void deleteTabFormTakesItsPane()
