@@ -148,8 +148,8 @@ void Form::comeOnTop()
     QWidget *page = parentWidget();
     if (!page || isWindow() || !isVisible())
         return;
-    // Only a form lying over part of this one moves it: others keep their order. What lies
-    // above every form (a curtain over a form being rebuilt) stays above.
+    // Only a form lying over part of this one moves it: others keep their order. What is no
+    // form and lies above this one (a curtain over a form being rebuilt) stays above it.
     const QObjectList &siblings = page->children();
     bool covered = false;
     QVector<QWidget *> keptAbove;
