@@ -1,4 +1,5 @@
 #include "JVdialogs.h"
+#include "core/widgets/FocusWayOut.h"
 #include "core/widgets/JVFileDialog.h"
 
 #include <QApplication>
@@ -387,6 +388,10 @@ void JVdialogs::releaseWhenIdle(QObject *object, int afterMs)
             (isReleased(open.menu) || (open.owned && isReleased(open.owner))))
             open.menu->close();
     }
+    // A window that goes with the keyboard hands it on where Ctrl+Tab would, at once and to a
+    // window the user sees, before its hiding leaves it to whatever follows in Qt's chain.
+    if (object->isWidgetType())
+        FocusWayOut::keyboardOutOf(static_cast<QWidget *>(object));
     PendingRelease entry;
     entry.object = object;
     entry.due = afterMs <= 0;

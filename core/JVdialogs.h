@@ -185,7 +185,8 @@ public:
     // Frees `object` `afterMs` from now (at once when 0 or less), but never while any nested
     // loop runs: then once the last of them has ended. The free is issued from the main loop.
     // The object counts as released from this call on, and the popup menus opened for it or for
-    // anything inside it close now.
+    // anything inside it close now; a window holding the keyboard hands it on to the window
+    // Ctrl+Tab reaches from it.
     static void releaseWhenIdle(QObject *object, int afterMs = 0);
     // True for a null object and for one that, or whose parent, was handed to releaseWhenIdle.
     static bool isReleased(const QObject *object);

@@ -183,6 +183,8 @@ void pl_Controller::focus(const QStringList &args)
         if (Form *form = Form::getForm(number, this)) {
             form->show();
             form->setFocus(Qt::OtherFocusReason);
+            // The keyboard may have been there already: the form comes into view all the same.
+            Form::bringIntoView(form);
         }
         break;
     case WINDOW_LVIEW:
@@ -190,7 +192,10 @@ void pl_Controller::focus(const QStringList &args)
             if (list->container)
                 list->container->show();
             list->show();
+            const QPointer<LView> guard(list);
             list->focusItem(field(args, 4));
+            if (guard)
+                Form::bringIntoView(list);
         }
         break;
     case WINDOW_TABFORM:
@@ -212,6 +217,8 @@ void pl_Controller::focus(const QStringList &args)
                 return;
             if (TQuery *query = tabForm->getTQuery(fieldNumber(args, 4)))
                 query->setFocus();
+            if (guard)
+                Form::bringIntoView(tabForm);
         }
         break;
     default:

@@ -12,6 +12,7 @@
 #include "core/jvprotocol.h"
 #include "core/widgets/FocusMark.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -72,6 +73,18 @@ QPalette captionPalette(QPalette palette, const QColor &foreground, const QColor
     return palette;
 }
 
+// Brings a floating form on top whenever the keyboard goes into one of its windows (a walk
+// between the windows, a click, the server's FOCUS): no key goes to a field the user cannot see.
+void watchKeyboard()
+{
+    static QPointer<QObject> watch;
+    if (watch || !qApp)
+        return;
+    watch = new QObject(qApp);
+    QObject::connect(qApp, &QApplication::focusChanged, watch,
+                     [](QWidget *, QWidget *now) { Form::bringIntoView(now); });
+}
+
 } // namespace
 
 Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringList &args,
@@ -117,6 +130,43 @@ Form::Form(int type, int rowSpan, int colSpan, int row, int col, const QStringLi
         setStyleSheet(JVglobals::loadStyleSheet(QStringLiteral("form")));
     // The server may give the form itself the focus: its windows cover its face.
     FocusMark::keepShown(this);
+    if (floating)
+        watchKeyboard();
+}
+
+void Form::bringIntoView(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+        auto *form = qobject_cast<Form *>(const_cast<QWidget *>(w));
+        if (form && form->floating)
+            form->comeOnTop();
+    }
+}
+
+void Form::comeOnTop()
+{
+    QWidget *page = parentWidget();
+    if (!page || isWindow() || !isVisible())
+        return;
+    // Only a form lying over part of this one moves it: others keep their order. What is no
+    // form and lies above this one (a curtain over a form being rebuilt) stays above it.
+    const QObjectList &siblings = page->children();
+    bool covered = false;
+    QVector<QWidget *> keptAbove;
+    for (int i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+        auto *w = qobject_cast<QWidget *>(siblings.at(i));
+        if (!w || !w->isVisible())
+            continue;
+        if (qobject_cast<Form *>(w))
+            covered = covered || w->geometry().intersects(geometry());
+        else
+            keptAbove << w;
+    }
+    if (!covered)
+        return;
+    raise();
+    for (QWidget *w : qAsConst(keptAbove))
+        w->raise();
 }
 
 Form::~Form()

@@ -79,6 +79,10 @@ public:
     // The title-bar button made from action entry `index`, or null.
     Trigger *titleButton(int index) const;
 
+    // The floating forms holding `widget` come on top of the forms they lie under, so that the
+    // keyboard goes only where the user sees it: this runs whenever it goes into a floating form.
+    static void bringIntoView(const QWidget *widget);
+
     // "<FORM>" sub-commands the dispatcher passes on: only NEWTITLE is known.
     void doAction(const QStringList &args);
     void addSection(int index);
@@ -126,6 +130,7 @@ private:
     static bool isRemovedEntry(int number);
     void registerForm();
     void resizeFloating(int x, int y);
+    void comeOnTop();
     void moveFloating(const QPoint &globalPosition);
 
     int themeNumber = 0;

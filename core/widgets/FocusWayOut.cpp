@@ -1,12 +1,16 @@
 #include "FocusWayOut.h"
 
-#include <QCoreApplication>
+#include "core/JVdialogs.h"
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QSet>
 #include <QSplitter>
+#include <QTimer>
 #include <QVector>
 #include <algorithm>
 #include <climits>
@@ -79,6 +83,10 @@ int boxSlot(const QWidget *parent, const QWidget *child)
         const int index = splitter->indexOf(const_cast<QWidget *>(child));
         return index >= 0 ? index : FREE;
     }
+    // A main window's layout has no count to ask (it writes a warning for each question): its
+    // parts are read by where they stand.
+    if (qobject_cast<const QMainWindow *>(parent))
+        return FREE;
     int index = 0;
     if (const QLayout *layout = parent->layout(); layout && findInBoxes(layout, child, index))
         return index;
@@ -196,18 +204,23 @@ bool pathBefore(const QVector<Place> &a, const QVector<Place> &b)
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
 
-// The stops of `root`'s window that `wanted` accepts, in the walk's order.
+// The stops of `root`'s window that `wanted` accepts, in the walk's order; with `place`, that
+// widget too where it stands among them, as an entry without a stop.
 template<class Wanted>
-QVector<Entry> orderedStops(const QWidget *root, Wanted wanted)
+QVector<Entry> orderedStops(const QWidget *root, Wanted wanted, QWidget *place = nullptr)
 {
     QVector<Entry> entries;
     QVector<QWidget *> windows;
     for (auto it = stops().cbegin(); it != stops().cend(); ++it) {
         QWidget *widget = it.value()->stopWidget();
-        if (widget && widget->window() == root && wanted(widget)) {
+        if (widget && widget != place && widget->window() == root && wanted(widget)) {
             entries.append({widget, it.value(), {}});
             windows << widget;
         }
+    }
+    if (place) {
+        entries.append({place, stops().value(place), {}});
+        windows << place;
     }
     Reading reading(windows);
     for (Entry &entry : entries)
@@ -220,7 +233,7 @@ QVector<Entry> orderedStops(const QWidget *root, Wanted wanted)
 // A stop still there lands the keyboard, and it is in the stop when it returns.
 bool landOn(const Entry &entry, Qt::FocusReason reason)
 {
-    if (!entry.widget)
+    if (!entry.widget || !entry.stop)
         return false;
     QPointer<QWidget> window(entry.widget->window());
     if (!entry.stop->landKeyboard(reason) || !entry.widget || !window)
@@ -232,6 +245,37 @@ bool landOn(const Entry &entry, Qt::FocusReason reason)
 bool shownAndEnabled(const QWidget *widget)
 {
     return widget->isVisible() && widget->isEnabled();
+}
+
+// The widget an open popup's keys go to: its own focus widget, else the popup itself.
+QWidget *popupKeyTarget(QWidget *popup)
+{
+    QWidget *focus = popup->focusWidget();
+    return focus ? focus : popup;
+}
+
+// Ctrl+Tab or Ctrl+Shift+Tab with a menu or another popup open: the popups close without a
+// choice, and the walk goes on from where the keyboard is once they have gone and what their
+// closing runs is over (a menu's loop returns to the widget that opened it). A popup that will
+// not close keeps the keyboard, and the walk does nothing.
+void closePopupsAndWalk(FocusWayOut::Way way)
+{
+    for (QWidget *popup = QApplication::activePopupWidget(); popup;
+         popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            return;
+    }
+    const auto walk = [way] {
+        if (QApplication::activePopupWidget())
+            return;
+        if (QWidget *focus = QApplication::focusWidget())
+            FocusWayOut::leave(focus, way);
+    };
+    if (JVdialogs::loopDepth() > 0)
+        JVdialogs::whenLoopEnds(qApp, walk);
+    else
+        QTimer::singleShot(0, qApp, walk);
 }
 
 // The keys of the walk, for every window, before the widget with the keyboard sees them.
@@ -246,10 +290,18 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        // An open popup takes every key; the walk's keys never move its highlight.
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            if (widget != popupKeyTarget(popup) || FocusWayOut::of(key) == FocusWayOut::Stay)
+                return false;
+            closePopupsAndWalk(FocusWayOut::of(key));
+            key->accept();
+            return true;
+        }
         // Once per key: where it reaches the widget with the keyboard, not on its way up.
         if (widget->window()->focusWidget() != widget)
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
         FocusStop *stop = FocusWayOut::stopHolding(widget);
         // Leaving a field can run a box's loop in which the widget goes: the key then goes no
         // further.
@@ -425,6 +477,33 @@ bool FocusWayOut::leave(QWidget *from, Way way)
     for (int k = 0; k < n; ++k) {
         const int i = ((start + step * k) % n + n) % n;
         if (landOn(entries.at(i), reason))
+            return true;
+    }
+    return false;
+}
+
+bool FocusWayOut::keyboardOutOf(QWidget *going)
+{
+    if (!going || going->isWindow() || !going->isVisible())
+        return false;
+    QWidget *root = going->window();
+    const auto inGoing = [going](const QWidget *w) { return w == going || going->isAncestorOf(w); };
+    const QWidget *focus = root->focusWidget();
+    if (!focus || !inGoing(focus))
+        return false;
+    // From the window with the keyboard, or from where the one going stands when no window in
+    // it has the keyboard (a caption's button).
+    const FocusStop *here = stopHolding(focus);
+    QWidget *from =
+        here && here->stopWidget() && inGoing(here->stopWidget()) ? here->stopWidget() : going;
+    const QVector<Entry> entries = orderedStops(root, shownAndEnabled, from);
+    const int n = entries.size();
+    int start = 0;
+    while (start < n && entries.at(start).widget != from)
+        ++start;
+    for (int k = 1; k < n; ++k) {
+        const Entry &entry = entries.at((start + k) % n);
+        if (entry.widget && !inGoing(entry.widget) && landOn(entry, Qt::TabFocusReason))
             return true;
     }
     return false;

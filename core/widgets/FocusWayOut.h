@@ -66,6 +66,10 @@ public:
     // Moves the keyboard from `from` to the next or previous window of its page that takes it
     // (round to `from`'s own window when no other does); false when none took it.
     static bool leave(QWidget *from, Way way);
+    // When the keyboard is in `going` (a window the server removes, about to be hidden): the
+    // keyboard onto the window Ctrl+Tab reaches from there, passing over the windows inside
+    // `going`; false when it was not there or no other window took it.
+    static bool keyboardOutOf(QWidget *going);
     // The keyboard onto the first window inside `container` that takes it, in the walk's order.
     static bool landWithin(QWidget *container, Qt::FocusReason reason);
     // True when a window inside `container` would take the keyboard once `container` is shown.
