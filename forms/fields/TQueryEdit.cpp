@@ -634,10 +634,9 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (noEdit) {
-        // F1 answers as the menu's Help, which a field that cannot be changed offers too.
-        static const QList<int> allowed = {Qt::Key_End,   Qt::Key_Down,   Qt::Key_Tab,
-                                           Qt::Key_Up,    Qt::Key_Escape, Qt::Key_Return,
-                                           Qt::Key_Enter, Qt::Key_F1};
+        // Only the keys that move on, submit or give up; the menu's Help stays offered.
+        static const QList<int> allowed = {Qt::Key_End,    Qt::Key_Down,   Qt::Key_Tab,  Qt::Key_Up,
+                                           Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
         if (!allowed.contains(key)) {
             event->accept();
             return;
