@@ -104,6 +104,9 @@ public:
     // The line editor shows again the value the server holds (the last one it sent or
     // received), in place of an edit.
     void restoreShownValue();
+    // The server gave the field its value: a refusal or hint about the text it replaces
+    // stands no longer, whether the value differs or not.
+    void takeBackMarks();
     // The encoded form of a comparison value.
     QString wire(const QString &raw) const;
 

@@ -734,6 +734,7 @@ void TQueryEdit::focusInEvent(QFocusEvent *event)
     if (form)
         form->show_active();
     savedPalette = palette();
+    focusGround = true;
     setPalette(withBase(palette(), FOCUS_BASE));
     selectAll();
     repaint();
@@ -766,6 +767,7 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
     emit focusChange();
     if (!self)
         return;
+    focusGround = false;
     setPalette(withBase(savedPalette, Qt::white));
     deselect();
     repaint();
@@ -831,6 +833,11 @@ void TQueryEdit::placeInFace(int ownHeight)
 void TQueryEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
+    // A style sheet polished again (a mark's property, the NOEDIT state) puts back the palette
+    // it found before the focus came: the field with the keyboard keeps its ground.
+    if (event->type() == QEvent::PaletteChange && focusGround &&
+        palette().color(QPalette::Active, QPalette::Base) != FOCUS_BASE)
+        setPalette(withBase(palette(), FOCUS_BASE));
     // What the editor asks for may have changed: so has its place in the face.
     if (frameFace && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
         placeInFace();
