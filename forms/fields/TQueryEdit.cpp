@@ -743,7 +743,10 @@ void TQueryEdit::focusInEvent(QFocusEvent *event)
 void TQueryEdit::focusOutEvent(QFocusEvent *event)
 {
     // The calendar and the time picker take the focus again once open, with another reason.
-    if (isOwnPopup(QApplication::activePopupWidget())) {
+    // The lookup popup takes it as it shows, before it counts as the open popup.
+    const QWidget *taking = QApplication::focusWidget();
+    if (isOwnPopup(QApplication::activePopupWidget()) ||
+        (taking && taking != this && isOwnPopup(taking->window()))) {
         // The base handler removes the selection unless the reason is the popup's.
         const int start = selectionStart();
         const int length = selectedText().size();
