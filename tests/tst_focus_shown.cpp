@@ -15,6 +15,7 @@
 #include "forms/Trigger.h"
 #include "forms/fields/TQuery.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -23,6 +24,25 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeView>
+
+namespace {
+
+// The ground an editor lays under its text, at a point past the text, without what lies over
+// it (a focus mark): a line editor's own face, a memo's page.
+QColor groundOf(QWidget *editor)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(editor)) {
+        const QImage page = area->viewport()->grab().toImage();
+        return page.pixelColor(page.width() - 4, page.height() - 4);
+    }
+    QImage face(editor->size(), QImage::Format_ARGB32);
+    face.fill(Qt::black);
+    editor->render(&face, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRect inside = editor->contentsRect();
+    return face.pixelColor(inside.right() - 4, inside.center().y());
+}
+
+} // namespace
 
 class FocusShownTest : public JVsessionTest
 {
@@ -181,6 +201,49 @@ private slots:
         window->setFocus(Qt::OtherFocusReason);
         QVERIFY(!marked->hasFocus());
         QTRY_VERIFY(!JVfocusMark::fault(marked, area()).isEmpty());
+    }
+
+    void fieldsLayTheFocusGround_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("sheets");
+        for (const bool sheets : {false, true}) {
+            const char *look = sheets ? "style sheets" : "palette";
+            QTest::addRow("text field, %s", look) << int(TQuery::Text) << sheets;
+            QTest::addRow("memo field, %s", look) << int(TQuery::Memo) << sheets;
+        }
+    }
+
+    // The field with the keyboard lays the focus ground under its text, a memo as a line
+    // editor does; the one it came from lays its own again.
+    void fieldsLayTheFocusGround()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        QVERIFY(openTabForm());
+        // A form's own sheet, as a session's forms have one, says nothing of fields.
+        if (sheets)
+            session->page->setStyleSheet(QStringLiteral("Form { background: #f0f0f0; }"));
+        QVERIFY(session->play({JVfieldLine(0).value(QStringLiteral("first")),
+                               JVfieldLine(1, type).value(QStringLiteral("Mornings")),
+                               QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")}));
+        QWidget *first = query(0)->lineEditor();
+        QWidget *tested = type == TQuery::Memo ? static_cast<QWidget *>(query(1)->getMemo())
+                                               : query(1)->lineEditor();
+        QVERIFY(first && tested);
+        QWidget *window = tested->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QColor ground(255, 255, 150);
+        QTRY_VERIFY(first->hasFocus());
+        QCOMPARE(groundOf(first), ground);
+        QVERIFY(groundOf(tested) != ground);
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")));
+        QTRY_VERIFY(tested->hasFocus());
+        QCOMPARE(groundOf(tested), ground);
+        QVERIFY(groundOf(first) != ground);
     }
 
     void serverFocusShowsAsAKeyboardFocus_data()
