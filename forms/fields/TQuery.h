@@ -119,9 +119,6 @@ public:
     Tab *getTab() const { return tab; }
     // The line editor's frame: only where there is a button, an extra box or sub-fields.
     buttonEdit *getEditor() const { return editor; }
-    // The frame of the line editor, made now when it has none (a button comes): it takes the
-    // editor's place in the page.
-    buttonEdit *frame();
     TQueryEdit *lineEditor() const { return edit; }
     QLabel *getPromptLabel() const { return promptLabel; }
     QLabel *getDescriptionLabel() const { return descriptionLabel; }
