@@ -16,6 +16,8 @@
 #include "forms/fields/TQuery.h"
 
 #include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -108,6 +110,65 @@ private slots:
         QCOMPARE(face.pixel(1, middle), dark);
         QCOMPARE(face.pixel(2, middle), light);
         QCOMPARE(face.pixel(button->width() / 2, 1), dark);
+    }
+
+    void captionButtonsMarkTheirFocusOnTheCaption_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("sheets");
+        for (const bool sheets : {false, true}) {
+            const char *look = sheets ? "style sheets" : "palette";
+            QTest::addRow("Print, %s", look) << "Print" << sheets;
+            QTest::addRow("Save, %s", look) << "Save" << sheets;
+        }
+    }
+
+    // A caption button's focus mark stands out from the dark caption it lies on, in the
+    // program's own look of captions and buttons as in the palette's.
+    void captionButtonsMarkTheirFocusOnTheCaption()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        if (sheets) {
+            QDir().mkpath(QStringLiteral("css"));
+            for (const char *sheet : {"form.css", "formtitle1.css"}) {
+                const QString name = QString::fromLatin1(sheet);
+                QFile::remove(QStringLiteral("css/") + name);
+                QVERIFY(QFile::copy(QStringLiteral(JV_SOURCE_DIR "/css/") + name,
+                                    QStringLiteral("css/") + name));
+            }
+        }
+        QVERIFY(startSession());
+        const QString answer = session->ask(
+            QStringLiteral("<FORM>|LAYOUT|0| |6|100|100|0|0|0|Orders@L|s:Save,999,Save the "
+                           "order^c:Cancel,417,Leave^p:Print,800,Print the order| |</FORM>"),
+            QStringLiteral("!<FORM>|LAYOUT"));
+        Form *orders = Form::getForm(JVsessionFixture::numberIn(answer));
+        QVERIFY(orders);
+        Trigger *button = orders->findChild<Trigger *>(label);
+        QVERIFY(button);
+        QWidget *caption = button->parentWidget();
+        QWidget *window = button->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        const QColor behind = caption->grab().toImage().pixelColor(1, 1);
+        QVERIFY2(behind.lightnessF() < 0.5, qPrintable(behind.name()));
+        const QImage face = button->grab().toImage();
+        const int middle = button->height() / 2;
+        for (const QPoint &at :
+             {QPoint(0, middle), QPoint(1, middle), QPoint(button->width() / 2, 1),
+              QPoint(button->width() - 1, middle)}) {
+            const QColor mark = face.pixelColor(at);
+            QVERIFY2(JVfocusMark::contrast(mark, behind) >= 3.0,
+                     qPrintable(QStringLiteral("%1 on %2 at %3,%4")
+                                    .arg(mark.name(), behind.name())
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        }
     }
 
     void windowsMarkTheFocusTheyTake_data()
