@@ -332,6 +332,8 @@ private:
     // The refusal the status line tells now, and the editor it is about.
     QString entryNotice;
     QPointer<QWidget> entryNoticeEditor;
+    // The message the notice stands over, shown again when the notice goes.
+    QString messageBeforeNotice;
     // The curtain that hides a form while the server rebuilds it, and the form it covers.
     QPointer<QLabel> curtainLabel;
     QPointer<QWidget> curtainForm;

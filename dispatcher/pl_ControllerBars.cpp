@@ -73,12 +73,21 @@ void pl_Controller::showEntryNotice(QWidget *editor, const QString &text)
     auto *window = qobject_cast<QMainWindow *>(mainWindow.data());
     QStatusBar *bar = window ? window->statusBar() : nullptr;
     if (takenBack) {
-        if (bar && bar->currentMessage() == entryNotice)
-            bar->clearMessage();
+        // What stood there before comes back, unless something else took the line meanwhile.
+        if (bar && bar->currentMessage() == entryNotice) {
+            if (messageBeforeNotice.isEmpty())
+                bar->clearMessage();
+            else
+                bar->showMessage(messageBeforeNotice);
+        }
         entryNotice.clear();
         entryNoticeEditor = nullptr;
+        messageBeforeNotice.clear();
         return;
     }
+    // A notice that replaces a notice still standing keeps what stood before the first.
+    if (bar && (entryNotice.isEmpty() || bar->currentMessage() != entryNotice))
+        messageBeforeNotice = bar->currentMessage();
     entryNotice = text;
     entryNoticeEditor = editor;
     // The message stands over the server's texts until it is taken back.

@@ -6,6 +6,7 @@
 #include "JVsessionFixture.h"
 #include "JVwindowKeys.h"
 #include "core/JVclock.h"
+#include "core/JVdialogs.h"
 #include "forms/TabForm.h"
 #include "forms/fields/EntryMark.h"
 #include "forms/fields/EntryRules.h"
@@ -13,6 +14,7 @@
 #include "forms/fields/TQueryEdit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QRegularExpression>
@@ -48,6 +50,22 @@ QString shownBy(TQuery *field)
     return QStringLiteral("no editor");
 }
 
+// The colour of the ground an editor lays under its text, itself without what lies over it (a
+// mark), at a point of its face past the text.
+QColor groundOf(QWidget *editor)
+{
+    QImage face(editor->size(), QImage::Format_ARGB32);
+    face.fill(Qt::black);
+    editor->render(&face, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRect inside = editor->contentsRect();
+    return face.pixelColor(inside.right() - 4, inside.center().y());
+}
+
+QColor focusGround()
+{
+    return QColor(255, 255, 150);
+}
+
 QWidget *inputOf(TQuery *field)
 {
     if (field->lineEditor())
@@ -79,9 +97,10 @@ class FieldValuesWireTest : public JVsessionTest
     }
 
     // Tab form 5001: field 1 of `type` between two text fields, its value brought by `road`,
-    // and the server's FOCUS on field 1.
+    // and the server's FOCUS on field 1; `pageSheet`, when given, is the session page's style
+    // sheet before the fields come.
     bool fieldWithValue(int type, const QString &mask, const QString &options, Road road,
-                        const QString &value)
+                        const QString &value, const QString &pageSheet = QString())
     {
         const QString blank = QStringLiteral(" ");
         QStringList lines = {JVfieldLine(0).value(QStringLiteral("first")),
@@ -96,7 +115,11 @@ class FieldValuesWireTest : public JVsessionTest
         else if (road == Refresh)
             lines << QStringLiteral("<TF>|REFRESH|5001| |x~1~%1|</TF>").arg(value);
         lines << QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>");
-        return openTabForm() && session->play(lines) && query(1) && query(2) && inputOf(query(1)) &&
+        if (!openTabForm())
+            return false;
+        if (!pageSheet.isEmpty())
+            session->page->setStyleSheet(pageSheet);
+        return session->play(lines) && query(1) && query(2) && inputOf(query(1)) &&
                inputOf(query(1))->hasFocus();
     }
 
@@ -142,11 +165,13 @@ class FieldValuesWireTest : public JVsessionTest
         }
     }
 
-    // Keys as the window system brings them to the session's page, with two of the server's
-    // and the mouse's moves: "{FOCUS 2}", "{SD 1 value}" (no focus) and "{Click 2}".
+    // Keys as the window system brings them to the session's page, with the server's and the
+    // mouse's moves: "{FOCUS 2}", "{SD 1 value}" (no focus), "{ADD 1 value}" (a text field in
+    // the place of field 1) and "{Click 2}".
     void pressOnWindow(const QString &keys)
     {
-        static const QRegularExpression move(QStringLiteral("\\{(FOCUS 2|SD 1 [^}]*|Click 2)\\}"));
+        static const QRegularExpression move(
+            QStringLiteral("\\{(FOCUS 2|SD 1 [^}]*|ADD 1 [^}]*|Click 2)\\}"));
         int at = 0;
         auto it = move.globalMatch(keys);
         while (true) {
@@ -160,6 +185,8 @@ class FieldValuesWireTest : public JVsessionTest
                 QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|2|</FORM>")));
             else if (what == QLatin1String("Click 2"))
                 QTest::mouseClick(query(2)->lineEditor(), Qt::LeftButton);
+            else if (what.startsWith(QLatin1String("ADD")))
+                QVERIFY(run(JVfieldLine(1).value(what.mid(6))));
             else
                 QVERIFY(
                     run(QStringLiteral("<TF>|SD|5001| |1|1|%1| | | |0|</TF>").arg(what.mid(5))));
@@ -459,16 +486,21 @@ private slots:
 
     // A refused key or leave marks the field, in both looks, and the status line says what it
     // cannot take and that Escape restores the server's value; the beep stays. The mark goes
-    // when the field is mended or left.
+    // when the field is mended or left, or when the server gives the field its value (the
+    // same one included); the status line then shows again what stood there before. The mark
+    // lies over the focus ground, which the field with the keyboard keeps throughout.
     void aRefusalShows_data()
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("styleSheets");
+        // The status line's message before the refusal.
+        QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("cannotTake");
-        // Keys that mend the field or leave it, and what the server then hears.
+        // Keys that mend the field or leave it, or the server's value, and what the server
+        // then hears.
         QTest::addColumn<QString>("mend");
         QTest::addColumn<QStringList>("answers");
         const auto a = [](const char *code, const QString &text) {
@@ -476,32 +508,73 @@ private slots:
         };
         const int date = TQuery::Date;
         const int money = TQuery::Money;
+        const int time = TQuery::Time;
+        const QString none;
+        const QString server = QStringLiteral("Server: localhost Port: 4443 Application: DEMO");
         for (const bool sheets : {false, true}) {
             const char *look = sheets ? ", style sheets" : ", palette";
             QTest::newRow(qPrintable(QStringLiteral("a date that cannot be") + look))
-                << date << "03/07/2024" << sheets << "13/45{Tab}"
+                << date << "03/07/2024" << sheets << none << "13/45{Tab}"
                 << "134"
                 << "\"134\": no date"
                 << "{Backspace}{Backspace}{Backspace}03082024{Tab}"
                 << QStringList{a("997", "03/08/2024")};
             QTest::newRow(qPrintable(QStringLiteral("money over its limit") + look))
-                << money << "12.50" << sheets << "2000000{Return}"
+                << money << "12.50" << sheets << none << "2000000{Return}"
                 << "2000000"
                 << "\"2000000\": no amount from $-1000000.00 to $1000000.00"
                 << "{Backspace}{Return}" << QStringList{a("997", "$200000.00")};
+            QTest::newRow(qPrintable(QStringLiteral("a time's refused key, the server's same "
+                                                    "value") +
+                                     look))
+                << time << "09:30" << sheets << server << "x"
+                << "09:30 am"
+                << "\"x\" here"
+                << "{SD 1 09:30}" << QStringList{};
         }
-        QTest::newRow("money with three decimals")
-            << money << "12.50" << false << "-5.129{End}"
-            << "-5.129"
-            << "\"-5.129\": no amount"
-            << "{Backspace}{End}" << QStringList{a("999", "$-5.12")};
-        QTest::newRow("a time refuses \":\" after 25")
-            << int(TQuery::Time) << "10:00" << false << "25:"
+        QTest::newRow("a time refuses \":\" after 25") << time << "10:00" << false << none << "25:"
+                                                       << "25"
+                                                       << "\":\" here"
+                                                       << "{Backspace}{Backspace}" << QStringList{};
+        QTest::newRow("a time refuses \":\" after 25, mended under the server's message, style "
+                      "sheets")
+            << time << "10:00" << true << server << "25:"
             << "25"
             << "\":\" here"
             << "{Backspace}{Backspace}" << QStringList{};
+        QTest::newRow("a time's refused key, the server's new value")
+            << time << "09:30" << false << server << "x"
+            << "09:30 am"
+            << "\"x\" here"
+            << "{SD 1 10:45}" << QStringList{};
+        QTest::newRow("a date's refused leave, the server's same value")
+            << date << "03/07/2024" << false << server << "13/45{Tab}"
+            << "134"
+            << "\"134\": no date"
+            << "{SD 1 03/07/2024}" << QStringList{};
+        QTest::newRow("a date's refused leave, the server's FOCUS elsewhere")
+            << date << "03/07/2024" << false << server << "13/45{Tab}"
+            << "134"
+            << "\"134\": no date"
+            << "{FOCUS 2}" << QStringList{};
+        QTest::newRow("a time's refused key, a new field in its place")
+            << time << "09:30" << false << server << "x"
+            << "09:30 am"
+            << "\"x\" here"
+            << "{ADD 1 Ada}" << QStringList{};
+        // The text still cannot be left after the next key: the mark of the leave stays.
+        QTest::newRow("money over its limit, one more key")
+            << money << "12.50" << false << none << "2000000{Return}0"
+            << "20000000"
+            << "\"2000000\": no amount from $-1000000.00 to $1000000.00"
+            << "{Backspace}{Backspace}{Return}" << QStringList{a("997", "$200000.00")};
+        QTest::newRow("money with three decimals")
+            << money << "12.50" << false << none << "-5.129{End}"
+            << "-5.129"
+            << "\"-5.129\": no amount"
+            << "{Backspace}{End}" << QStringList{a("999", "$-5.12")};
         QTest::newRow("a character the answers cannot carry, then left")
-            << int(TQuery::Text) << "abc" << false << QString::fromUtf8("x\u20ac") << "x"
+            << int(TQuery::Text) << "abc" << false << none << QString::fromUtf8("x\u20ac") << "x"
             << QString::fromUtf8("\"\u20ac\"") << "{Tab}" << QStringList{a("997", "x")};
     }
     void aRefusalShows()
@@ -509,22 +582,30 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, value);
         QFETCH(bool, styleSheets);
+        QFETCH(QString, before);
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(QString, cannotTake);
         QFETCH(QString, mend);
         QFETCH(QStringList, answers);
         useStyleSheets = styleSheets;
-        QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value));
+        // The sheets of a form, as a session's own forms have them: none for the fields.
+        QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value,
+                               styleSheets ? QStringLiteral("Form { background: #f0f0f0; }")
+                                           : QString()));
         attachWindow();
+        if (!before.isEmpty())
+            window->statusBar()->showMessage(before);
         TQueryEdit *edit = query(1)->lineEditor();
-        const int before = EntryRules::refusals();
+        QCOMPARE(groundOf(edit), focusGround());
+        const int refusalsBefore = EntryRules::refusals();
         const int from = peer()->answerLines().size();
         pressOnWindow(keys);
         QCOMPARE(session->answersSince(from), QStringList{});
         QCOMPARE(edit->text(), shown);
-        QVERIFY(EntryRules::refusals() > before);
+        QVERIFY(EntryRules::refusals() > refusalsBefore);
         QVERIFY(edit->hasFocus());
+        QCOMPARE(groundOf(edit), focusGround());
         // The mark: drawn over the editor (inside the frame's face it draws around itself),
         // and the property style sheets select on.
         QVERIFY(EntryMark::isMarked(edit));
@@ -547,11 +628,14 @@ private slots:
         QVERIFY(!mark->isVisible());
         QVERIFY(!edit->property("entryError").toBool());
         QCOMPARE(JVsessionFixture::entryNotice(controller()), QString());
-        QCOMPARE(window->statusBar()->currentMessage(), QString());
+        QCOMPARE(window->statusBar()->currentMessage(), before);
+        if (edit->hasFocus())
+            QCOMPARE(groundOf(edit), focusGround());
     }
 
     // The notice's promise: Escape on a refused text gives the server the text given up and
-    // shows again the value the server holds, whether or not the server answers.
+    // shows again the value the server holds, whether or not the server answers. A completion
+    // shown first is no refusal: Escape gives it up to the server and it stays.
     void escapeOnARefusalRestoresTheServersValue_data()
     {
         QTest::addColumn<int>("type");
@@ -559,14 +643,21 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("restored");
+        // What the next Tab sends.
+        QTest::addColumn<QStringList>("afterTab");
         QTest::newRow("a date that cannot be") << int(TQuery::Date) << "03/07/2024"
                                                << "13/45{Tab}"
                                                << "134"
-                                               << "03/07/2024";
+                                               << "03/07/2024" << QStringList{};
         QTest::newRow("money over its limit") << int(TQuery::Money) << "12.50"
                                               << "2000000{Return}"
                                               << "2000000"
-                                              << "$12.50";
+                                              << "$12.50" << QStringList{};
+        QTest::newRow("a time's completion shown first")
+            << int(TQuery::Time) << "10:00"
+            << "25:99{End}"
+            << "02:59 pm"
+            << "02:59 pm" << QStringList{changed(QStringLiteral("13"), QStringLiteral("14:59"))};
     }
     void escapeOnARefusalRestoresTheServersValue()
     {
@@ -575,21 +666,102 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, shown);
         QFETCH(QString, restored);
+        QFETCH(QStringList, afterTab);
         QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value));
         TQueryEdit *edit = query(1)->lineEditor();
         pressOnWindow(keys);
         QCOMPARE(edit->text(), shown);
-        QVERIFY(EntryMark::isMarked(edit));
+        QCOMPARE(EntryMark::isMarked(edit), restored != shown);
+        QVERIFY(!EntryMark::noticeOf(edit).isEmpty());
         const int from = peer()->answerLines().size();
         pressOnWindow(QStringLiteral("{Escape}"));
         QCOMPARE(session->answersSince(from), QStringList{changed(QStringLiteral("888"), shown)});
         QCOMPARE(edit->text(), restored);
         QVERIFY(!EntryMark::isMarked(edit));
         QVERIFY(edit->hasFocus());
-        // Left untouched now: nothing more goes out.
+        // Left untouched now: nothing more goes out; a text kept goes out as the field shows it.
         const int after = peer()->answerLines().size();
         pressOnWindow(QStringLiteral("{Tab}"));
-        QCOMPARE(session->answersSince(after), QStringList{});
+        QCOMPARE(session->answersSince(after), afterTab);
+    }
+
+    // A popup of the refused field's own (its menu, its calendar) is no leaving: while the
+    // refused text stands, the mark and the notice stay with the popup open, and after it.
+    void aRefusalStaysWhileItsFieldsPopupIsOpen_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        // The key that opens the popup, "menu" for the menu key's menu; Escape closes either.
+        QTest::addColumn<QString>("open");
+        // The calendar opens on the date a refused text stands for: it stands for none.
+        QTest::newRow("the date's calendar, a refused key") << int(TQuery::Date) << "03/07/2024"
+                                                            << "x"
+                                                            << "03/07/2024"
+                                                            << "{F4}";
+        QTest::newRow("the date's menu, a refused leave") << int(TQuery::Date) << "03/07/2024"
+                                                          << "13/45{Tab}"
+                                                          << "134"
+                                                          << "menu";
+        QTest::newRow("the menu of money over its limit") << int(TQuery::Money) << "12.50"
+                                                          << "2000000{Return}"
+                                                          << "2000000"
+                                                          << "menu";
+    }
+    void aRefusalStaysWhileItsFieldsPopupIsOpen()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, value);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(QString, open);
+        QVERIFY(fieldWithValue(type, QStringLiteral(" "), QStringLiteral(" "), Sd, value));
+        attachWindow();
+        TQueryEdit *edit = query(1)->lineEditor();
+        pressOnWindow(keys);
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(EntryMark::isMarked(edit));
+        const QString notice = EntryMark::noticeOf(edit);
+        QVERIFY(!notice.isEmpty());
+        const int from = peer()->answerLines().size();
+        if (open == QLatin1String("menu")) {
+            // The real menu, read while it is open and closed as Escape closes it. (Without a
+            // window manager its window keeps the keyboard once it is gone.)
+            bool menuOpen = false, markedInMenu = false;
+            QString noticeInMenu;
+            JVdialogs::setRealBoxes(0);
+            JVdialogs::setHandler([&](const JVdialogs::Request &r, QDialog *) {
+                menuOpen = r.kind == JVdialogs::PopupMenu && QApplication::activePopupWidget();
+                markedInMenu = EntryMark::isMarked(edit);
+                noticeInMenu = window->statusBar()->currentMessage();
+                return QVariant();
+            });
+            // As the window system sends it for the menu key.
+            const QPoint at = edit->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+            QApplication::sendEvent(edit, &event);
+            JVdialogs::setHandler({});
+            JVdialogs::setRealBoxes(-1);
+            QVERIFY(!QApplication::activePopupWidget());
+            QVERIFY(menuOpen);
+            QVERIFY(markedInMenu);
+            QCOMPARE(noticeInMenu, notice);
+        } else {
+            pressOnWindow(open);
+            QTRY_VERIFY(edit->calendar()->isVisible());
+            QVERIFY(!edit->hasFocus());
+            QVERIFY(EntryMark::isMarked(edit));
+            QCOMPARE(window->statusBar()->currentMessage(), notice);
+            QVERIFY(JVpressKeys(QApplication::activePopupWidget()->windowHandle(),
+                                QStringLiteral("{Esc}")));
+            QTRY_VERIFY(!edit->calendar()->isVisible());
+            QTRY_VERIFY(edit->hasFocus());
+            QCOMPARE(edit->text(), shown);
+            QVERIFY(EntryMark::isMarked(edit));
+            QCOMPARE(window->statusBar()->currentMessage(), notice);
+        }
+        QCOMPARE(session->answersSince(from), QStringList{});
     }
 
     // The server moves the keyboard away from a text the field cannot leave with: the field

@@ -347,6 +347,11 @@ private slots:
             << 0 << "hello"
             << "NOEDIT"
             << "{Alt+Q}" << QStringList{changed("417", "hello")} << "hello";
+        // Help is the menu's there, not its key's.
+        QTest::newRow("F1 in a field that cannot be changed")
+            << 0 << "hello"
+            << "NOEDIT"
+            << "{F1}{End}" << QStringList{unchanged} << "hello";
         QTest::newRow("Ctrl+Del clears, not only the next word")
             << 0 << "hello world" << no << "{Home}{Ctrl+Del}{End}"
             << QStringList{changed("999", "")} << "";
@@ -523,10 +528,9 @@ private slots:
                              << 20;
         QTest::newRow("NOEDIT Down") << 0 << "NOEDIT" << int(Qt::Key_Down) << QStringList{} << 21;
         QTest::newRow("NOEDIT Up") << 0 << "NOEDIT" << int(Qt::Key_Up) << QStringList{} << 19;
-        // A field that cannot be changed drops the function keys but Help, which its menu
-        // offers too, and they still stay put.
-        QTest::newRow("NOEDIT F1")
-            << 0 << "NOEDIT" << int(Qt::Key_F1) << QStringList{a(20, "501", "v20")} << 20;
+        // A field that cannot be changed drops the function keys, Help's too (its menu still
+        // offers Help), and they still stay put.
+        QTest::newRow("NOEDIT F1") << 0 << "NOEDIT" << int(Qt::Key_F1) << QStringList{} << 20;
         QTest::newRow("NOEDIT F2") << 0 << "NOEDIT" << int(Qt::Key_F2) << QStringList{} << 20;
         QTest::newRow("NOEDIT date F4") << 1 << "NOEDIT" << int(Qt::Key_F4) << QStringList{} << 20;
         QTest::newRow("NOEDIT lookup F4")

@@ -17,6 +17,9 @@
 #include "lists/LView.h"
 #include "lists/ListView.h"
 
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
@@ -25,6 +28,25 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeView>
+
+namespace {
+
+// The ground an editor lays under its text, at a point past the text, without what lies over
+// it (a focus mark): a line editor's own face, a memo's page.
+QColor groundOf(QWidget *editor)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(editor)) {
+        const QImage page = area->viewport()->grab().toImage();
+        return page.pixelColor(page.width() - 4, page.height() - 4);
+    }
+    QImage face(editor->size(), QImage::Format_ARGB32);
+    face.fill(Qt::black);
+    editor->render(&face, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRect inside = editor->contentsRect();
+    return face.pixelColor(inside.right() - 4, inside.center().y());
+}
+
+} // namespace
 
 class FocusShownTest : public JVsessionTest
 {
@@ -90,6 +112,65 @@ private slots:
         QCOMPARE(face.pixel(1, middle), dark);
         QCOMPARE(face.pixel(2, middle), light);
         QCOMPARE(face.pixel(button->width() / 2, 1), dark);
+    }
+
+    void captionButtonsMarkTheirFocusOnTheCaption_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("sheets");
+        for (const bool sheets : {false, true}) {
+            const char *look = sheets ? "style sheets" : "palette";
+            QTest::addRow("Print, %s", look) << "Print" << sheets;
+            QTest::addRow("Save, %s", look) << "Save" << sheets;
+        }
+    }
+
+    // A caption button's focus mark stands out from the dark caption it lies on, in the
+    // program's own look of captions and buttons as in the palette's.
+    void captionButtonsMarkTheirFocusOnTheCaption()
+    {
+        QFETCH(QString, label);
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        if (sheets) {
+            QDir().mkpath(QStringLiteral("css"));
+            for (const char *sheet : {"form.css", "formtitle1.css"}) {
+                const QString name = QString::fromLatin1(sheet);
+                QFile::remove(QStringLiteral("css/") + name);
+                QVERIFY(QFile::copy(QStringLiteral(JV_SOURCE_DIR "/css/") + name,
+                                    QStringLiteral("css/") + name));
+            }
+        }
+        QVERIFY(startSession());
+        const QString answer = session->ask(
+            QStringLiteral("<FORM>|LAYOUT|0| |6|100|100|0|0|0|Orders@L|s:Save,999,Save the "
+                           "order^c:Cancel,417,Leave^p:Print,800,Print the order| |</FORM>"),
+            QStringLiteral("!<FORM>|LAYOUT"));
+        Form *orders = Form::getForm(JVsessionFixture::numberIn(answer));
+        QVERIFY(orders);
+        Trigger *button = orders->findChild<Trigger *>(label);
+        QVERIFY(button);
+        QWidget *caption = button->parentWidget();
+        QWidget *window = button->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        const QColor behind = caption->grab().toImage().pixelColor(1, 1);
+        QVERIFY2(behind.lightnessF() < 0.5, qPrintable(behind.name()));
+        const QImage face = button->grab().toImage();
+        const int middle = button->height() / 2;
+        for (const QPoint &at :
+             {QPoint(0, middle), QPoint(1, middle), QPoint(button->width() / 2, 1),
+              QPoint(button->width() - 1, middle)}) {
+            const QColor mark = face.pixelColor(at);
+            QVERIFY2(JVfocusMark::contrast(mark, behind) >= 3.0,
+                     qPrintable(QStringLiteral("%1 on %2 at %3,%4")
+                                    .arg(mark.name(), behind.name())
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        }
     }
 
     void windowsMarkTheFocusTheyTake_data()
@@ -208,6 +289,49 @@ private slots:
         window->setFocus(Qt::OtherFocusReason);
         QVERIFY(!marked->hasFocus());
         QTRY_VERIFY(!JVfocusMark::fault(marked, area()).isEmpty());
+    }
+
+    void fieldsLayTheFocusGround_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("sheets");
+        for (const bool sheets : {false, true}) {
+            const char *look = sheets ? "style sheets" : "palette";
+            QTest::addRow("text field, %s", look) << int(TQuery::Text) << sheets;
+            QTest::addRow("memo field, %s", look) << int(TQuery::Memo) << sheets;
+        }
+    }
+
+    // The field with the keyboard lays the focus ground under its text, a memo as a line
+    // editor does; the one it came from lays its own again.
+    void fieldsLayTheFocusGround()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, sheets);
+        useStyleSheets = sheets;
+        QVERIFY(openTabForm());
+        // A form's own sheet, as a session's forms have one, says nothing of fields.
+        if (sheets)
+            session->page->setStyleSheet(QStringLiteral("Form { background: #f0f0f0; }"));
+        QVERIFY(session->play({JVfieldLine(0).value(QStringLiteral("first")),
+                               JVfieldLine(1, type).value(QStringLiteral("Mornings")),
+                               QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")}));
+        QWidget *first = query(0)->lineEditor();
+        QWidget *tested = type == TQuery::Memo ? static_cast<QWidget *>(query(1)->getMemo())
+                                               : query(1)->lineEditor();
+        QVERIFY(first && tested);
+        QWidget *window = tested->window();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QColor ground(255, 255, 150);
+        QTRY_VERIFY(first->hasFocus());
+        QCOMPARE(groundOf(first), ground);
+        QVERIFY(groundOf(tested) != ground);
+        QVERIFY(run(QStringLiteral("<FORM>|FOCUS|5001|1|1|</FORM>")));
+        QTRY_VERIFY(tested->hasFocus());
+        QCOMPARE(groundOf(tested), ground);
+        QVERIFY(groundOf(first) != ground);
     }
 
     void serverFocusShowsAsAKeyboardFocus_data()

@@ -612,66 +612,6 @@ private slots:
         samePlaces();
     }
 
-    // A button that comes to a line editor standing without a frame makes the frame: it takes
-    // the editor's place, holds the editor at the head of its row, and is the frame a field with
-    // that button from the start has.
-    void aButtonThatComesLaterMakesTheFrame_data()
-    {
-        QTest::addColumn<bool>("sheets");
-        QTest::newRow("palette mode") << false;
-        QTest::newRow("style sheets") << true;
-    }
-    void aButtonThatComesLaterMakesTheFrame()
-    {
-        QFETCH(bool, sheets);
-        useStyleSheets = sheets;
-        host = std::make_unique<QWidget>();
-        auto *column = new QVBoxLayout(host.get());
-        form = new TabForm(nullptr, createArgs(QStringLiteral("Main")), host.get());
-        form->createTabs(createArgs(QStringLiteral("Main")));
-        form->setStyleSheet(QStringLiteral("TabForm QFrame { background: #e0c0c0; }"));
-        column->addWidget(form);
-        Tab *page = form->gettab(1);
-        TQuery *fields[2] = {};
-        for (int qn = 0; qn < 2; ++qn) {
-            fields[qn] = new TQuery(qn, qn ? TQuery::Browse : TQuery::Text, form, page, 1, 0);
-            fields[qn]->setPrompt(QStringLiteral("P"), QStringLiteral(" "), QString());
-            fields[qn]->setText(QStringLiteral("http://localhost/"), QString(), QString(),
-                                QString());
-            fields[qn]->setDescription(QStringLiteral("d"), QString());
-            form->AddTabQuery(fields[qn]);
-        }
-        TQuery *later = fields[0];
-        TQuery *framed = fields[1];
-        form->setCurrentTab(1);
-        host->resize(500, 200);
-        host->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
-        TQueryEdit *line = later->lineEditor();
-        QVERIFY(!later->getEditor());
-        QTRY_VERIFY(line->isVisible());
-
-        buttonEdit *frame = later->frame();
-        QVERIFY(frame);
-        QCOMPARE(later->getEditor(), frame);
-        QCOMPARE(later->frame(), frame);
-        QCOMPARE(later->lineEditor(), line);
-        QCOMPARE(later->editorWidget(), frame);
-        QCOMPARE(line->parentWidget(), frame);
-        QVERIFY(!line->face());
-        QCOMPARE(line->contentsMargins(), QMargins());
-        QCOMPARE(page->pageGrid->itemAtPosition(0, 2)->widget(), frame);
-        frame->addActionButton(QStringLiteral(":/images/button_browse.png"),
-                               QStringLiteral("Click to Browse"));
-        QVERIFY(frame->QWidget::layout());
-        QCOMPARE(frame->QWidget::layout()->indexOf(line), 0);
-        QTRY_VERIFY(frame->isVisible() && line->isVisible());
-        QTRY_COMPARE(frame->size(), framed->getEditor()->size());
-        QCOMPARE(line->geometry(), framed->lineEditor()->geometry());
-        QCOMPARE(page->grab(frame->geometry()).toImage(),
-                 page->grab(framed->getEditor()->geometry()).toImage());
-    }
-
     // Fields added in one pass to a page on screen: the page fits its size once the pass ends,
     // not after every field, and still fills its tab widget.
     void pageFitsOnceAPass()

@@ -365,11 +365,13 @@ void DemoTourTest::tourByKeys()
     };
     // The focus shows: the mark over a window that has the keyboard itself, in the colours of
     // its window, or over a button, in its own.
+    // A button marks itself in its own colours, on the ground around it; a window's mark takes
+    // its window's colours.
     const auto marked = [](QWidget *widget, bool ownColours) {
         return widget &&
-               JVfocusMark::fault(widget, widget->rect(),
-                                  JVfocusMark::darkOf(ownColours ? widget->palette()
-                                                                 : widget->window()->palette()))
+               (ownColours ? JVfocusMark::buttonFault(widget)
+                           : JVfocusMark::fault(widget, widget->rect(),
+                                                JVfocusMark::darkOf(widget->window()->palette())))
                    .isEmpty();
     };
     bool pickerFormMarked = false;

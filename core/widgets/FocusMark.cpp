@@ -7,9 +7,30 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 const char *const overlayName = "jvFocusMark";
+
+// The least contrast a focus frame keeps with the ground around it.
+constexpr double MINIMUM_CONTRAST = 3.0;
+
+double luminanceOf(const QColor &colour)
+{
+    const auto channel = [](qreal v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double contrastOf(const QColor &a, const QColor &b)
+{
+    const double la = luminanceOf(a), lb = luminanceOf(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 // Lies over the widget it marks, transparent for the mouse and drawing nothing but the mark,
 // and shows only while that widget has the keyboard.
@@ -81,20 +102,25 @@ private:
 
 } // namespace
 
-void FocusMark::paint(QPainter &painter, const QPalette &palette, const QRect &rect)
+void FocusMark::paint(QPainter &painter, const QPalette &palette, const QRect &rect,
+                      const QColor &behind)
 {
     if (rect.width() < 6 || rect.height() < 6)
         return;
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    // A dark frame with a light line inside it stands out on a light face, a coloured one and
-    // a caption's blue alike. The pen straddles the path: a 2-pixel pen one pixel in from the
-    // edge keeps both of its pixels inside.
-    QPen outer(palette.color(QPalette::Active, QPalette::Highlight).darker(170));
+    // A dark frame with a light line inside it stands out on a light face and a coloured one;
+    // on a dark ground the two change places. The pen straddles the path: a 2-pixel pen one
+    // pixel in from the edge keeps both of its pixels inside.
+    QColor frame = palette.color(QPalette::Active, QPalette::Highlight).darker(170);
+    QColor line = Qt::white;
+    if (behind.isValid() && contrastOf(frame, behind) < MINIMUM_CONTRAST)
+        std::swap(frame, line);
+    QPen outer(frame);
     outer.setWidth(2);
     painter.setPen(outer);
     painter.drawRect(rect.adjusted(1, 1, -1, -1));
-    painter.setPen(QPen(Qt::white, 1));
+    painter.setPen(QPen(line, 1));
     painter.drawRect(rect.adjusted(2, 2, -3, -3));
     painter.restore();
 }
@@ -104,7 +130,10 @@ void FocusMark::paintOver(QWidget *widget)
     if (!widget || !widget->hasFocus())
         return;
     QPainter painter(widget);
-    paint(painter, widget->palette(), widget->rect());
+    // The frame lies at the widget's edge, on the ground of what holds it.
+    const QWidget *holder = widget->parentWidget();
+    const QColor behind = holder ? holder->palette().color(holder->backgroundRole()) : QColor();
+    paint(painter, widget->palette(), widget->rect(), behind);
 }
 
 void FocusMark::keepShown(QWidget *widget, const std::function<QRect()> &area)

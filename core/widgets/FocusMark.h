@@ -3,6 +3,7 @@
 // to see in every look, where a style's own focus rectangle is faint, hidden by a style sheet,
 // or drawn only after the keyboard moved the focus.
 
+#include <QColor>
 #include <QRect>
 #include <functional>
 
@@ -22,6 +23,9 @@ public:
     // `area` gives the part to frame, in the widget's coordinates; the whole widget without it.
     // The mark takes the colours of the widget's window.
     static void keepShown(QWidget *widget, const std::function<QRect()> &area = {});
-    // The mark itself, framing `rect`, in the highlight colour of `palette`.
-    static void paint(QPainter &painter, const QPalette &palette, const QRect &rect);
+    // The mark itself, framing `rect`, in the highlight colour of `palette`. Where the dark
+    // frame would not stand out from `behind`, the ground around the rectangle (a caption's
+    // blue), the frame is light and the line inside it dark.
+    static void paint(QPainter &painter, const QPalette &palette, const QRect &rect,
+                      const QColor &behind = QColor());
 };

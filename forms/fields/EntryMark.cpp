@@ -2,6 +2,7 @@
 
 #include "core/JVglobals.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -146,8 +147,10 @@ bool EntryMark::eventFilter(QObject *watched, QEvent *event)
             setGeometry(markedRect(editor));
             break;
         case QEvent::FocusOut:
-            // A popup of the editor's own (its menu, the calendar) is no leaving.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            // A popup of the editor's own (its menu, the calendar) is no leaving, nor is the
+            // focus it takes once open.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+                !QApplication::activePopupWidget())
                 takeBack();
             break;
         case QEvent::Hide:

@@ -123,10 +123,13 @@ QString MemoQuery::fixup()
 
 void MemoQuery::setBase(const QColor &colour)
 {
-    QPalette look = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        look.setColor(group, QPalette::Base, colour);
-    setPalette(look);
+    // The page is drawn by the viewport, which a style sheet gives a palette of its own.
+    for (QWidget *widget : {static_cast<QWidget *>(this), viewport()}) {
+        QPalette look = widget->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            look.setColor(group, QPalette::Base, colour);
+        widget->setPalette(look);
+    }
 }
 
 void MemoQuery::setEditMode(bool on)

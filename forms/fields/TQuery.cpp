@@ -577,16 +577,30 @@ void TQuery::updateValue(const QString &value, const QString &extra)
     // The server's value as the field shows it is what a change is judged against.
     if (DataType != Button && DataType != None)
         keepShownValue();
+    takeBackMarks();
+}
+
+void TQuery::takeBackMarks()
+{
+    EntryMark::unmark(edit);
+    EntryMark::unmark(memo);
+    if (editor) {
+        for (int i = 1; i <= 3; ++i)
+            EntryMark::unmark(editor->subField(i));
+    }
 }
 
 void TQuery::restoreShownValue()
 {
     TQueryEdit *edit = lineEditor();
-    if (!edit || edit->text() == shownText)
+    if (!edit)
         return;
-    edit->setText(shownText);
-    if (DataType == Date || DataType == DateAge)
-        showDateDescription();
+    if (edit->text() != shownText) {
+        edit->setText(shownText);
+        if (DataType == Date || DataType == DateAge)
+            showDateDescription();
+    }
+    takeBackMarks();
 }
 
 void TQuery::keepShownValue()

@@ -104,6 +104,9 @@ public:
     // The line editor shows again the value the server holds (the last one it sent or
     // received), in place of an edit.
     void restoreShownValue();
+    // The server gave the field its value: a refusal or hint about the text it replaces
+    // stands no longer, whether the value differs or not.
+    void takeBackMarks();
     // The encoded form of a comparison value.
     QString wire(const QString &raw) const;
 
@@ -116,9 +119,6 @@ public:
     Tab *getTab() const { return tab; }
     // The line editor's frame: only where there is a button, an extra box or sub-fields.
     buttonEdit *getEditor() const { return editor; }
-    // The frame of the line editor, made now when it has none (a button comes): it takes the
-    // editor's place in the page.
-    buttonEdit *frame();
     TQueryEdit *lineEditor() const { return edit; }
     QLabel *getPromptLabel() const { return promptLabel; }
     QLabel *getDescriptionLabel() const { return descriptionLabel; }

@@ -438,33 +438,6 @@ void TQuery::standInFramesPlace(bool noEdit, int ownHeight)
     placeEditorWidget(edit);
 }
 
-buttonEdit *TQuery::frame()
-{
-    if (editor || !edit || !tab)
-        return editor;
-    int row = -1, column = -1, rows = 1, columns = 1;
-    if (tab->pageGrid) {
-        const int at = tab->pageGrid->indexOf(edit);
-        if (at >= 0)
-            tab->pageGrid->getItemPosition(at, &row, &column, &rows, &columns);
-    }
-    // The editor as it is in a frame: no face, no margins, the height the frame gives it.
-    edit->setFace(nullptr);
-    edit->setMinimumHeight(0);
-    edit->setMaximumHeight(QWIDGETSIZE_MAX);
-    QSizePolicy policy = edit->sizePolicy();
-    policy.setControlType(QSizePolicy::LineEdit);
-    edit->setSizePolicy(policy);
-    editor = new buttonEdit(edit.data(), this);
-    if (JVglobals::isUsingStyleSheets())
-        editor->setPalette(tab->palette());
-    if (edit->isNOEDIT())
-        editor->setNOEDIT(true);
-    if (row >= 0)
-        tab->pageGrid->addWidget(editor, row, column, rows, columns);
-    return editor;
-}
-
 void TQuery::setDescription(const QString &description, const QString &options)
 {
     const QString text = description.isNull() ? QString() : description;

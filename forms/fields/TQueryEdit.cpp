@@ -634,10 +634,9 @@ void TQueryEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (noEdit) {
-        // F1 answers as the menu's Help, which a field that cannot be changed offers too.
-        static const QList<int> allowed = {Qt::Key_End,   Qt::Key_Down,   Qt::Key_Tab,
-                                           Qt::Key_Up,    Qt::Key_Escape, Qt::Key_Return,
-                                           Qt::Key_Enter, Qt::Key_F1};
+        // Only the keys that move on, submit or give up; the menu's Help stays offered.
+        static const QList<int> allowed = {Qt::Key_End,    Qt::Key_Down,   Qt::Key_Tab,  Qt::Key_Up,
+                                           Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
         if (!allowed.contains(key)) {
             event->accept();
             return;
@@ -735,6 +734,7 @@ void TQueryEdit::focusInEvent(QFocusEvent *event)
     if (form)
         form->show_active();
     savedPalette = palette();
+    focusGround = true;
     setPalette(withBase(palette(), FOCUS_BASE));
     selectAll();
     repaint();
@@ -743,7 +743,10 @@ void TQueryEdit::focusInEvent(QFocusEvent *event)
 void TQueryEdit::focusOutEvent(QFocusEvent *event)
 {
     // The calendar and the time picker take the focus again once open, with another reason.
-    if (isOwnPopup(QApplication::activePopupWidget())) {
+    // The lookup popup takes it as it shows, before it counts as the open popup.
+    const QWidget *taking = QApplication::focusWidget();
+    if (isOwnPopup(QApplication::activePopupWidget()) ||
+        (taking && taking != this && isOwnPopup(taking->window()))) {
         // The base handler removes the selection unless the reason is the popup's.
         const int start = selectionStart();
         const int length = selectedText().size();
@@ -767,6 +770,7 @@ void TQueryEdit::focusOutEvent(QFocusEvent *event)
     emit focusChange();
     if (!self)
         return;
+    focusGround = false;
     setPalette(withBase(savedPalette, Qt::white));
     deselect();
     repaint();
@@ -832,6 +836,11 @@ void TQueryEdit::placeInFace(int ownHeight)
 void TQueryEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
+    // A style sheet polished again (a mark's property, the NOEDIT state) puts back the palette
+    // it found before the focus came: the field with the keyboard keeps its ground.
+    if (event->type() == QEvent::PaletteChange && focusGround &&
+        palette().color(QPalette::Active, QPalette::Base) != FOCUS_BASE)
+        setPalette(withBase(palette(), FOCUS_BASE));
     // What the editor asks for may have changed: so has its place in the face.
     if (frameFace && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
         placeInFace();

@@ -174,6 +174,8 @@ private:
         quitAction, cutAction, copyAction, pasteAction, clearAction, selectAllAction;
     bool noEdit = false;
     bool refusedSinceTaken = false;
+    // The focus ground is laid: the editor has the keyboard.
+    bool focusGround = false;
     // The focus went to a popup of the field's own: its return is no focus change either.
     bool inOwnPopup = false;
     // The mouse button went down on the face: what it does until it is released is not ours.

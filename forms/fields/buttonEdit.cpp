@@ -42,19 +42,6 @@ buttonEdit::buttonEdit(const QString &value, TQuery *field, const char *name,
     build(name);
 }
 
-buttonEdit::buttonEdit(TQueryEdit *line, TQuery *field)
-    : QFrame(field ? static_cast<QWidget *>(field->getTab()) : nullptr)
-    , owner(field)
-    , lineEdit(line)
-{
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    // Shown as it was unless it was hidden on purpose.
-    const bool hidden = line->isHidden() && line->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    line->setParent(this);
-    line->setVisible(!hidden);
-    build(nullptr);
-}
-
 buttonEdit::buttonEdit(Tab *page)
     : QFrame(page)
 {

@@ -23,9 +23,6 @@ class buttonEdit : public QFrame
     Q_OBJECT
 public:
     buttonEdit(const QString &value, TQuery *owner, const char *name, const QString &toolTip);
-    // A frame made around a line editor that stood without one (a button comes later): the
-    // line editor moves into it and heads its row.
-    buttonEdit(TQueryEdit *lineEditor, TQuery *owner);
 
     // The frame of `page` that stands for the frames its line editors have not: framed or not
     // (a display's), in the NOEDIT state or not. Made on first need, never shown.
