@@ -616,6 +616,15 @@ private slots:
             << "ab End"
             << (QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|1|997|NW|</TF>")} +
                 field(0, "ab"));
+        QTest::newRow("memo field: Shift+Tab goes back with the change as Tab's leave")
+            << "tf"
+            << "One"
+            << "0@1 1@1:17" << -1 << "tf:1"
+            << "x +Tab"
+            << "field 0"
+            << "ab End"
+            << (QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|1|997|x|</TF>")} +
+                field(0, "ab"));
 
         // The server's FOCUS shows where the keys go.
         const QString empty = QStringLiteral("One^Empty^Three");
