@@ -643,6 +643,11 @@ private slots:
             << "<FORM>|FOCUS|5001|2|1|</FORM>"
             << "field 1"
             << "ab End" << field(1, "ab");
+        QTest::newRow("SD focusing a field of another page than it names: the field's page")
+            << "tf" << empty << "0@1 1@3" << -1 << "tf:1"
+            << "<TF>|SD|5001||2|0|v||||1|</TF>"
+            << "field 0"
+            << "ab End" << field(0, "ab");
 
         // Page keys report only the field they land on.
         const auto focused = [](int number, int qn) {
