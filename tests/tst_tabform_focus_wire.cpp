@@ -599,6 +599,13 @@ private slots:
             << "Tab +Tab +Tab Tab"
             << "field 2, field 1, field 0, field 1"
             << "ab End" << field(1, "ab");
+        QTest::newRow("Shift+Tab passes over a display field as Tab does")
+            << "float tf"
+            << "One^Two"
+            << "0@1 1@2:4 2@2" << -1 << "tf:2"
+            << "+Tab Tab"
+            << "field 0, field 2"
+            << "ab End" << field(2, "ab");
         QTest::newRow("Shift+Tab reports a change as Tab does")
             << "main tf"
             << "One^Two" << four << -1 << "tf:2"
