@@ -113,6 +113,8 @@ void pl_Controller::createTabForm(const QStringList &args)
         connection->setFlushAfterWrite(tabForm->reportsFocus());
     if (type == 1 || splitter) {
         auto *area = new QScrollArea(parent);
+        // The area only frames the tab form: a stop of its own would take keys and show nothing.
+        area->setFocusPolicy(Qt::NoFocus);
         area->setWidget(tabForm);
         area->setWidgetResizable(true);
         if (splitter)

@@ -211,12 +211,8 @@ void pl_Controller::focus(const QStringList &args)
             if (QWidget *parent = tabForm->parentWidget())
                 parent->show();
             tabForm->show();
-            if (tabForm->gettab(pageIndex))
-                tabForm->setCurrentTab(pageIndex);
-            if (!guard)
-                return;
-            if (TQuery *query = tabForm->getTQuery(fieldNumber(args, 4)))
-                query->setFocus();
+            if (guard)
+                tabForm->focusFromServer(pageIndex, fieldNumber(args, 4));
             if (guard)
                 Form::bringIntoView(tabForm);
         }

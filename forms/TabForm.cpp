@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -453,6 +454,17 @@ void TabForm::setCurrentTab(int index)
         pages[0] = nullptr;
     }
     tabWidget->blockTabSignals(false);
+    // The keyboard leaves a page going out of view for the tab bar first: hidden with the page,
+    // it would go on along Qt's own chain into whatever stands next (another tab form's field,
+    // which then tells the server it took the keys).
+    QWidget *shown = tabWidget->currentWidget();
+    QWidget *focus = window()->focusWidget();
+    if (shown && shown != pages[index] && focus && shown->isAncestorOf(focus)) {
+        if (tabWidget->tabBar()->isVisible())
+            tabWidget->tabBar()->setFocus(Qt::OtherFocusReason);
+        else
+            focus->clearFocus();
+    }
     tabWidget->setCurrentWidget(pages[index]);
 }
 
@@ -520,6 +532,9 @@ void TabForm::TQueryReceive(const QString &actionkey, const QString &text, int q
     }
 
     if (actionkey == AK_ENTER && type == TQuery::RecordKey)
+        return;
+    // Left with a change: the keyboard is already on its way where the user sent it.
+    if (actionkey == AK_BACKTAB)
         return;
     if (actionkey == AK_ENTER || actionkey == AK_DOWN || type == TQuery::Lookup) {
         if (qn == 0 && !queries[1]) {
@@ -594,9 +609,10 @@ void TabForm::setQueryData(const QStringList &args)
         if (parentForm)
             parentForm->show();
         show();
-        setCurrentTab(fieldNumber(args, 4));
+        // On the field's own page, whatever page the command names: keys go only where they
+        // are seen.
         if (self && query)
-            query->setFocus();
+            focusField(query);
     } else if (!isVisible()) {
         setCurrentTab(fieldNumber(args, 4));
     }
@@ -674,10 +690,25 @@ void TabForm::focusField(TQuery *query)
         return;
     ++depth;
     QPointer<TQuery> field(query);
-    setCurrentTab(query->getTabIndex());
+    {
+        // The page's own landing would put the keyboard on its first field on the way.
+        const QScopedValueRollback<bool> placing(placingField, true);
+        setCurrentTab(query->getTabIndex());
+    }
     if (field)
         field->setFocus();
     --depth;
+}
+
+void TabForm::focusFieldFromBehind(TQuery *query)
+{
+    QPointer<TQuery> field(query);
+    focusField(query);
+    // Shift+Tab comes into a field of parts at its last, as Tab leaves it there.
+    buttonEdit *parts =
+        field && field->dataType() == TQuery::Composite ? field->getEditor() : nullptr;
+    if (parts && parts->subField(3) && field->lineEditor() && field->lineEditor()->hasFocus())
+        parts->subField(3)->setFocus(Qt::BacktabFocusReason);
 }
 
 // Walks forward from slot `i` (wrapping to 0 at a gap or the end) for at most `steps` slots and
@@ -732,9 +763,99 @@ void TabForm::setFocusOnQuery(int start)
     focusFirstFrom(start, MAXQUERIES);
 }
 
+TQuery *TabForm::tabStopAfter(int qn) const
+{
+    int i = qn + 1;
+    for (int step = 0; step <= 2 * MAXQUERIES; ++step) {
+        if (i < 0 || i >= MAXQUERIES)
+            i = 0;
+        TQuery *query = queries[i];
+        if (!query) {
+            i = 0;
+            continue;
+        }
+        if (takesKeyboard(query))
+            return query;
+        ++i;
+    }
+    return nullptr;
+}
+
+TQuery *TabForm::tabStopBefore(int qn) const
+{
+    // Round Tab's ring from `qn` back to it: the stop before it is the one Tab leaves for it.
+    std::array<bool, MAXQUERIES> seen{};
+    int at = qn;
+    for (int step = 0; step <= MAXQUERIES; ++step) {
+        const TQuery *next = tabStopAfter(at);
+        if (!next)
+            break;
+        if (next->getQn() == qn)
+            return queries[at];
+        if (seen[next->getQn()])
+            break;
+        seen[next->getQn()] = true;
+        at = next->getQn();
+    }
+    // Off the ring (behind a gap in the numbers, which Tab leaves for slot 0): the nearest stop
+    // below, round from the top.
+    for (int k = 1; k < MAXQUERIES; ++k) {
+        TQuery *query = queries[((qn - k) % MAXQUERIES + MAXQUERIES) % MAXQUERIES];
+        if (query && takesKeyboard(query))
+            return query;
+    }
+    return nullptr;
+}
+
+void TabForm::setFocusOnTabStopBefore(int qn)
+{
+    TQuery *before = tabStopBefore(qn);
+    if (before && before->getQn() != qn)
+        focusFieldFromBehind(before);
+}
+
+TQuery *TabForm::fieldHolding(const QWidget *focus) const
+{
+    for (const QPointer<TQuery> &query : queries) {
+        if (!query)
+            continue;
+        const QWidget *target = keyTarget(query);
+        const QWidget *face = query->getEditor();
+        if ((target && (target == focus || target->isAncestorOf(focus))) ||
+            (face && face->isAncestorOf(focus)))
+            return query;
+    }
+    return nullptr;
+}
+
+void TabForm::focusFromServer(int pageIndex, int qn)
+{
+    Tab *named = gettab(pageIndex);
+    TQuery *field = getTQuery(qn);
+    // A FOCUS naming no field reads as field 0: with a page that does not hold field 0 it names
+    // the page alone.
+    const bool pageAlone = named && (!field || (qn == 0 && field->getTabIndex() != pageIndex));
+    if (!pageAlone) {
+        // A field shows on its own page, whatever page the command names.
+        if (field)
+            focusField(field);
+        return;
+    }
+    QPointer<TabForm> self(this);
+    if (landOnPage(pageIndex) || !self)
+        return;
+    setCurrentTab(pageIndex);
+    // Nothing on the page takes keys: the keyboard waits on the tab bar, marked there, as after
+    // a click on such a page.
+    if (self && tabWidget->tabBar()->isVisible())
+        tabWidget->tabBar()->setFocus(Qt::OtherFocusReason);
+}
+
 void TabForm::onClickTab(int tabIndex)
 {
     Q_UNUSED(tabIndex);
+    if (placingField)
+        return;
     auto *current = qobject_cast<Tab *>(tabWidget->currentWidget());
     if (!current || current->firstQuery < 0) {
         show_active();
@@ -754,6 +875,7 @@ QWidget *TabForm::keyTarget(const TQuery *query)
 {
     switch (query->dataType()) {
     case TQuery::Button:
+    case TQuery::ThemeButton:
         return query->getButton();
     case TQuery::YesNoType:
         return query->getYesNo();
@@ -884,6 +1006,15 @@ bool TabForm::windowKey(QKeyEvent *event, QWidget *focus)
     const FocusWayOut::Way turn = FocusWayOut::pageTurnOf(event);
     if (turn != FocusWayOut::Stay)
         return turnPage(turn == FocusWayOut::Next);
+    if (FocusWayOut::isBacktab(event)) {
+        // Shift+Tab is Tab's way back, by this tab form's own walk: Qt's chain knows no pages.
+        // Between the parts of a field of parts it is Qt's.
+        TQuery *field = fieldHolding(focus);
+        if (field && !(field->dataType() == TQuery::Composite && focus != field->lineEditor())) {
+            field->backtabPressed();
+            return true;
+        }
+    }
     if (!isAdrift(focus))
         return false;
     if (FocusWayOut::isTab(event))

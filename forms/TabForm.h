@@ -86,6 +86,11 @@ public:
     void setFocusOnNextQueryAfter(int qn);
     void setFocusOnPreviousQueryBefore(int qn);
     void setFocusOnQuery(int start);
+    // Shift+Tab: back to the field Tab would leave for field `qn`, over the pages and round.
+    void setFocusOnTabStopBefore(int qn);
+    // The server's FOCUS: a field on its own page; a page alone on its first field, else (a
+    // page without fields) the keyboard on the tab bar.
+    void focusFromServer(int pageIndex, int qn);
 
     // The keyboard coming from another window: onto the current field when it stands on the
     // page shown, else onto the shown page's first field, else onto the current (or first)
@@ -145,6 +150,13 @@ private:
     // The keyboard is in the tab form but on no field: the tab bar, a page itself.
     bool isAdrift(const QWidget *focus) const;
     void focusField(TQuery *query);
+    // As focusField, coming backwards: a field of parts takes the keyboard on its last part.
+    void focusFieldFromBehind(TQuery *query);
+    // The field Tab goes to from field `qn`, and the one it comes to `qn` from; null for none.
+    TQuery *tabStopAfter(int qn) const;
+    TQuery *tabStopBefore(int qn) const;
+    // The field whose widgets hold `focus`, null for none.
+    TQuery *fieldHolding(const QWidget *focus) const;
     void focusFirstFrom(int slot, int steps);
     void makeDisplays(const QString &spec);
     void makePage(int index, const QString &spec);
@@ -168,6 +180,8 @@ private:
     bool focusReport = false;
     // The wait cursor this tab form pushed for F2/F3; only that one is taken back.
     bool ownsWaitCursor = false;
+    // A walk is turning the page to the field it lands on.
+    bool placingField = false;
 
     static std::array<QPointer<TabForm>, MAXTABFORMS> tabFormTable;
     static QPointer<TabForm> lastActive;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QWindow>
 
 class DemoCardWireTest : public JVsessionTest
 {
@@ -90,6 +91,29 @@ private slots:
         card()->getTQuery(6)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedField(), 5);
+    }
+
+    void shiftTabRetracesTab()
+    {
+        QVERIFY(openCard());
+        // As the window system brings the keys, through every widget on the way.
+        QWindow *window = session->page->windowHandle();
+        QList<int> visited;
+        for (int i = 0; i < 15; ++i) {
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+            visited << focusedField();
+        }
+        // Round from the name to the notes on the second page, back through the address's
+        // parts, and over the pages to the name again.
+        QCOMPARE(visited, (QList<int>{12, 11, 9, 9, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+        // The address is entered at its last part, which Tab leaves it from.
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedField(), 11);
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), card()->getTQuery(9)->getEditor()->subField(3));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focusedField(), 11);
     }
 
     void addressPartsFitTheirBoxes()

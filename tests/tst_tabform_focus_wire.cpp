@@ -3,6 +3,7 @@
 // field that is not there, the keys between the windows of a form and between the pages of a
 // tab form, the theme of a page and the width of a button field.
 
+#include "JVfocusMark.h"
 #include "JVsessionFixture.h"
 #include "core/JVglobals.h"
 #include "core/widgets/JVTabWidget.h"
@@ -67,17 +68,34 @@ class TabFormFocusWireTest : public JVsessionTest
                session->play({addLine(0, 0), addLine(1, 0, 2)});
     }
 
-    // Form 1 of type 2 holding `windows` from the top down ("grid", "list", "tf", and
-    // "list@page" for a list on that page of the tab form); the tab form has `pages` and the
-    // fields `fields` ("qn@page", blank-separated). The server then focuses
-    // field `shown` of the tab form when it is 0 or more, and last the window `start` names:
+    // Form 1 holding `windows` from the top down ("grid", "list", "tf", "tf2" a second tab form
+    // in the same place, "tf+" and "tf2+" tab forms that report the focus, and "list@page" for
+    // a list on that page of the tab form). The form is of type 2 and fills the page; a first
+    // word "main" makes it of type 1 (its tab form in a scroll area), "float" one of type 2 that
+    // floats. The tab forms have `pages` and the fields `fields` ("qn@page", or "qn@page:type",
+    // blank-separated; a lookup takes list 12, keys NE and NW). The server then focuses
+    // field `shown` of tab form 5001 when it is 0 or more, and last the window `start` names:
     // "grid" (its cell 0,1), "list" (its row 7) or "tf:qn" (that field).
-    bool openLayout(const QString &windows, const QString &pages, const QString &fields, int shown,
+    bool openLayout(QString windows, const QString &pages, const QString &fields, int shown,
                     const QString &start)
     {
-        if (!openForm(2, QStringLiteral("Orders")))
+        QString form = QStringLiteral("<FORM>|LAYOUT|0| |2|100|100|0|0|0|Orders| | |</FORM>");
+        if (windows.startsWith(QLatin1String("main "))) {
+            form = QStringLiteral("<FORM>|LAYOUT|0|0|1|100|100|0|0|0|Main| |</FORM>");
+            windows.remove(0, 5);
+        } else if (windows.startsWith(QLatin1String("float "))) {
+            form = QStringLiteral("<FORM>|LAYOUT|0| |2|60|60|10|10|0|Float| | |</FORM>");
+            windows.remove(0, 6);
+        }
+        if (!startSession() || session->ask(form, QStringLiteral("!<FORM>|LAYOUT")).isEmpty() ||
+            !run(QStringLiteral("<FORM>|FOCUS|1|</FORM>")))
             return false;
         QStringList lines;
+        if (fields.contains(QLatin1Char(':')))
+            lines << QStringLiteral("<LOOKUP>|CREATE| | |12|Regions|</LOOKUP>")
+                  << QStringLiteral("<LOOKUP>|ADDITEM| | |12|NE|North East|</LOOKUP>")
+                  << QStringLiteral("<LOOKUP>|ADDITEM| | |12|NW|North West|</LOOKUP>")
+                  << QStringLiteral("<LOOKUP>|ENDOFDATA| | |12|</LOOKUP>");
         for (const QString &window : windows.split(QLatin1Char(' '))) {
             if (window == QLatin1String("grid")) {
                 if (createInForm(QStringLiteral("<GEDIT>|CREATE|1|0|3~3~0^1~2^1~2| |Order lines|"
@@ -106,17 +124,26 @@ class TabFormFocusWireTest : public JVsessionTest
                     return false;
                 lines << QStringLiteral("<LV>|ADD|1001|0|7|7^Ada|0|</LV>");
             } else {
-                if (createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|%1|0| | | | "
-                                                "|</TF>")
-                                     .arg(pages),
+                const int number = window.startsWith(QLatin1String("tf2")) ? 5002 : 5001;
+                const QString reports =
+                    window.endsWith(QLatin1Char('+')) ? QStringLiteral("T") : QStringLiteral(" ");
+                if (createInForm(QStringLiteral("<TF>|CREATE|1|1| | | | | | |Customer|%1|0| | | "
+                                                "|%2|</TF>")
+                                     .arg(pages, reports),
                                  QStringLiteral("!<TF>|CREATED")) !=
-                    QStringLiteral("!<TF>|CREATED|5001|</TF>"))
+                    QStringLiteral("!<TF>|CREATED|%1|</TF>").arg(number))
                     return false;
                 for (const QString &place : fields.split(QLatin1Char(' '))) {
                     const int qn = place.section(QLatin1Char('@'), 0, 0).toInt();
-                    lines << JVfieldLine(qn)
-                                 .prompt(QStringLiteral("Field %1").arg(qn))
-                                 .page(place.section(QLatin1Char('@'), 1, 1).toInt());
+                    const QString where = place.section(QLatin1Char('@'), 1, 1);
+                    const int type = where.section(QLatin1Char(':'), 1, 1).toInt();
+                    lines << QString(JVfieldLine(qn, type)
+                                         .prompt(QStringLiteral("Field %1").arg(qn))
+                                         .list(type == TQuery::Lookup ? QStringLiteral("12-x")
+                                                                      : QStringLiteral(" "))
+                                         .page(where.section(QLatin1Char(':'), 0, 0).toInt()))
+                                 .replace(QLatin1String("|5001|"),
+                                          QStringLiteral("|%1|").arg(number));
                 }
             }
         }
@@ -125,7 +152,7 @@ class TabFormFocusWireTest : public JVsessionTest
             QString page = QStringLiteral("1");
             for (const QString &place : fields.split(QLatin1Char(' '))) {
                 if (place.section(QLatin1Char('@'), 0, 0).toInt() == qn)
-                    page = place.section(QLatin1Char('@'), 1, 1);
+                    page = place.section(QLatin1Char('@'), 1, 1).section(QLatin1Char(':'), 0, 0);
             }
             return QStringLiteral("<TF>|SD|5001| |%1|%2| | | | |1|</TF>").arg(page).arg(qn);
         };
@@ -140,9 +167,11 @@ class TabFormFocusWireTest : public JVsessionTest
         return session->play(lines);
     }
 
-    // The widget a place names: "grid", "list" or "field qn".
-    static QWidget *placeWidget(const QString &place)
+    // The widget a place names: "grid", "list", "tab bar" (tab form 5001's) or "field qn".
+    QWidget *placeWidget(const QString &place) const
     {
+        if (place == QLatin1String("tab bar"))
+            return tabForm() ? tabForm()->getTabWidget()->tabBar() : nullptr;
         if (place == QLatin1String("grid")) {
             GEdit *grid = GEdit::getGEdit(10001);
             return grid ? grid->table() : nullptr;
@@ -157,13 +186,21 @@ class TabFormFocusWireTest : public JVsessionTest
 
     // Keys as the window system delivers them to the session's window: "^Tab" Ctrl+Tab, "^+Tab"
     // Ctrl+Shift+Tab, "^PgDn" and "^PgUp", "Tab", "+Tab", "End", "Ret", "[title]" a click on
-    // that page's tab; any other word is typed.
+    // that page's tab; any other word is typed. Between them the server's lines: "<...>" a line
+    // as it stands, "add:qn@page" a text field of tab form 5001.
     void keysAtTheWindow(const QString &script)
     {
         QWindow *window = session->page->windowHandle();
         const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
         for (const QString &word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (word == QLatin1String("^Tab"))
+            if (word.startsWith(QLatin1Char('<'))) {
+                QVERIFY(run(word));
+            } else if (word.startsWith(QLatin1String("add:"))) {
+                const int qn = word.mid(4).section(QLatin1Char('@'), 0, 0).toInt();
+                QVERIFY(run(JVfieldLine(qn)
+                                .prompt(QStringLiteral("Field %1").arg(qn))
+                                .page(word.section(QLatin1Char('@'), 1, 1).toInt())));
+            } else if (word == QLatin1String("^Tab"))
                 QTest::keyClick(window, Qt::Key_Tab, ctrl);
             else if (word == QLatin1String("^+Tab"))
                 QTest::keyClick(window, Qt::Key_Backtab, ctrl | Qt::ShiftModifier);
@@ -200,15 +237,22 @@ class TabFormFocusWireTest : public JVsessionTest
     }
 
     // The window the keyboard is in, by kind: "grid", "list", "picker", "menu", "memo",
-    // "field qn", or "none".
+    // "tab bar", "field qn", or "none".
     QString whereTheKeyboardIs() const
     {
         const QWidget *focus = session->page->focusWidget();
         if (!focus)
             return QStringLiteral("none");
-        if (const GEdit *grid = GEdit::getGEdit(10001); grid && focus == grid->table())
+        // Looked for among the page's windows: a number that names none would be logged.
+        const QWidget *holder = focus->parentWidget();
+        for (; holder && !qobject_cast<const GEdit *>(holder) &&
+               !qobject_cast<const LView *>(holder) && !qobject_cast<const TabForm *>(holder);
+             holder = holder->parentWidget()) {
+        }
+        if (const auto *grid = qobject_cast<const GEdit *>(holder); grid && focus == grid->table())
             return QStringLiteral("grid");
-        if (const LView *list = LView::getLView(1001); list && focus == list->getListView())
+        if (const auto *list = qobject_cast<const LView *>(holder);
+            list && focus == list->getListView())
             return QStringLiteral("list");
         for (const FilePik *picker : session->page->findChildren<FilePik *>()) {
             if (focus == picker->getDirectoryView()->treeView())
@@ -222,10 +266,14 @@ class TabFormFocusWireTest : public JVsessionTest
             if (focus == memo->getEditor())
                 return QStringLiteral("memo");
         }
-        for (int qn = 0; qn < TabForm::MAXQUERIES; ++qn) {
-            if (TabForm::getTabForm(5001) && tabForm()->getTQuery(qn) &&
-                focus == query(qn)->lineEditor())
-                return QStringLiteral("field %1").arg(qn);
+        const auto *form = qobject_cast<const TabForm *>(holder);
+        if (!form || form->windowNumber() != 5001)
+            return QStringLiteral("other");
+        if (focus == form->getTabWidget()->tabBar())
+            return QStringLiteral("tab bar");
+        for (const TQuery *field : form->findChildren<TQuery *>()) {
+            if (focus == field->lineEditor())
+                return QStringLiteral("field %1").arg(field->getQn());
         }
         return QStringLiteral("other");
     }
@@ -355,6 +403,7 @@ private slots:
         const QString one = QStringLiteral("0@1 1@1");
         const QString two = QStringLiteral("0@1 1@2");
         const QString gap = QStringLiteral("0@1 1@3");
+        const QString two2 = QStringLiteral("Main^Notes");
         const auto field = [](int qn, const QString &text) {
             return QStringList{
                 QStringLiteral("!<TF>|CHANGEDATA|5001|%1|999|%2|</TF>").arg(qn).arg(text)};
@@ -526,6 +575,105 @@ private slots:
             << "[Notes] ^Tab"
             << "grid"
             << "7 Ret" << cell;
+        QTest::newRow("landing: the shown page's first field, not the current field's page")
+            << "tf grid"
+            << "Main^Notes"
+            << "0@1" << -1 << "tf:0"
+            << "[Notes] add:1@2 ^Tab ^+Tab"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+
+        // Shift+Tab is Tab's way back, over the pages and round.
+        const QString four = QStringLiteral("0@1 1@1 2@2 3@2");
+        const QString back = QStringLiteral("+Tab +Tab +Tab +Tab");
+        const QString round = QStringLiteral("field 3, field 2, field 1, field 0");
+        QTest::newRow("main form: Shift+Tab from each field")
+            << "main tf"
+            << "One^Two" << four << -1 << "tf:0" << back << round << "ab End" << field(0, "ab");
+        QTest::newRow("floating form: Shift+Tab from each field")
+            << "float tf"
+            << "One^Two" << four << -1 << "tf:0" << back << round << "ab End" << field(0, "ab");
+        QTest::newRow("main form: Tab and Shift+Tab retrace each other")
+            << "main tf"
+            << "One^Two" << four << -1 << "tf:1"
+            << "Tab +Tab +Tab Tab"
+            << "field 2, field 1, field 0, field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("Shift+Tab passes over a display field as Tab does")
+            << "float tf"
+            << "One^Two"
+            << "0@1 1@2:4 2@2" << -1 << "tf:2"
+            << "+Tab Tab"
+            << "field 0, field 2"
+            << "ab End" << field(2, "ab");
+        QTest::newRow("Shift+Tab reports a change as Tab does")
+            << "main tf"
+            << "One^Two" << four << -1 << "tf:2"
+            << "xy +Tab"
+            << "field 1"
+            << "ab End"
+            << (QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|2|997|xy|</TF>")} +
+                field(1, "ab"));
+        QTest::newRow("lookup with a new key of its list: Shift+Tab goes back")
+            << "float tf"
+            << "One"
+            << "0@1 1@1:2 2@1" << -1 << "tf:1"
+            << "NW +Tab"
+            << "field 0"
+            << "ab End"
+            << (QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|1|997|NW|</TF>")} +
+                field(0, "ab"));
+        QTest::newRow("memo field: Shift+Tab goes back with the change as Tab's leave")
+            << "tf"
+            << "One"
+            << "0@1 1@1:17" << -1 << "tf:1"
+            << "x +Tab"
+            << "field 0"
+            << "ab End"
+            << (QStringList{QStringLiteral("!<TF>|CHANGEDATA|5001|1|997|x|</TF>")} +
+                field(0, "ab"));
+
+        // The server's FOCUS shows where the keys go.
+        const QString empty = QStringLiteral("One^Empty^Three");
+        QTest::newRow("FOCUS naming a page without fields: the tab bar")
+            << "tf" << empty << "0@1 1@3" << -1 << "tf:0"
+            << "<FORM>|FOCUS|5001|2|0|</FORM>"
+            << "tab bar"
+            << "ab" << QStringList();
+        QTest::newRow("FOCUS naming a page: its first field")
+            << "tf" << empty << "0@1 1@3" << -1 << "tf:0"
+            << "<FORM>|FOCUS|5001|3|</FORM>"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("FOCUS naming another page's field: that field's page")
+            << "tf" << empty << "0@1 1@3" << -1 << "tf:0"
+            << "<FORM>|FOCUS|5001|2|1|</FORM>"
+            << "field 1"
+            << "ab End" << field(1, "ab");
+        QTest::newRow("SD focusing a field of another page than it names: the field's page")
+            << "tf" << empty << "0@1 1@3" << -1 << "tf:1"
+            << "<TF>|SD|5001||2|0|v||||1|</TF>"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+
+        // Page keys report only the field they land on.
+        const auto focused = [](int number, int qn) {
+            return QStringLiteral("!<TF>|FOCUS|%1|%2||</TF>").arg(number).arg(qn);
+        };
+        const auto unchanged = [](int number) {
+            return QStringLiteral("!<TF>|NOCHANGEDATA|%1|0|999||</TF>").arg(number);
+        };
+        QTest::newRow("two tab forms in one place: Ctrl+PageDown after submits")
+            << "tf+ tf2+" << two2 << two << -1 << "tf:0"
+            << "End ^Tab End ^+Tab ^PgDn"
+            << "field 1" << QString()
+            << QStringList{unchanged(5001), focused(5002, 0), unchanged(5002), focused(5001, 0),
+                           focused(5001, 1)};
+        QTest::newRow("two tab forms in one place: Ctrl+PageDown")
+            << "tf+ tf2+" << two2 << two << -1 << "tf:0"
+            << "^Tab ^+Tab ^PgDn"
+            << "field 1" << QString()
+            << QStringList{focused(5002, 0), focused(5001, 0), focused(5001, 1)};
     }
     void keysBetweenWindowsLandOnAFieldThatAnswers()
     {
@@ -539,17 +687,37 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, answers);
         QVERIFY(openLayout(windows, pages, fields, shown, start));
+        // Every answer of the set-up has arrived (a tab form that reports the focus has sent
+        // one): what follows is the keys'.
+        session->answersSince(0);
         const int from = peer()->answerLines().size();
-        keysAtTheWindow(moves);
-        QWidget *expected = placeWidget(lands);
+        // Several places: where the keyboard is after each move.
+        const QStringList stops = lands.split(QLatin1String(", "));
+        if (stops.size() > 1) {
+            const QStringList words = moves.split(QLatin1Char(' '));
+            QCOMPARE(words.size(), stops.size());
+            for (int i = 0; i < words.size(); ++i) {
+                keysAtTheWindow(words.at(i));
+                QTRY_COMPARE(whereTheKeyboardIs(), stops.at(i));
+            }
+        } else {
+            keysAtTheWindow(moves);
+        }
+        QWidget *expected = placeWidget(stops.last());
         QVERIFY(expected);
         QTRY_COMPARE(session->page->focusWidget(), expected);
         QVERIFY(expected->isVisible());
-        if (lands.startsWith(QLatin1String("field"))) {
+        if (stops.last().startsWith(QLatin1String("field"))) {
             // The field shows that it has the keyboard, and the tab form shows no placeholder.
             QCOMPARE(expected->palette().color(QPalette::Active, QPalette::Base),
                      QColor(255, 255, 150));
             QVERIFY(!tabForm()->page(0));
+        } else if (auto *bar = qobject_cast<QTabBar *>(expected)) {
+            // The tab bar marks its current tab.
+            const QRect tab = bar->tabRect(bar->currentIndex());
+            const QRgb dark = JVfocusMark::darkOf(bar->palette());
+            QTRY_VERIFY2(JVfocusMark::fault(bar, tab, dark).isEmpty(),
+                         qPrintable(JVfocusMark::fault(bar, tab, dark)));
         }
         keysAtTheWindow(typed);
         QCOMPARE(session->answersSince(from), answers);

@@ -188,8 +188,9 @@ void MemoQuery::keyPressEvent(QKeyEvent *event)
             emit returnPressed();
         return;
     case Qt::Key_Backtab:
+        // Tab's way back, as in every field of the tab form.
         if (owner)
-            owner->ProcessActionKey(AK_UP);
+            owner->backtabPressed();
         return;
     case Qt::Key_End:
         if (editMode) {

@@ -338,15 +338,24 @@ bool TQuery::report(const QString &actionkey, const QString &wireText)
         // What went out is for the server to judge: a mark or hint of it stands no longer.
         // A key the tab form held back while its submit waits says so instead, on the field
         // that keeps the keyboard (a focus-out report has no one to tell).
-        TQueryEdit *edit = lineEditor();
         if (taken)
-            EntryMark::unmark(edit);
-        else if (edit && edit->hasFocus())
-            EntryMark::hint(edit, JvTranslate::translateText(QStringLiteral(
-                                      "The server has not answered the submit yet: the key was not "
-                                      "sent.")));
+            EntryMark::unmark(lineEditor());
+        else
+            heldBack();
     }
     return taken && self;
+}
+
+bool TQuery::heldBack()
+{
+    if (!tabForm || !tabForm->isValidationPending())
+        return false;
+    TQueryEdit *edit = lineEditor();
+    if (edit && edit->hasFocus())
+        EntryMark::hint(edit, JvTranslate::translateText(QStringLiteral(
+                                  "The server has not answered the submit yet: the key was not "
+                                  "sent.")));
+    return true;
 }
 
 Selector *TQuery::ensureSelector()
@@ -467,6 +476,30 @@ void TQuery::focusChange()
     }
     if (report(AK_BACKTAB, wire(v)) && self)
         updateStored(AfterFocusOut);
+}
+
+void TQuery::backtabPressed()
+{
+    QPointer<TQuery> self(this);
+    // As Tab leaves: a completion shows first, a text the field cannot make sense of keeps the
+    // keyboard, an unknown key opens the list, and nothing moves while a submit waits. The
+    // change goes out as the field is left (997).
+    if (DataType != Button && DataType != ThemeButton) {
+        if (showsCompletionFirst())
+            return;
+        const QString v = compareValue();
+        if (refusesChange(v))
+            return;
+        if (DataType == Lookup && changedAgainst(v) &&
+            lookupWantsPopup(lineEditor() ? lineEditor()->unmaskedText() : QString())) {
+            if (self)
+                keepShownValue();
+            return;
+        }
+    }
+    if (!self || heldBack() || !tabForm)
+        return;
+    tabForm->setFocusOnTabStopBefore(qn);
 }
 
 void TQuery::endPressed()

@@ -97,6 +97,8 @@ public:
     bool report(const QString &actionkey, const QString &wireText);
     // End in an editor of this field: the change test's value goes out with "999".
     void endPressed();
+    // Shift+Tab in a widget of this field: back to the field before, as Tab leaves.
+    void backtabPressed();
     // True once after leaving the field refused a text it could not make sense of.
     bool takeLeaveRefused() { return std::exchange(leaveRefused, false); }
     // The line editor is being left by the user's own move (a key or the mouse).
@@ -189,6 +191,9 @@ private:
     bool isEdited() const;
     // A leave was refused: the sign, with what the field cannot take.
     void refuseLeave();
+    // A key the tab form would drop while its submit waits for the server: true, with the hint
+    // on the field that keeps the keyboard.
+    bool heldBack();
     // The edited text still is one the field cannot leave with.
     bool leaveStillRefused() const;
     // A date or time that the field completes to a text other than the one shown: the
