@@ -674,6 +674,11 @@ private slots:
             << "^Tab ^+Tab ^PgDn"
             << "field 1" << QString()
             << QStringList{focused(5002, 0), focused(5001, 0), focused(5001, 1)};
+        QTest::newRow("two tab forms in one place: a click on a page's tab")
+            << "tf+ tf2+" << two2 << two << -1 << "tf:0"
+            << "^Tab ^+Tab [Notes]"
+            << "field 1" << QString()
+            << QStringList{focused(5002, 0), focused(5001, 0), focused(5001, 1)};
     }
     void keysBetweenWindowsLandOnAFieldThatAnswers()
     {
