@@ -183,9 +183,6 @@ void pl_Controller::ADDTabQuery(const QStringList &args)
         connect(query, &TQuery::getList, this, &pl_Controller::checkList);
         query->setListNumber(numberFrom(list));
     }
-    // The field it replaces stands for the server's value no longer: a refusal shown on it goes.
-    if (TQuery *replaced = tabForm->getTQuery(qn); replaced && replaced != query)
-        replaced->takeBackMarks();
     tabForm->AddTabQuery(query);
     // Last: the box's loop may see the tab form removed, and nothing here touches it after.
     if (MemoQuery *memo = query->getMemo())

@@ -214,8 +214,12 @@ void TabForm::AddTabQuery(TQuery *query)
     if (!query)
         return;
     const int qn = query->getQn();
-    if (qn >= 0 && qn < MAXQUERIES)
-        queries[qn] = query;
+    if (qn < 0 || qn >= MAXQUERIES)
+        return;
+    // The field it replaces stands for the server's value no longer: a refusal shown on it goes.
+    if (queries[qn] && queries[qn] != query)
+        queries[qn]->takeBackMarks();
+    queries[qn] = query;
 }
 
 Trigger *TabForm::titleButton(int index) const
