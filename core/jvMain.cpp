@@ -22,7 +22,6 @@
 #include "jvLoginScreen.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
-#include "widgets/FocusMark.h"
 #include "widgets/FocusWayOut.h"
 #include "widgets/jvGridLayout.h"
 
