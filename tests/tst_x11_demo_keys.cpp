@@ -182,35 +182,48 @@ private slots:
 // before them the session bar's buttons and the main caption's, which stand above them all.
 void DemoKeysTest::tabAndShiftTabWalkThePage_data()
 {
+    QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("stops");
-    QTest::newRow("Tab") << "{Tab}"
+    QTest::newRow("Tab") << "menu Orders"
+                         << "{Tab}"
                          << QStringList{"menu Customers", "menu Stock",    "menu Invoices",
                                         "menu Reports",   "menu Help",     "book",
                                         "book Open",      "book Sep",      "book Inv",
                                         "picker View",    "picker tree",   "preview",
                                         "Menu",           "session DEMO",  "caption Save",
                                         "caption Cancel", "caption Print", "card Save"};
-    QTest::newRow("Shift+Tab") << "{Shift+Tab}" << QStringList{"notes Submit", "notes"};
+    QTest::newRow("Shift+Tab") << "menu Orders"
+                               << "{Shift+Tab}" << QStringList{"notes Submit", "notes"};
     QTest::newRow("Shift+Tab, from the caption")
+        << "caption Print"
         << "{Shift+Tab}"
         << QStringList{"caption Cancel", "caption Save",  "session DEMO", "Menu",
                        "preview",        "picker tree",   "picker View",  "book Inv",
                        "book Sep",       "book Open",     "book",         "menu Help",
                        "menu Reports",   "menu Invoices", "menu Stock",   "menu Customers",
                        "menu Orders",    "notes Submit",  "notes"};
+    // From their first cell the order lines are left the way Tab came in: by their caption.
+    QTest::newRow("Shift+Tab, from the order lines' first cell")
+        << "lines"
+        << "{Shift+Tab}" << QStringList{"lines Post", "lines Save"};
 }
 
 void DemoKeysTest::tabAndShiftTabWalkThePage()
 {
+    QFETCH(QString, start);
     QFETCH(QString, key);
     QFETCH(QStringList, stops);
     QVERIFY(openDemo());
-    if (QString(QTest::currentDataTag()).contains(QLatin1String("caption"))) {
-        QVERIFY(press(QStringLiteral("{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}"
-                                     "{Tab}{Tab}{Tab}{Tab}{Tab}")));
-        QCOMPARE(here(), QStringLiteral("caption Print"));
+    if (start == QLatin1String("caption Print")) {
+        for (int i = 0; i < 30 && here() != start; ++i)
+            QVERIFY(press(QStringLiteral("{Tab}")));
+    } else if (start == QLatin1String("lines")) {
+        GridEdit *lines = page()->findChild<GEdit *>()->table();
+        lines->setFocus(Qt::OtherFocusReason);
+        lines->setCurrentCell(0, 0);
     }
+    QCOMPARE(here(), start);
     QStringList walked;
     for (int i = 0; i < stops.size(); ++i) {
         QVERIFY(press(key));
