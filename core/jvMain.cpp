@@ -22,7 +22,7 @@
 #include "jvLoginScreen.h"
 #include "jvNetwork.h"
 #include "jvWidgetStack.h"
-#include "widgets/FocusMark.h"
+#include "widgets/FocusWayOut.h"
 #include "widgets/jvGridLayout.h"
 
 #include <QAction>
@@ -132,8 +132,6 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
         sessionToolbar->setPalette(palette);
         sessionToolbar->setAutoFillBackground(true);
         sessionToolbar->setFocusPolicy(Qt::WheelFocus);
-        // Its buttons cover it: the tool bar that has the keyboard shows it over them.
-        FocusMark::keepShown(sessionToolbar);
         sessionToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         sessionToolbar->setMovable(false);
         sessionToolbar->setFloatable(false);
@@ -148,6 +146,9 @@ jvMain::jvMain(QWidget *parent, const QString &programName, const QStringList &a
         if (!useStyleSheets)
             connect(menuButton, &QToolButton::clicked, this, &jvMain::toggleLbarView);
         sessionToolbar->addWidget(menuButton);
+        // The bar's keys are its buttons': Tab passes over the bar itself, and the keyboard
+        // given to the bar goes to its first button.
+        sessionToolbar->setFocusProxy(menuButton);
         sessionToolbar->hide();
     }
     statusBar();
@@ -401,6 +402,16 @@ void jvMain::ThemeSettings()
 void jvMain::mouseReleaseEvent(QMouseEvent *event)
 {
     QMainWindow::mouseReleaseEvent(event);
+}
+
+bool jvMain::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go through the session's windows in the order the keys walk them. A
+    // widget with the keyboard that is hidden or disabled is Qt's own move of the keyboard away
+    // from it, which the code that hides it follows up.
+    QWidget *focus = focusWidget();
+    const bool byKeys = focus && focus->isVisible() && focus->isEnabled();
+    return (byKeys && FocusWayOut::tabOn(focus, next)) || QMainWindow::focusNextPrevChild(next);
 }
 
 void jvMain::closeEvent(QCloseEvent *event)
@@ -832,11 +843,14 @@ void jvMain::sessionStopped(int i, const QString &message)
     lastEndedLoggedIn = sessionLoggedIn[size_t(i)];
     sessionLoggedIn[size_t(i)] = false;
     // Hiding the session's windows and its page moves keys that were in them on to the next
-    // stop of the window, the tool bar itself: they go on in the session shown next instead.
+    // stop of the window, the tool bar (its first button has its keys): they go on in the
+    // session shown next instead.
     const QWidget *focus = QApplication::focusWidget();
     const QWidget *endingPage = sessionPage(i);
     const bool keysInEnded =
-        !focus || focus == sessionToolbar || (endingPage && endingPage->isAncestorOf(focus));
+        !focus ||
+        (sessionToolbar && (focus == sessionToolbar || focus == sessionToolbar->focusProxy())) ||
+        (endingPage && endingPage->isAncestorOf(focus));
     if (sessionStack)
         emit sessionStack->sessionEnded(i - 1);
     if (!self)

@@ -69,7 +69,11 @@ bool JVmemo::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // Tab is a character of the text; Ctrl+Tab and Ctrl+Shift+Tab, the windows' walk, never
-    // reach the text.
+    // reach the text. Shift+Tab leaves it the way Tab came in.
+    if (FocusWayOut::isBacktab(key)) {
+        FocusWayOut::tabOn(memoEditor, false);
+        return true;
+    }
     return Form::eventFilter(watched, event);
 }
 

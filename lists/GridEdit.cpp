@@ -536,9 +536,9 @@ void GridEdit::leaveTable(bool next)
 {
     QPointer<GridEdit> self(this);
     commitOpenEditor();
-    // On to the window before or after, as Ctrl+Tab goes.
+    // On to the stop before or after, the way Tab came in.
     if (self)
-        FocusWayOut::leave(this, next ? FocusWayOut::Next : FocusWayOut::Previous);
+        FocusWayOut::tabOn(this, next);
 }
 
 bool GridEdit::entryKey(const QKeyEvent *event)

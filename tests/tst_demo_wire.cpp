@@ -592,7 +592,7 @@ private slots:
                      QStringLiteral(" order notes.txt"));
 
         // Steps 8 to 10: the caption's Print button, the notes, the picker's View button. Each
-        // says its keys: Print lies before the menu's first button.
+        // says its keys: the main form has the keyboard, Print is its caption's third button.
         const auto hint = [&](const QString &step, const QString &keys) {
             return JVtestServer::waitUntil(
                 [&] {
@@ -602,15 +602,14 @@ private slots:
                 },
                 5000);
         };
-        QVERIFY(
-            hint(QStringLiteral("Step 8 of 11"), QStringLiteral("Shift+Tab from Orders to Print")));
-        QCOMPARE(session.page->focusWidget(), menu->button(0));
+        QVERIFY(hint(QStringLiteral("Step 8 of 11"), QStringLiteral("Tab 3 times to Print")));
+        QCOMPARE(session.page->focusWidget(), main);
         auto *print = main->findChild<Trigger *>(QStringLiteral("Print"));
         QVERIFY(print);
         print->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 7; }, 5000));
         QVERIFY(hint(QStringLiteral("Step 9 of 11"),
-                     QStringLiteral("Tab 6 times, Ctrl+End, a line, Ctrl+Return")));
+                     QStringLiteral("2 Shift+Tab, Ctrl+End, a line, Ctrl+Return")));
         memo->getSubmitButton()->click();
         QVERIFY(JVtestServer::waitUntil([] { return JVdialogs::requests().size() == 8; }, 5000));
         QCOMPARE(JVdialogs::requests().at(7).text, QStringLiteral("Your notes were saved."));

@@ -343,6 +343,12 @@ private slots:
         QTest::newRow("a masked field takes no Alt chord, Quit sends the unmasked text")
             << 9 << "5551234567" << no << "{Alt+5}{Alt+Q}"
             << QStringList{changed("417", "5551234567")} << "(555) 123-4567";
+        // Ctrl+Alt is how AltGr arrives on some keyboards: its characters are typed.
+        QTest::newRow("Ctrl+Alt types its character, as AltGr")
+            << 0 << "hello" << no << "{Ctrl+Alt+@}{Ctrl+Alt+\\}{End}"
+            << QStringList{changed("999", "@&#092;")} << "@\\";
+        QTest::newRow("a composite field's parts take no Alt chord")
+            << 22 << "A^B^C^D" << no << "{Tab}{Alt+5}{Return}" << QStringList{} << "A";
         QTest::newRow("Quit in a field that cannot be changed")
             << 0 << "hello"
             << "NOEDIT"

@@ -473,8 +473,9 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), save);
     }
 
-    // The session tool bar takes the keyboard itself (Shift+Tab from the Menu button comes to
-    // it), and its buttons cover it: the mark lies over them.
+    // The session tool bar is no stop of its own: Shift+Tab from the Menu button passes over it,
+    // the keyboard given to the bar goes to the Menu button, and the bar as a whole is never
+    // framed as if it had the keyboard.
     void toolBarMarksItsFocus()
     {
         auto w = makeWindow();
@@ -484,14 +485,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QVERIFY(loginFromScreen(w.get()));
         QToolBar *bar = JVmainWindowFixture::sessionToolbar(*w);
+        SessionButton *menu = JVmainWindowFixture::menuButton(*w);
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(!JVfocusMark::fault(bar, bar->rect()).isEmpty());
-        JVmainWindowFixture::menuButton(*w)->setFocus(Qt::OtherFocusReason);
-        for (int i = 0; i < 5 && !bar->hasFocus(); ++i)
+        menu->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 5; ++i) {
             QTest::keyClick(w->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
-        QVERIFY(bar->hasFocus());
-        QTRY_VERIFY2(JVfocusMark::fault(bar, bar->rect()).isEmpty(),
-                     qPrintable(JVfocusMark::fault(bar, bar->rect())));
+            QVERIFY(QApplication::focusWidget() != bar);
+        }
+        bar->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), menu);
+        QVERIFY(!JVfocusMark::fault(bar, bar->rect()).isEmpty());
     }
 
     void redirectLogsInAgainWithTheSameCredentials()

@@ -208,6 +208,18 @@ class TabFormFocusWireTest : public JVsessionTest
                 QTest::keyClick(window, Qt::Key_PageDown, ctrl);
             else if (word == QLatin1String("^PgUp"))
                 QTest::keyClick(window, Qt::Key_PageUp, ctrl);
+            // With more modifiers held, the chords are the field's or the window manager's.
+            else if (word == QLatin1String("^!Tab"))
+                QTest::keyClick(window, Qt::Key_Tab, ctrl | Qt::AltModifier);
+            // The chord alone: Meta pressed by itself moves on to the next field.
+            else if (word == QLatin1String("^#Tab"))
+                for (const bool press : {true, false})
+                    QTest::simulateEvent(window, press, Qt::Key_Tab, ctrl | Qt::MetaModifier,
+                                         QString(), false, -1);
+            else if (word == QLatin1String("^+PgDn"))
+                QTest::keyClick(window, Qt::Key_PageDown, ctrl | Qt::ShiftModifier);
+            else if (word == QLatin1String("^!PgUp"))
+                QTest::keyClick(window, Qt::Key_PageUp, ctrl | Qt::AltModifier);
             else if (word == QLatin1String("Tab"))
                 QTest::keyClick(window, Qt::Key_Tab);
             else if (word == QLatin1String("+Tab"))
@@ -254,6 +266,10 @@ class TabFormFocusWireTest : public JVsessionTest
         if (const auto *list = qobject_cast<const LView *>(holder);
             list && focus == list->getListView())
             return QStringLiteral("list");
+        for (int number = 1002; number < 1010; ++number) {
+            if (const LView *list = LView::getLView(number); list && focus == list->getListView())
+                return QStringLiteral("list %1").arg(number);
+        }
         for (const FilePik *picker : session->page->findChildren<FilePik *>()) {
             if (focus == picker->getDirectoryView()->treeView())
                 return QStringLiteral("picker");
@@ -512,6 +528,30 @@ private slots:
                                                 << "^PgUp"
                                                 << "field 0"
                                                 << "ab End" << field(0, "ab");
+        QTest::newRow("tab form, then grid: Ctrl+Alt+Tab stays in the field")
+            << "tf grid"
+            << "Main" << one << -1 << "tf:0"
+            << "^!Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("tab form, then grid: Ctrl+Meta+Tab stays in the field")
+            << "tf grid"
+            << "Main" << one << -1 << "tf:0"
+            << "^#Tab"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("two pages: Ctrl+Shift+PageDown turns no page")
+            << "grid tf"
+            << "Main^Notes" << two << -1 << "tf:0"
+            << "^+PgDn"
+            << "field 0"
+            << "ab End" << field(0, "ab");
+        QTest::newRow("two pages: Ctrl+Alt+PageUp turns no page")
+            << "grid tf"
+            << "Main^Notes" << two << -1 << "tf:1"
+            << "^!PgUp"
+            << "field 1"
+            << "ab End" << field(1, "ab");
         QTest::newRow("page without fields: Ctrl+PageDown passes over it")
             << "grid tf"
             << "Main^Notes^Extra" << gap << -1 << "tf:0"
@@ -785,6 +825,60 @@ private slots:
         const int from = peer()->answerLines().size();
         QCOMPARE(walk(key, stops.size()), stops);
         QCOMPARE(session->answersSince(from), QStringList{});
+    }
+
+    // Lists in forms placed on the page's grid ("rowSpan,columnSpan,row,column", made in this
+    // order; "page" a form over the whole page behind them, with no window of its own), walked by
+    // Ctrl+Tab from the first one made.
+    void ctrlTabReadsThePageAsItStands_data()
+    {
+        QTest::addColumn<QString>("forms");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("two columns that touch")
+            << "30,50,0,0 40,50,60,0 80,50,10,50" << QStringList{"list 1002", "list 1003", "list"};
+        QTest::newRow("four forms in two rows: band by band")
+            << "40,40,0,0 40,40,60,0 40,40,0,60 40,40,60,60"
+            << QStringList{"list 1003", "list 1002", "list 1004", "list"};
+        QTest::newRow("a form over the whole page behind the others")
+            << "page 40,40,0,0 50,40,50,0 60,40,20,60"
+            << QStringList{"list 1002", "list 1003", "list"};
+    }
+    void ctrlTabReadsThePageAsItStands()
+    {
+        QFETCH(QString, forms);
+        QFETCH(QStringList, stops);
+        QVERIFY(startSession());
+        int list = 1000;
+        for (const QString &place : forms.split(QLatin1Char(' '))) {
+            const QStringList spans = place == QLatin1String("page")
+                                          ? QStringList{"100", "100", "0", "0"}
+                                          : place.split(QLatin1Char(','));
+            const int form = JVsessionFixture::numberIn(session->ask(
+                QStringLiteral("<FORM>|LAYOUT|0| |1|%1|0| | | |</FORM>").arg(spans.join('|')),
+                QStringLiteral("!<FORM>|LAYOUT")));
+            QVERIFY(form > 0);
+            QVERIFY(session->play({QStringLiteral("<FORM>|FOCUS|%1|</FORM>").arg(form)}));
+            if (place == QLatin1String("page"))
+                continue;
+            ++list;
+            QCOMPARE(createInForm(
+                         QStringLiteral("<LV>|CREATE|%1|0|0| |Order^Customer| | |</LV>").arg(form),
+                         QStringLiteral("!<LV>|CREATED")),
+                     QStringLiteral("!<LV>|CREATED|%1|</LV>").arg(list));
+            QVERIFY(session->play({QStringLiteral("<LV>|ADD|%1|0|7|7^Ada|0|</LV>").arg(list)}));
+        }
+        QVERIFY(session->play({QStringLiteral("<FORM>|FOCUS|1001| |7|</FORM>")}));
+        QTRY_COMPARE(whereTheKeyboardIs(), QStringLiteral("list"));
+        if (QByteArray(QTest::currentDataTag()).contains("touch")) {
+            // The page's grid leaves a pixel between its cells; a form the user drags against
+            // another leaves none.
+            QWidget *left = Form::getForm(1);
+            QWidget *right = Form::getForm(3);
+            QVERIFY(left && right);
+            right->move(left->geometry().right() + 1, right->y());
+            QCOMPARE(right->x(), left->x() + left->width());
+        }
+        QCOMPARE(walk(QStringLiteral("^Tab"), stops.size()), stops);
     }
 
     void windowsSideBySideGoInTheirSplittersOrder()

@@ -382,10 +382,10 @@ void DemoTourTest::tourByKeys()
         return book ? book->getListView() : nullptr;
     };
     KeyboardUser *user = nullptr;
-    // Shift+Tab until the Menu button has the focus, then Space opens its drop menu.
+    // Tab until the Menu button has the focus, then Space opens its drop menu.
     const auto openDropMenu = [&] {
-        for (int i = 0; i < 20 && !menuButtonHasFocus(); ++i)
-            user->press(Qt::Key_Tab, Qt::ShiftModifier);
+        for (int i = 0; i < 30 && !menuButtonHasFocus(); ++i)
+            user->press(Qt::Key_Tab);
         user->press(Qt::Key_Space);
     };
     QList<KeyboardUser::Step> tour{
@@ -443,12 +443,12 @@ void DemoTourTest::tourByKeys()
          }},
         {"Step 8", andMainHasKeys(showing(1, "Step 8 of 11")),
          [&] {
-             user->press(Qt::Key_Tab, Qt::ShiftModifier);
+             user->pressTimes(Qt::Key_Tab, 3);
              user->press(Qt::Key_Space);
          }},
         {"Step 9", andMainHasKeys(showing(1, "Step 9 of 11")),
          [&] {
-             user->pressTimes(Qt::Key_Tab, 6);
+             user->pressTimes(Qt::Key_Tab, 2, Qt::ShiftModifier);
              user->press(Qt::Key_End, Qt::ControlModifier);
              user->type(QStringLiteral("Order more paper"));
              user->press(Qt::Key_Return, Qt::ControlModifier);
@@ -474,15 +474,14 @@ void DemoTourTest::tourByKeys()
          [&] {
              ListView *book = orderBook();
              for (int i = 0; i < 30 && book && !book->hasFocus(); ++i)
-                 user->press(Qt::Key_Tab, Qt::ShiftModifier);
+                 user->press(Qt::Key_Tab);
              QTreeWidgetItem *row = book ? book->currentItem() : nullptr;
              bookRowShown = book && book->hasFocus() && row &&
                             book->visualItemRect(row).intersects(book->viewport()->rect());
              for (int i = 0; i < 20 && !menuButtonHasFocus(); ++i)
                  user->press(Qt::Key_Tab);
          }},
-        // The launch entries: the Menu button lies before the session buttons; Shift+Tab from
-        // the menu's buttons comes to it.
+        // The launch entries: the Menu button lies before the session buttons.
         {"the Menu button", andMainHasKeys(showing(1, "The tour is done")), openDropMenu},
         {"another order session", [] { return QApplication::activePopupWidget() != nullptr; },
          [&] {

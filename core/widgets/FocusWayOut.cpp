@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QSet>
 #include <QSplitter>
 #include <QTimer>
@@ -157,6 +158,9 @@ public:
         return place;
     }
 
+    // True when `widget` is a window of the walk or holds one.
+    bool holds(const QWidget *widget) const { return holders.contains(widget); }
+
     // The places of `widget` and its ancestors below `root`, from the top down.
     QVector<Place> pathOf(const QWidget *widget, const QWidget *root)
     {
@@ -285,8 +289,13 @@ public:
     using QObject::QObject;
 
 protected:
+    static bool keepFromOtherMenuBars(QWidget *focus, QKeyEvent *key);
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType())
+            return keepFromOtherMenuBars(static_cast<QWidget *>(watched),
+                                         static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
@@ -328,6 +337,84 @@ protected:
         return false;
     }
 };
+
+// Where Tab reaches a widget of `root`: the places of the windows that hold it, from the top
+// down; a widget of no window stands before the windows beside it, in its box's order. Inside a
+// window the places end: its own widgets follow its own Tab order.
+QVector<Place> tabPath(const QWidget *widget, const QWidget *root, Reading &reading)
+{
+    QVector<const QWidget *> line;
+    for (const QWidget *w = widget; w && w != root && !w->isWindow(); w = w->parentWidget())
+        line.prepend(w);
+    QVector<Place> path;
+    for (const QWidget *child : qAsConst(line)) {
+        const QWidget *parent = child->parentWidget();
+        if (reading.holds(child)) {
+            path << reading.placeOf(parent, child);
+            continue;
+        }
+        if (!FocusWayOut::stopHolding(parent)) {
+            Place place;
+            place.slot = boxSlot(parent, child);
+            place.read = -1;
+            path << place;
+        }
+        break;
+    }
+    return path;
+}
+
+struct TabPlace
+{
+    QWidget *widget = nullptr;
+    QVector<Place> path;
+    int chain = 0;
+    bool operator<(const TabPlace &o) const
+    {
+        if (pathBefore(path, o.path))
+            return true;
+        if (pathBefore(o.path, path))
+            return false;
+        return chain < o.chain;
+    }
+};
+
+// As the toolkit's own Tab chain takes a widget.
+bool tabReaches(const QWidget *widget, const QWidget *root)
+{
+    return widget != root && !widget->isWindow() && widget->window() == root &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
+           widget->isVisibleTo(root) && widget->isEnabled();
+}
+
+// A menu bar inside a bigger window (a picture preview's) answers its Alt keys only while the
+// keyboard is in the window it belongs to: elsewhere the key stays the focused widget's, and Alt
+// alone does not take the keyboard to that bar.
+bool KeyWatch::keepFromOtherMenuBars(QWidget *focus, QKeyEvent *key)
+{
+    if (focus->window()->focusWidget() != focus)
+        return false;
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    if (!(held & Qt::AltModifier) || (held & Qt::ControlModifier))
+        return false;
+    const bool altAlone = key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+    const QKeySequence pressed(key->key() | int(held));
+    for (const QMenuBar *bar : focus->window()->findChildren<QMenuBar *>()) {
+        const QWidget *owner = bar->parentWidget();
+        if (!owner || owner->isWindow() || !bar->isVisible() || owner->isAncestorOf(focus))
+            continue;
+        bool answers = altAlone;
+        for (const QAction *action : bar->actions()) {
+            if (!answers && QKeySequence::mnemonic(action->text()) == pressed)
+                answers = true;
+        }
+        if (answers) {
+            key->accept();
+            return true;
+        }
+    }
+    return false;
+}
 
 void watchKeys()
 {
@@ -535,4 +622,45 @@ bool FocusWayOut::hasStopWithin(const QWidget *container)
             return true;
     }
     return false;
+}
+
+bool FocusWayOut::tabOn(QWidget *from, bool next)
+{
+    if (!from)
+        return false;
+    QWidget *root = from->window();
+    QVector<QWidget *> windows;
+    for (auto it = stops().cbegin(); it != stops().cend(); ++it) {
+        QWidget *widget = it.value()->stopWidget();
+        if (widget && widget->window() == root && shownAndEnabled(widget))
+            windows << widget;
+    }
+    Reading reading(windows);
+    QVector<TabPlace> places;
+    TabPlace here;
+    here.widget = from;
+    here.chain = -1;
+    int chain = 0;
+    int guard = 100000;
+    QWidget *w = root;
+    do {
+        if (w == from) {
+            here.chain = chain;
+        } else if (tabReaches(w, root)) {
+            places.append({w, tabPath(w, root, reading), chain});
+        }
+        ++chain;
+        w = w->nextInFocusChain();
+    } while (w && w != root && --guard > 0);
+    if (places.isEmpty() || here.chain < 0)
+        return false;
+    here.path = tabPath(from, root, reading);
+    std::stable_sort(places.begin(), places.end());
+    // The widget after or before the one the keyboard is on, round at the ends.
+    const auto after = std::upper_bound(places.begin(), places.end(), here);
+    const auto before = std::lower_bound(places.begin(), places.end(), here);
+    QWidget *to = next ? (after == places.end() ? places.first().widget : after->widget)
+                       : (before == places.begin() ? places.last().widget : (before - 1)->widget);
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

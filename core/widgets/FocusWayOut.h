@@ -70,6 +70,11 @@ public:
     // keyboard onto the window Ctrl+Tab reaches from there, passing over the windows inside
     // `going`; false when it was not there or no other window took it.
     static bool keyboardOutOf(QWidget *going);
+    // Tab (`next`) or Shift+Tab from `from` as the walk reads the windows of its top-level
+    // window: window by window in the walk's order, each window's own widgets in its own Tab
+    // order, and widgets of no window (a caption's buttons, a tool bar's) before the windows
+    // beside them. The keyboard goes round at the ends; false when nothing takes it.
+    static bool tabOn(QWidget *from, bool next);
     // The keyboard onto the first window inside `container` that takes it, in the walk's order.
     static bool landWithin(QWidget *container, Qt::FocusReason reason);
     // True when a window inside `container` would take the keyboard once `container` is shown.
