@@ -263,13 +263,13 @@ class TabFormFocusWireTest : public JVsessionTest
         }
         if (const auto *grid = qobject_cast<const GEdit *>(holder); grid && focus == grid->table())
             return QStringLiteral("grid");
-        if (const auto *list = qobject_cast<const LView *>(holder);
-            list && focus == list->getListView())
-            return QStringLiteral("list");
         for (int number = 1002; number < 1010; ++number) {
             if (const LView *list = LView::getLView(number); list && focus == list->getListView())
                 return QStringLiteral("list %1").arg(number);
         }
+        if (const auto *list = qobject_cast<const LView *>(holder);
+            list && focus == list->getListView())
+            return QStringLiteral("list");
         for (const FilePik *picker : session->page->findChildren<FilePik *>()) {
             if (focus == picker->getDirectoryView()->treeView())
                 return QStringLiteral("picker");
