@@ -295,11 +295,19 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("sheets");
+        // A form's own sheet, as a session's forms have one, says nothing of fields; a theme's
+        // rule paints every frame of its tab form, a memo field among them.
+        QTest::addColumn<QString>("sheet");
+        const QString formSheet = QStringLiteral("Form { background: #f0f0f0; }");
+        const QString themeRule = QStringLiteral("TabForm:enabled QFrame { background: #efefef; }");
         for (const bool sheets : {false, true}) {
             const char *look = sheets ? "style sheets" : "palette";
-            QTest::addRow("text field, %s", look) << int(TQuery::Text) << sheets;
-            QTest::addRow("memo field, %s", look) << int(TQuery::Memo) << sheets;
+            const QString sheet = sheets ? formSheet : QString();
+            QTest::addRow("text field, %s", look) << int(TQuery::Text) << sheets << sheet;
+            QTest::addRow("memo field, %s", look) << int(TQuery::Memo) << sheets << sheet;
         }
+        QTest::newRow("text field, a theme's rule") << int(TQuery::Text) << true << themeRule;
+        QTest::newRow("memo field, a theme's rule") << int(TQuery::Memo) << true << themeRule;
     }
 
     // The field with the keyboard lays the focus ground under its text, a memo as a line
@@ -308,11 +316,11 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(bool, sheets);
+        QFETCH(QString, sheet);
         useStyleSheets = sheets;
         QVERIFY(openTabForm());
-        // A form's own sheet, as a session's forms have one, says nothing of fields.
-        if (sheets)
-            session->page->setStyleSheet(QStringLiteral("Form { background: #f0f0f0; }"));
+        if (!sheet.isEmpty())
+            session->page->setStyleSheet(sheet);
         QVERIFY(session->play({JVfieldLine(0).value(QStringLiteral("first")),
                                JVfieldLine(1, type).value(QStringLiteral("Mornings")),
                                QStringLiteral("<FORM>|FOCUS|5001|1|0|</FORM>")}));

@@ -86,8 +86,10 @@ void MemoQuery::setText(const QString &text)
 
 void MemoQuery::setStyleSheetIfLong(const QString &sheet)
 {
-    if (sheet.size() > 3)
+    if (sheet.size() > 3) {
+        ownSheet = sheet;
         setStyleSheet(sheet);
+    }
 }
 
 QString MemoQuery::plainValue()
@@ -130,6 +132,17 @@ void MemoQuery::setBase(const QColor &colour)
             look.setColor(group, QPalette::Base, colour);
         widget->setPalette(look);
     }
+    if (!JVglobals::isUsingStyleSheets())
+        return;
+    // A theme's rule paints every frame of its tab form, this one too, over any palette; a
+    // ground of the field's own lies over it, and at rest the rule shows again. A rule of the
+    // field's own sheet wins over every rule of its tab form's.
+    const QString sheet =
+        colour == QColor(Qt::white)
+            ? ownSheet
+            : ownSheet + QStringLiteral(" QTextEdit { background: %1; }").arg(colour.name());
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
 
 void MemoQuery::setEditMode(bool on)

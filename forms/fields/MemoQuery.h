@@ -69,4 +69,6 @@ private:
     bool inOwnPopup = false;
     bool editMode = false;
     QPalette savedPalette;
+    // The sheet the server gave the field; a focus or edit ground is laid over it.
+    QString ownSheet;
 };
