@@ -42,24 +42,7 @@ class DemoKeysTest : public JVmainWindowTest
 protected:
     void initTest() override
     {
-        QVERIFY(startWorld());
-        QString error;
-        QVERIFY2(
-            script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error),
-            qPrintable(error));
-        script.configure(server.get());
-        // The style sheets the demo installs: with them the launch entries are the Menu
-        // button's drop menu.
-        const QDir sheets(JVtest::buildDir() + QStringLiteral("/css"));
-        const QString installed = JVglobals::dataDirectory() + QStringLiteral("/css/");
-        QVERIFY(QDir().mkpath(installed));
-        for (const QString &name : sheets.entryList(QDir::Files)) {
-            QFile::remove(installed + name);
-            QVERIFY(QFile::copy(sheets.filePath(name), installed + name));
-        }
-        Settings settings = settingsFor(*server, QStringLiteral("DEMO"));
-        settings.styleSheets = true;
-        writeSettings(settings);
+        QVERIFY(startDemoWorld(script));
         // No web engine here: the page's pane gets no browser, and no box says so.
         JVbrowserFactory::setMaker(
             [](QWidget *, const QString &, int) -> JVbrowserWidget * { return nullptr; });

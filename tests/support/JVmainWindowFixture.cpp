@@ -21,8 +21,10 @@
 #include <QVBoxLayout>
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTest>
 
 namespace JVmainTest {
 
@@ -286,6 +288,33 @@ bool JVmainWindowTest::startWorld(const QString &application)
         return false;
     if (!application.isEmpty())
         JVmainTest::writeSettings(JVmainTest::settingsFor(*server, application));
+    return true;
+}
+
+bool JVmainWindowTest::startDemoWorld(JVtestScript &script)
+{
+    if (!startWorld())
+        return false;
+    QString error;
+    if (!script.load(JVtest::sourceDir() + QStringLiteral("/tools/demo/demo.script"), &error)) {
+        QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+        return false;
+    }
+    script.configure(server.get());
+    // With the style sheets the demo installs, the launch entries are the Menu button's drop
+    // menu.
+    const QDir sheets(JVtest::buildDir() + QStringLiteral("/css"));
+    const QString installed = JVglobals::dataDirectory() + QStringLiteral("/css/");
+    if (!QDir().mkpath(installed))
+        return false;
+    for (const QString &name : sheets.entryList(QDir::Files)) {
+        QFile::remove(installed + name);
+        if (!QFile::copy(sheets.filePath(name), installed + name))
+            return false;
+    }
+    JVmainTest::Settings settings = JVmainTest::settingsFor(*server, QStringLiteral("DEMO"));
+    settings.styleSheets = true;
+    JVmainTest::writeSettings(settings);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // built, the window itself, what it leaves in the data location removed between cases, and the
 // one way into the window's and its login screen's insides.
 
+#include "JVtestScript.h"
 #include "JVtestServer.h"
 #include "JVtestenv.h"
 #include "core/JVdialogs.h"
@@ -128,6 +129,10 @@ protected:
     // A fresh world and a started server; with an application, session settings that log in to
     // it and start that application.
     bool startWorld(const QString &application = QString());
+    // A fresh world whose server plays the demo's script, with the demo's style sheets
+    // installed and session settings that start the demo under them; false (with the test
+    // failed where a step said why) when any of it could not be made.
+    bool startDemoWorld(JVtestScript &script);
     // The test class's own preparation, once, after the test server is trusted.
     virtual void prepareTestCase() {}
     // After each test function: what the test class tidies while the server still runs, and
