@@ -281,6 +281,29 @@ private slots:
         QCOMPARE(JVsessionFixture::busyCount(controller()), 0);
     }
 
+    // Form 1 holding lists 1001 and 1002 of `rows` rows each (the set closed when `closed`), the
+    // keyboard on the first row of 1001.
+    bool openTwoLists(int rows, bool closed)
+    {
+        if (!openForm("2"))
+            return false;
+        QStringList lines;
+        for (int number : {1001, 1002}) {
+            if (create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
+                           .arg(number - 1001)) !=
+                lvAnswer(QStringLiteral("CREATED|%1").arg(number)))
+                return false;
+            for (int i = 1; i <= rows; ++i)
+                lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
+                             .arg(number)
+                             .arg(i);
+            if (closed)
+                lines << QStringLiteral("<LV>|ENDOFSET|%1|</LV>").arg(number);
+        }
+        lines << "<FORM>|FOCUS|1001| |1|</FORM>";
+        return session->play(lines);
+    }
+
     void focusComingBackLandsOnTheRowLeft_data()
     {
         QTest::addColumn<QString>("moves");     // the keys the user moved down with
@@ -325,20 +348,7 @@ private slots:
         const QColor away(200, 230, 255);
         themeTable[20]->base = away;
         const auto themesBack = qScopeGuard([] { JVglobals::initThemes(); });
-        QVERIFY(openForm("2"));
-        QStringList lines;
-        for (int number : {1001, 1002}) {
-            QCOMPARE(create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
-                                .arg(number - 1001)),
-                     lvAnswer(QStringLiteral("CREATED|%1").arg(number)));
-            for (int i = 1; i <= 200; ++i)
-                lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
-                             .arg(number)
-                             .arg(i);
-            lines << QStringLiteral("<LV>|ENDOFSET|%1|</LV>").arg(number);
-        }
-        lines << "<FORM>|FOCUS|1001| |1|</FORM>";
-        QVERIFY(session->play(lines));
+        QVERIFY(openTwoLists(200, true));
         ListView *view = list1001()->getListView();
         ListView *other = LView::getLView(1002)->getListView();
         QTRY_VERIFY(view->hasFocus());
@@ -386,19 +396,7 @@ private slots:
         const QColor away(200, 230, 255);
         themeTable[20]->base = away;
         const auto themesBack = qScopeGuard([] { JVglobals::initThemes(); });
-        QVERIFY(openForm("2"));
-        QStringList lines;
-        for (int number : {1001, 1002}) {
-            QCOMPARE(create(QStringLiteral("<LV>|CREATE|1|%1|0|x@Orders|Order^Amount| | |</LV>")
-                                .arg(number - 1001)),
-                     lvAnswer(QStringLiteral("CREATED|%1").arg(number)));
-            for (int i = 1; i <= 10; ++i)
-                lines << QStringLiteral("<LV>|ADD|%1|0|%2|Order %2^$%2.50|0|</LV>")
-                             .arg(number)
-                             .arg(i);
-        }
-        lines << "<FORM>|FOCUS|1001| |1|</FORM>";
-        QVERIFY(session->play(lines));
+        QVERIFY(openTwoLists(10, false));
         ListView *view = list1001()->getListView();
         QTRY_VERIFY(view->hasFocus());
         QWindow *window = view->window()->windowHandle();
