@@ -715,9 +715,7 @@ void TabForm::focusFieldFromBehind(TQuery *query)
         parts->subField(3)->setFocus(Qt::BacktabFocusReason);
 }
 
-// Walks forward from slot `i` (wrapping to 0 at a gap or the end) for at most `steps` slots and
-// focuses the first field that can take the focus.
-void TabForm::focusFirstFrom(int i, int steps)
+TQuery *TabForm::firstFrom(int i, int steps, bool (*accepts)(const TQuery *)) const
 {
     for (int step = 0; step < steps; ++step) {
         if (i < 0 || i >= MAXQUERIES)
@@ -727,12 +725,19 @@ void TabForm::focusFirstFrom(int i, int steps)
             i = 0;
             continue;
         }
-        if (qualifies(query)) {
-            focusField(query);
-            return;
-        }
+        if (accepts(query))
+            return query;
         ++i;
     }
+    return nullptr;
+}
+
+// Walks forward from slot `i` (wrapping to 0 at a gap or the end) for at most `steps` slots and
+// focuses the first field that can take the focus.
+void TabForm::focusFirstFrom(int i, int steps)
+{
+    if (TQuery *query = firstFrom(i, steps, qualifies))
+        focusField(query);
 }
 
 void TabForm::setFocusOnNextQueryAfter(int qn)
@@ -769,20 +774,7 @@ void TabForm::setFocusOnQuery(int start)
 
 TQuery *TabForm::tabStopAfter(int qn) const
 {
-    int i = qn + 1;
-    for (int step = 0; step <= 2 * MAXQUERIES; ++step) {
-        if (i < 0 || i >= MAXQUERIES)
-            i = 0;
-        TQuery *query = queries[i];
-        if (!query) {
-            i = 0;
-            continue;
-        }
-        if (takesKeyboard(query))
-            return query;
-        ++i;
-    }
-    return nullptr;
+    return firstFrom(qn + 1, 2 * MAXQUERIES + 1, takesKeyboard);
 }
 
 TQuery *TabForm::tabStopBefore(int qn) const

@@ -152,6 +152,9 @@ private:
     void focusField(TQuery *query);
     // As focusField, coming backwards: a field of parts takes the keyboard on its last part.
     void focusFieldFromBehind(TQuery *query);
+    // The first field from slot `i` on (round to 0 at a gap or the end, at most `steps` slots)
+    // that `accepts` takes; null when there is none.
+    TQuery *firstFrom(int i, int steps, bool (*accepts)(const TQuery *)) const;
     // The field Tab goes to from field `qn`, and the one it comes to `qn` from; null for none.
     TQuery *tabStopAfter(int qn) const;
     TQuery *tabStopBefore(int qn) const;
